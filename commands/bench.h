@@ -1,0 +1,21 @@
+#pragma once
+// Everything a handler may touch, passed as one value so that each handler is
+// a plain function of it and tests can assemble one from fakes.
+
+#include "commands/form_view.h"
+#include "commands/shared_state.h"
+#include "link/comm_port.h"
+#include "link/timer.h"
+
+namespace rf {
+
+struct Bench {
+  SharedStateRecord& State;
+  FormView& Form;
+  CommPort& VaComm1;
+  ConfigDialog& VaConfigDialog1;
+  Timer& Timer1;
+  Timer& Timer2;
+};
+
+}  // namespace rf

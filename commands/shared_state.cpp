@@ -1,0 +1,7 @@
+#include "commands/shared_state.h"
+
+namespace rf {
+
+SharedStateRecord SharedState;
+
+}  // namespace rf

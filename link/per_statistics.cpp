@@ -1,0 +1,145 @@
+#include "link/per_statistics.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "commands/hci_commands.h"
+
+namespace rf {
+namespace {
+
+// LE Test End's Command Complete event: 04 0E 06 <ncmd> <opcode lo/hi> <status> <count lo/hi>.
+constexpr std::uint32_t kResultSize = 9;
+constexpr std::uint8_t kEventCommandComplete = 0x0E;
+constexpr std::uint8_t kResultParameterLength = 0x06;
+constexpr std::uint8_t kStatusSuccess = 0x00;
+constexpr std::size_t kStatusAt = 6;
+constexpr std::size_t kCountLowAt = 7;
+constexpr std::size_t kCountHighAt = 8;
+constexpr unsigned kByteBits = 8;
+
+constexpr int kPercent = 100;
+constexpr std::uint64_t kPositiveLimit = std::numeric_limits<std::int32_t>::max();
+constexpr std::uint64_t kNegativeLimit = kPositiveLimit + 1;
+constexpr int kHex = 16;
+constexpr int kOctal = 8;
+constexpr int kDecimal = 10;
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+int DigitValue(char c, int base) {
+  int v = -1;
+  if (c >= '0' && c <= '9') v = c - '0';
+  else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+  return v >= 0 && v < base ? v : -1;
+}
+
+bool IsResult(std::span<const std::uint8_t> b, std::int32_t total) {
+  return b.size() == kResultSize && total > 0 && b[0] == kH4EventPacket &&
+         b[1] == kEventCommandComplete && b[2] == kResultParameterLength &&
+         b[kStatusAt] == kStatusSuccess;
+}
+
+void SetResultFields(FormView& form, const std::string& received, const std::string& lost,
+                     const std::string& per, const std::string& success) {
+  form.SetText(TextField::LabeledEdit2, received);
+  form.SetText(TextField::LabeledEdit4, lost);
+  form.SetText(TextField::LabeledEdit3, per);
+  form.SetText(TextField::LabeledEdit5, success);
+}
+
+}  // namespace
+
+std::int32_t ConvertTotal(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && IsSpace(s[i])) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+
+  int base = kDecimal;
+  if (i < s.size() && s[i] == '0') {
+    const bool hex_prefix = i + 2 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X') &&
+                            DigitValue(s[i + 2], kHex) >= 0;
+    if (hex_prefix) {
+      base = kHex;
+      i += 2;
+    } else {
+      base = kOctal;
+    }
+  }
+
+  const std::uint64_t limit = negative ? kNegativeLimit : kPositiveLimit;
+  std::uint64_t magnitude = 0;
+  bool overflow = false;
+  for (int d; i < s.size() && (d = DigitValue(s[i], base)) >= 0; ++i) {
+    if (!overflow) {
+      magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+      overflow = magnitude > limit;
+    }
+  }
+  if (overflow) return 0;
+  const auto value = static_cast<std::int64_t>(magnitude);
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+float Percent(std::uint32_t count, std::uint32_t total) {
+  // The double quotient of integers below 2^32 never sits on a float rounding
+  // midpoint unless the exact value does, so rounding it once more to float
+  // gives the float nearest the exact quotient.
+  return static_cast<float>(static_cast<double>(count) * kPercent / static_cast<double>(total));
+}
+
+std::string FormatRate(float rate, std::string_view decimal_separator) {
+  // A float has 24 significant bits, so rate * 100 and the added half are
+  // exact in double: the rounding below sees the float's exact decimal value.
+  const auto cents = static_cast<long long>(std::floor(static_cast<double>(rate) * kPercent + 0.5));
+  const long long whole = cents / kPercent;
+  const long long fraction = cents % kPercent;
+  std::string text = std::to_string(whole);
+  text += decimal_separator;
+  if (fraction < kDecimal) text.push_back('0');
+  text += std::to_string(fraction);
+  text.push_back('%');
+  return text;
+}
+
+std::int32_t ValidatedTotal(Bench& bench) {
+  const std::int32_t value = ConvertTotal(bench.Form.Text(TextField::LabeledEdit1));
+  if (value < 0 || value > kMaxTotal) {
+    bench.Form.SetText(TextField::LabeledEdit1, "0");
+    return 0;
+  }
+  return value;
+}
+
+void LabeledEdit1Change(Bench& bench) { ValidatedTotal(bench); }
+
+void EvaluateResult(Bench& bench, std::span<const std::uint8_t> burst) {
+  const std::int32_t total = ValidatedTotal(bench);
+  auto& form = bench.Form;
+  if (!IsResult(burst, total)) {
+    SetResultFields(form, kNoResult, kNoResult, kNoResult, kNoResult);
+    return;
+  }
+  const auto received =
+      static_cast<std::int32_t>(burst[kCountLowAt] | (burst[kCountHighAt] << kByteBits));
+  if (received > total) {
+    form.SetText(TextField::LabeledEdit2, kResultError);
+    form.SetText(TextField::LabeledEdit3, kResultError);
+    form.SetText(TextField::LabeledEdit4, kResultError);
+    form.SetText(TextField::LabeledEdit5, kResultError);
+    return;
+  }
+  const std::int32_t lost = total - received;
+  const std::string separator = form.DecimalSeparator();
+  const auto t = static_cast<std::uint32_t>(total);
+  SetResultFields(form, std::to_string(received), std::to_string(lost),
+                  FormatRate(Percent(static_cast<std::uint32_t>(lost), t), separator),
+                  FormatRate(Percent(static_cast<std::uint32_t>(received), t), separator));
+}
+
+}  // namespace rf

@@ -1,0 +1,37 @@
+#pragma once
+// Packet error rate figures from the LE Test End reply.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "commands/bench.h"
+
+namespace rf {
+
+inline constexpr const char* kNoResult = "-";
+inline constexpr const char* kResultError = "Error";
+inline constexpr std::int32_t kMaxTotal = 65535;
+
+// The total-packets text as the C library reads an integer with base 0: sign,
+// "0x" hex, leading-zero octal, else decimal; no digit or beyond 32 bits is 0.
+std::int32_t ConvertTotal(std::string_view text);
+
+// Two decimals of `rate`'s exact value, halfway rounding up, then the
+// separator and "%": 0.005f reads "0.00%" because it lies just below 0.005.
+std::string FormatRate(float rate, std::string_view decimal_separator);
+
+// count * 100 / total, rounded once to single precision.
+float Percent(std::uint32_t count, std::uint32_t total);
+
+// Converts the total field and puts "0" there when it is out of range.
+std::int32_t ValidatedTotal(Bench& bench);
+
+// Change event of the total field.
+void LabeledEdit1Change(Bench& bench);
+
+// Fills or clears the four result fields from one evaluated burst.
+void EvaluateResult(Bench& bench, std::span<const std::uint8_t> burst);
+
+}  // namespace rf

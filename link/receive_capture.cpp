@@ -1,0 +1,73 @@
+#include "link/receive_capture.h"
+
+#include <string>
+
+#include "link/device_detection.h"
+#include "link/per_statistics.h"
+
+namespace rf {
+namespace {
+
+// Both recognised messages are at least a tag and one byte; in a shorter
+// burst position 1 would still hold a byte of an earlier burst.
+constexpr std::uint32_t kShortestMessage = 2;
+
+bool StartsWithIdentifier(std::span<const std::uint8_t> burst) {
+  return burst.size() >= kShortestMessage && burst[0] == kDeviceIdentifier[0] &&
+         burst[1] == kDeviceIdentifier[1];
+}
+
+bool IsFrequencyReport(std::span<const std::uint8_t> burst) {
+  return burst.size() >= kShortestMessage && burst[0] == kFrequencyReportTag;
+}
+
+void AnnounceDetectedDevice(Bench& bench) {
+  auto& form = bench.Form;
+  bench.State.DetectionState = kDetectionDetected;
+  form.SetText(TextField::Button7, kDetectedCaption);
+  form.AppendLine(MemoId::Memo4, kDetectedMessage);
+  form.ClearLines(MemoId::Memo1);
+  form.AppendLine(MemoId::Memo1, kDetectedMessage);
+  bench.State.CarrierDeviceMode = 1;
+}
+
+void ReportFrequency(Bench& bench, std::uint8_t above_base_mhz) {
+  bench.Form.AppendLine(MemoId::Memo4, std::string(kFrequencyPrefix) +
+                                           std::to_string(kFrequencyBaseMhz + above_base_mhz) +
+                                           kFrequencySuffix);
+}
+
+}  // namespace
+
+void VaComm1RxChar(Bench& bench, int count) {
+  auto& state = bench.State;
+  for (int i = 0; i < count; ++i) {
+    std::uint8_t byte = 0;
+    if (!bench.VaComm1.ReadChar(byte)) continue;
+    // A full buffer is evaluated at once rather than losing the byte; the
+    // rest of this event starts the next burst.
+    if (state.ReceiveCount == kReceiveBufferSize) Timer1Timer(bench);
+    state.ReceiveBuffer[state.ReceiveCount++] = byte;
+  }
+  if (state.ReceiveCount == 0) return;
+  bench.Timer1.SetInterval(kBurstWindowMs);
+  bench.Timer1.SetEnabled(true);
+}
+
+void Timer1Timer(Bench& bench) {
+  auto& state = bench.State;
+  const std::span<const std::uint8_t> burst(state.ReceiveBuffer.data(), state.ReceiveCount);
+  if (!burst.empty()) {
+    bench.Form.AppendHexLine(MemoId::Memo4, kReceivePrefix, burst);
+    if (state.DetectionState == kDetectionWaiting && StartsWithIdentifier(burst)) {
+      AnnounceDetectedDevice(bench);
+    } else if (state.DetectionState == kDetectionDetected && IsFrequencyReport(burst)) {
+      ReportFrequency(bench, burst[1]);
+    }
+  }
+  EvaluateResult(bench, burst);
+  state.ReceiveCount = 0;
+  bench.Timer1.SetEnabled(false);
+}
+
+}  // namespace rf
