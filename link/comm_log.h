@@ -1,0 +1,72 @@
+#pragma once
+// The communication log as it is kept: sent frames and other messages as
+// text, received bursts as their raw bytes, rendered as hex only when a line
+// is shown. A burst thus costs about one byte per byte instead of the three
+// characters (and a text layout) of its hex form. The number of kept lines is
+// capped; the oldest go first and one leading line says how many went.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rf {
+
+inline constexpr std::size_t kLogLineCap = 100'000;
+
+class CommLog {
+ public:
+  explicit CommLog(std::size_t max_lines = kLogLineCap);
+
+  void AppendText(std::string_view line);
+  // A line of the prefix and the bytes in log form ("XX " each).
+  void AppendBytes(std::string_view prefix, std::span<const std::uint8_t> bytes);
+  void Clear();
+
+  // Lines as shown, counting the leading "dropped" line when there is one.
+  std::size_t LineCount() const { return entries_.size() + (dropped_ ? 1 : 0); }
+  std::string Line(std::size_t index) const;
+  // Length in characters (code points) of Line(index), without rendering it.
+  std::size_t LineLength(std::size_t index) const;
+  std::size_t Dropped() const { return dropped_; }
+  // All lines joined with '\n', as a plain-text memo would hand them out.
+  std::string Text() const;
+  // Bytes of memory the kept lines occupy (payloads and bookkeeping).
+  std::size_t MemoryBytes() const { return memory_ + entries_.size() * sizeof(Entry); }
+  // Changes on every append or clear, so views know when to refresh.
+  std::uint64_t Revision() const { return revision_; }
+
+  static std::string DroppedLine(std::size_t dropped);
+
+ private:
+  struct Entry {
+    std::string data;        // text, or the raw bytes of a hex line
+    std::uint16_t prefix;    // index into prefixes_ for hex lines
+    bool hex;
+  };
+
+  void Push(Entry entry);
+  std::uint16_t PrefixId(std::string_view prefix);
+  static std::size_t Payload(const Entry& e) { return e.data.capacity(); }
+
+  std::size_t max_lines_;
+  std::deque<Entry> entries_;
+  std::vector<std::string> prefixes_;
+  std::size_t dropped_ = 0;
+  std::size_t memory_ = 0;
+  std::uint64_t revision_ = 0;
+};
+
+// Code points in UTF-8 text.
+std::size_t Utf8Length(std::string_view text);
+
+// Screen rows a line of `length` characters takes when wrapped at `columns`.
+inline std::size_t WrappedRows(std::size_t length, std::size_t columns) {
+  if (columns == 0 || length <= columns) return 1;
+  return (length + columns - 1) / columns;
+}
+
+}  // namespace rf

@@ -1,0 +1,76 @@
+#include "link/comm_log.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace rf {
+namespace {
+
+TEST(CommLogTest, RendersTextAndByteLinesAsTheyWereAppended) {
+  CommLog log;
+  log.AppendText("send Reset cmd->01 03 0C 00 ");
+  const std::vector<std::uint8_t> reply{0x04, 0x0E, 0x04, 0x01, 0x03, 0x0C, 0x00};
+  log.AppendBytes("Recv:", reply);
+  log.AppendText("设置载波频点为:2440Mhz");
+  ASSERT_EQ(log.LineCount(), 3u);
+  EXPECT_EQ(log.Line(1), "Recv:04 0E 04 01 03 0C 00 ");
+  EXPECT_EQ(log.Text(), "send Reset cmd->01 03 0C 00 \nRecv:04 0E 04 01 03 0C 00 \n设置载波频点为:2440Mhz");
+  for (std::size_t i = 0; i < log.LineCount(); ++i) {
+    EXPECT_EQ(log.LineLength(i), Utf8Length(log.Line(i))) << i;
+  }
+}
+
+TEST(CommLogTest, ZeroBytesAndAllByteValuesSurvive) {
+  CommLog log;
+  std::vector<std::uint8_t> all(256);
+  for (int i = 0; i < 256; ++i) all[i] = static_cast<std::uint8_t>(i);
+  log.AppendBytes("Recv:", all);
+  const std::string line = log.Line(0);
+  EXPECT_EQ(line.substr(0, 14), "Recv:00 01 02 ");
+  EXPECT_EQ(line.substr(line.size() - 6), "FE FF ");
+  EXPECT_EQ(line.size(), 5u + 3 * 256);
+}
+
+TEST(CommLogTest, KeepsTheNewestLinesAndSaysHowManyWentBeforeThem) {
+  CommLog log(3);
+  for (int i = 0; i < 5; ++i) log.AppendText("line " + std::to_string(i));
+  ASSERT_EQ(log.LineCount(), 4u);
+  EXPECT_EQ(log.Line(0), "[2 older lines dropped]");
+  EXPECT_EQ(log.Line(1), "line 2");
+  EXPECT_EQ(log.Line(3), "line 4");
+  EXPECT_EQ(log.LineLength(0), log.Line(0).size());
+  log.Clear();
+  EXPECT_EQ(log.LineCount(), 0u);
+  EXPECT_EQ(log.MemoryBytes(), 0u);
+}
+
+TEST(CommLogTest, MemoryStaysBoundedByTheCapAndNearTheRawByteCount) {
+  CommLog log(1000);
+  const std::vector<std::uint8_t> burst(500, 0x5A);
+  for (int i = 0; i < 5000; ++i) log.AppendBytes("Recv:", burst);
+  const std::size_t kept = 1000 * burst.size();
+  EXPECT_LT(log.MemoryBytes(), 2 * kept);
+  EXPECT_GE(log.MemoryBytes(), kept);
+}
+
+TEST(CommLogTest, RevisionMovesOnEveryChange) {
+  CommLog log;
+  const auto r0 = log.Revision();
+  log.AppendText("a");
+  const auto r1 = log.Revision();
+  log.Clear();
+  EXPECT_LT(r0, r1);
+  EXPECT_LT(r1, log.Revision());
+}
+
+TEST(WrappedRowsTest, CountsRowsOfAWrappedLine) {
+  EXPECT_EQ(WrappedRows(0, 80), 1u);
+  EXPECT_EQ(WrappedRows(80, 80), 1u);
+  EXPECT_EQ(WrappedRows(81, 80), 2u);
+  EXPECT_EQ(WrappedRows(1505, 100), 16u);
+  EXPECT_EQ(WrappedRows(1505, 0), 1u);
+}
+
+}  // namespace
+}  // namespace rf
