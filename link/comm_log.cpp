@@ -25,6 +25,7 @@ void CommLog::AppendText(std::string_view line) { Push({std::string(line), 0, fa
 
 void CommLog::AppendBytes(std::string_view prefix, std::span<const std::uint8_t> bytes) {
   const std::uint16_t id = PrefixId(prefix);
+  bytes_appended_ += bytes.size();
   Push({std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), id, true});
 }
 
@@ -32,6 +33,7 @@ void CommLog::Clear() {
   entries_.clear();
   dropped_ = 0;
   memory_ = 0;
+  bytes_appended_ = 0;
   ++revision_;
 }
 
@@ -64,6 +66,16 @@ std::string CommLog::Line(std::size_t index) const {
   if (!e.hex) return e.data;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(e.data.data());
   return LogLine(prefixes_[e.prefix], {bytes, e.data.size()});
+}
+
+std::span<const std::uint8_t> CommLog::LineBytes(std::size_t index) const {
+  if (dropped_) {
+    if (index == 0) return {};
+    --index;
+  }
+  const Entry& e = entries_.at(index);
+  if (!e.hex) return {};
+  return {reinterpret_cast<const std::uint8_t*>(e.data.data()), e.data.size()};
 }
 
 std::size_t CommLog::LineLength(std::size_t index) const {

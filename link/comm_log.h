@@ -36,6 +36,10 @@ class CommLog {
   std::string Text() const;
   // Bytes of memory the kept lines occupy (payloads and bookkeeping).
   std::size_t MemoryBytes() const { return memory_ + entries_.size() * sizeof(Entry); }
+  // The raw bytes of a byte line; empty for text lines.
+  std::span<const std::uint8_t> LineBytes(std::size_t index) const;
+  // Bytes appended through AppendBytes since construction or Clear, dropped lines included.
+  std::uint64_t BytesAppended() const { return bytes_appended_; }
   // Changes on every append or clear, so views know when to refresh.
   std::uint64_t Revision() const { return revision_; }
 
@@ -58,6 +62,7 @@ class CommLog {
   std::size_t dropped_ = 0;
   std::size_t memory_ = 0;
   std::uint64_t revision_ = 0;
+  std::uint64_t bytes_appended_ = 0;
 };
 
 // Code points in UTF-8 text.

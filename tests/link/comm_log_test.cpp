@@ -19,6 +19,9 @@ TEST(CommLogTest, RendersTextAndByteLinesAsTheyWereAppended) {
   for (std::size_t i = 0; i < log.LineCount(); ++i) {
     EXPECT_EQ(log.LineLength(i), Utf8Length(log.Line(i))) << i;
   }
+  EXPECT_TRUE(log.LineBytes(0).empty());
+  EXPECT_EQ(std::vector<std::uint8_t>(log.LineBytes(1).begin(), log.LineBytes(1).end()), reply);
+  EXPECT_EQ(log.BytesAppended(), reply.size());
 }
 
 TEST(CommLogTest, ZeroBytesAndAllByteValuesSurvive) {
