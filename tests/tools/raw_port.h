@@ -1,0 +1,35 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ble_sim/unique_fd.h"
+
+namespace blesim::testing_support {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The client's side of the port.
+class RawPort {
+ public:
+  // kMakeRaw sets raw mode as a serial port client would; kAsFound keeps whatever the device
+  // side set, to see that it alone keeps bytes intact.
+  enum class Settings { kMakeRaw, kAsFound };
+
+  RawPort(const std::string& path, Settings settings);
+
+  bool isOpen() const { return static_cast<bool>(fd_); }
+  bool write(const Bytes& bytes);
+  // Up to count bytes: fewer only if the timeout or a hang-up came first.
+  Bytes read(std::size_t count, std::chrono::milliseconds timeout);
+  // True once the device side is gone (the read end reports a hang-up or end of file).
+  bool hungUp() const { return hungUp_; }
+
+ private:
+  UniqueFd fd_;
+  bool hungUp_ = false;
+};
+
+}  // namespace blesim::testing_support

@@ -1,0 +1,181 @@
+#include "ble_sim/sim_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ble_sim/h4_stream_parser.h"
+
+namespace blesim {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Every reply the controller gives to what the parser framed from the request.
+Bytes respond(const ControllerConfig& config, const Bytes& request) {
+  H4StreamParser parser;
+  const SimController controller(config);
+  Bytes replies;
+  for (const Packet& packet : parser.feed(request)) {
+    const Bytes reply = controller.reply(packet);
+    replies.insert(replies.end(), reply.begin(), reply.end());
+  }
+  return replies;
+}
+
+const ControllerConfig kStandard{};
+const ControllerConfig kCarrier{.carrierMode = true};
+
+struct ReplyCase {
+  std::string name;
+  ControllerConfig config;
+  Bytes request;
+  Bytes reply;
+  friend void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ControllerReplies : public testing::TestWithParam<ReplyCase> {};
+
+TEST_P(ControllerReplies, AnswersWithTheExactBytes) {
+  EXPECT_EQ(respond(GetParam().config, GetParam().request), GetParam().reply);
+}
+
+// Replies: 04 (event) 0E (Command Complete) <length> 01 (Num_HCI_Command_Packets)
+// <opcode LSB> <opcode MSB> <status> [return parameters].
+INSTANTIATE_TEST_SUITE_P(
+    HciCommands, ControllerReplies,
+    testing::Values(ReplyCase{"Reset",
+                              kStandard,
+                              {0x01, 0x03, 0x0C, 0x00},
+                              {0x04, 0x0E, 0x04, 0x01, 0x03, 0x0C, 0x00}},
+                    // Return parameter: the address, least significant byte first.
+                    ReplyCase{"ReadBdAddrDefault",
+                              kStandard,
+                              {0x01, 0x09, 0x10, 0x00},
+                              {0x04, 0x0E, 0x0A, 0x01, 0x09, 0x10, 0x00,  //
+                               0x01, 0x30, 0x47, 0xDC, 0x1B, 0x00}},
+                    ReplyCase{"ReadBdAddrConfigured",
+                              ControllerConfig{.address = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66}},
+                              {0x01, 0x09, 0x10, 0x00},
+                              {0x04, 0x0E, 0x0A, 0x01, 0x09, 0x10, 0x00,  //
+                               0x66, 0x55, 0x44, 0x33, 0x22, 0x11}},
+                    // RX channel 0x13.
+                    ReplyCase{"LeReceiverTestV1",
+                              kStandard,
+                              {0x01, 0x1D, 0x20, 0x01, 0x13},
+                              {0x04, 0x0E, 0x04, 0x01, 0x1D, 0x20, 0x00}},
+                    // RX channel, PHY 2M, standard modulation index.
+                    ReplyCase{"LeReceiverTestV2",
+                              kStandard,
+                              {0x01, 0x33, 0x20, 0x03, 0x13, 0x02, 0x00},
+                              {0x04, 0x0E, 0x04, 0x01, 0x33, 0x20, 0x00}},
+                    // TX channel, 37 payload bytes, PRBS9.
+                    ReplyCase{"LeTransmitterTestV1",
+                              kStandard,
+                              {0x01, 0x1E, 0x20, 0x03, 0x13, 0x25, 0x00},
+                              {0x04, 0x0E, 0x04, 0x01, 0x1E, 0x20, 0x00}},
+                    // The same, on the 2M PHY.
+                    ReplyCase{"LeTransmitterTestV2",
+                              kStandard,
+                              {0x01, 0x34, 0x20, 0x04, 0x13, 0x25, 0x00, 0x02},
+                              {0x04, 0x0E, 0x04, 0x01, 0x34, 0x20, 0x00}},
+                    // Return parameter: Num_Packets, 2 bytes LSB first.
+                    ReplyCase{"LeTestEndNoPackets",
+                              kStandard,
+                              {0x01, 0x1F, 0x20, 0x00},
+                              {0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x00, 0x00}},
+                    ReplyCase{"LeTestEndCountIsLsbFirst",
+                              ControllerConfig{.packetsReceived = 0x1234},
+                              {0x01, 0x1F, 0x20, 0x00},
+                              {0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x34, 0x12}},
+                    ReplyCase{"LeTestEndLargestCount",
+                              ControllerConfig{.packetsReceived = 0xFFFF},
+                              {0x01, 0x1F, 0x20, 0x00},
+                              {0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0xFF, 0xFF}},
+                    // Carrier mode only adds the vendor packets; HCI stays as it is.
+                    ReplyCase{"ResetInCarrierMode",
+                              kCarrier,
+                              {0x01, 0x03, 0x0C, 0x00},
+                              {0x04, 0x0E, 0x04, 0x01, 0x03, 0x0C, 0x00}}),
+    [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
+
+// Status 0x12, Invalid HCI Command Parameters, and no return parameters.
+INSTANTIATE_TEST_SUITE_P(WrongParameterLength, ControllerReplies,
+                         testing::Values(ReplyCase{"ReceiverTestV1WithNone",
+                                                   kStandard,
+                                                   {0x01, 0x1D, 0x20, 0x00},
+                                                   {0x04, 0x0E, 0x04, 0x01, 0x1D, 0x20, 0x12}},
+                                         ReplyCase{"ReceiverTestV1WithTwo",
+                                                   kStandard,
+                                                   {0x01, 0x1D, 0x20, 0x02, 0x13, 0x00},
+                                                   {0x04, 0x0E, 0x04, 0x01, 0x1D, 0x20, 0x12}},
+                                         // v1's single parameter sent to v2.
+                                         ReplyCase{"ReceiverTestV2WithOne",
+                                                   kStandard,
+                                                   {0x01, 0x33, 0x20, 0x01, 0x13},
+                                                   {0x04, 0x0E, 0x04, 0x01, 0x33, 0x20, 0x12}},
+                                         // v2's four parameters sent to v1.
+                                         ReplyCase{"TransmitterTestV1WithFour",
+                                                   kStandard,
+                                                   {0x01, 0x1E, 0x20, 0x04, 0x13, 0x25, 0x00, 0x01},
+                                                   {0x04, 0x0E, 0x04, 0x01, 0x1E, 0x20, 0x12}},
+                                         ReplyCase{"TransmitterTestV2WithThree",
+                                                   kStandard,
+                                                   {0x01, 0x34, 0x20, 0x03, 0x13, 0x25, 0x00},
+                                                   {0x04, 0x0E, 0x04, 0x01, 0x34, 0x20, 0x12}},
+                                         ReplyCase{"TestEndWithOne",
+                                                   kStandard,
+                                                   {0x01, 0x1F, 0x20, 0x01, 0x00},
+                                                   {0x04, 0x0E, 0x04, 0x01, 0x1F, 0x20, 0x12}}),
+                         [](const testing::TestParamInfo<ReplyCase>& info) {
+                           return info.param.name;
+                         });
+
+// Status 0x01, Unknown HCI Command, echoing the opcode as received.
+INSTANTIATE_TEST_SUITE_P(
+    UnknownOpcodes, ControllerReplies,
+    testing::Values(ReplyCase{"ReadRssi",
+                              kStandard,
+                              {0x01, 0x05, 0x14, 0x02, 0x40, 0x00},
+                              {0x04, 0x0E, 0x04, 0x01, 0x05, 0x14, 0x01}},
+                    // Shares its low byte with Reset: the whole opcode must be compared.
+                    ReplyCase{"ResetLowByteOtherGroup",
+                              kStandard,
+                              {0x01, 0x03, 0x10, 0x00},
+                              {0x04, 0x0E, 0x04, 0x01, 0x03, 0x10, 0x01}},
+                    ReplyCase{"VendorOpcode",
+                              kCarrier,
+                              {0x01, 0xFF, 0xFF, 0x00},
+                              {0x04, 0x0E, 0x04, 0x01, 0xFF, 0xFF, 0x01}}),
+    [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
+
+// Probe answer: the identifier 47 30. Short command answer: AB, then the carrier frequency
+// minus 2400 MHz, channel k being on 2402 + 2k MHz.
+INSTANTIATE_TEST_SUITE_P(
+    VendorPackets, ControllerReplies,
+    testing::Values(
+        ReplyCase{"ProbeIgnoredByStandardController", kStandard, {0xCD, 0x47, 0x30, 0x44}, {}},
+        ReplyCase{
+            "ShortCommandIgnoredByStandardController", kStandard, {0xCE, 0x00, 0x00, 0xCE}, {}},
+        ReplyCase{"ProbeAnsweredInCarrierMode", kCarrier, {0xCD, 0x47, 0x30, 0x44}, {0x47, 0x30}},
+        ReplyCase{"CarrierLowestChannel",  // 2402 MHz
+                  kCarrier,
+                  {0xCE, 0x00, 0x00, 0xCE},
+                  {0xAB, 0x02}},
+        ReplyCase{"SingleToneMiddleChannel",  // 2402 + 38 = 2440 MHz
+                  kCarrier,
+                  {0xCF, 0x13, 0x00, 0xE2},
+                  {0xAB, 0x28}},
+        ReplyCase{"CarrierHighestChannel",  // 2402 + 78 = 2480 MHz
+                  kCarrier,
+                  {0xCE, 0x27, 0x00, 0xF5},
+                  {0xAB, 0x50}},
+        ReplyCase{"ChannelPastTheBandUnanswered", kCarrier, {0xCE, 0x28, 0x00, 0xF6}, {}},
+        ReplyCase{"BadChecksumUnanswered", kCarrier, {0xCE, 0x00, 0x00, 0xCF}, {}}),
+    [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace blesim

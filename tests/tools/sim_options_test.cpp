@@ -1,0 +1,108 @@
+#include "ble_sim/sim_options.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace blesim {
+namespace {
+
+struct OptionsCase {
+  std::string name;
+  std::vector<std::string_view> args;
+  SimOptions expected;
+  friend void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+SimOptions with(auto change) {
+  SimOptions options;
+  change(options);
+  return options;
+}
+
+class AcceptedOptions : public testing::TestWithParam<OptionsCase> {};
+
+TEST_P(AcceptedOptions, ParseToTheseSettings) {
+  const OptionsOrError parsed = parseOptions(GetParam().args);
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  EXPECT_EQ(*parsed.options, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, AcceptedOptions,
+    testing::Values(
+        // scripts and other test suites rely on these defaults.
+        OptionsCase{"NoArguments", {}, with([](SimOptions& o) {
+                      o.controller.address = {0x00, 0x1B, 0xDC, 0x47, 0x30, 0x01};
+                      o.controller.packetsReceived = 0;
+                      o.lifetime = std::chrono::seconds(3600);
+                    })},
+        OptionsCase{"LowerCaseAddress", {"--bdaddr", "aa:0b:cc:dd:ee:f0"}, with([](SimOptions& o) {
+                      o.controller.address = {0xAA, 0x0B, 0xCC, 0xDD, 0xEE, 0xF0};
+                    })},
+        OptionsCase{"LargestPacketCount", {"--packets", "65535"}, with([](SimOptions& o) {
+                      o.controller.packetsReceived = 0xFFFF;
+                    })},
+        OptionsCase{"CutAtTheLastFloodByte",
+                    {"--flood", "100", "--flood-exit-at", "100"},
+                    with([](SimOptions& o) {
+                      o.flood = FloodPlan{100, 100, false};
+                    })},
+        OptionsCase{"FloodCompanionsBeforeTheFlood",
+                    {"--exit-after-flood", "--flood-exit-at", "40", "--flood", "100"},
+                    with([](SimOptions& o) {
+                      o.flood = FloodPlan{100, 40, true};
+                    })},
+        OptionsCase{"EverySwitch",
+                    {"--carrier", "--verbose", "--delay-ms", "20", "--record", "/tmp/rec.bin",
+                     "--lifetime-s", "2", "--flood", "7"},
+                    with([](SimOptions& o) {
+                      o.controller.carrierMode = true;
+                      o.verbose = true;
+                      o.replyDelay = std::chrono::milliseconds(20);
+                      o.recordPath = "/tmp/rec.bin";
+                      o.lifetime = std::chrono::seconds(2);
+                      o.flood = FloodPlan{7, std::nullopt, false};
+                    })},
+        OptionsCase{"Help", {"--help"}, with([](SimOptions& o) { o.showHelp = true; })}),
+    [](const testing::TestParamInfo<OptionsCase>& info) { return info.param.name; });
+
+struct RejectedCase {
+  std::string name;
+  std::vector<std::string_view> args;
+  friend void PrintTo(const RejectedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RejectedOptions : public testing::TestWithParam<RejectedCase> {};
+
+TEST_P(RejectedOptions, AreRefusedWithAReason) {
+  const OptionsOrError parsed = parseOptions(GetParam().args);
+  EXPECT_FALSE(parsed.options);
+  EXPECT_FALSE(parsed.error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, RejectedOptions,
+    testing::Values(RejectedCase{"UnknownOption", {"--frobnicate"}},
+                    RejectedCase{"MissingValue", {"--packets"}},
+                    RejectedCase{"PacketCountTooLarge", {"--packets", "65536"}},
+                    RejectedCase{"NegativePacketCount", {"--packets", "-1"}},
+                    RejectedCase{"TrailingGarbage", {"--packets", "12x"}},
+                    RejectedCase{"EmptyNumber", {"--delay-ms", ""}},
+                    RejectedCase{"AddressTooShort", {"--bdaddr", "00:1B:DC:47:30"}},
+                    RejectedCase{"AddressTooLong", {"--bdaddr", "00:1B:DC:47:30:01:02"}},
+                    RejectedCase{"AddressWrongSeparator", {"--bdaddr", "00-1B-DC-47-30-01"}},
+                    RejectedCase{"AddressNotHex", {"--bdaddr", "00:1B:DC:47:30:0G"}},
+                    RejectedCase{"AddressOneDigitGroup", {"--bdaddr", "0:11B:DC:47:30:01"}},
+                    RejectedCase{"EmptyFlood", {"--flood", "0"}},
+                    RejectedCase{"ExitAfterFloodAlone", {"--exit-after-flood"}},
+                    RejectedCase{"FloodCutAlone", {"--flood-exit-at", "5"}},
+                    RejectedCase{"FloodCutPastTheEnd", {"--flood", "10", "--flood-exit-at", "11"}},
+                    RejectedCase{"ZeroLifetime", {"--lifetime-s", "0"}}),
+    [](const testing::TestParamInfo<RejectedCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace blesim

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ble_sim/unique_fd.h"
+
+namespace blesim::testing_support {
+
+// The real ble-sim binary, started for one test and always killed with the test.
+class SimProcess {
+ public:
+  // Starts the binary and waits (bounded) for the port path on its first line; portPath()
+  // stays empty if none came.
+  explicit SimProcess(const std::vector<std::string>& args);
+  ~SimProcess();
+  SimProcess(const SimProcess&) = delete;
+  SimProcess& operator=(const SimProcess&) = delete;
+
+  const std::string& portPath() const { return portPath_; }
+  void signal(int number) const;
+  // The waitpid() status once it has exited, or nothing if it is still running by then.
+  std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+
+ private:
+  void readFirstLine(std::chrono::milliseconds timeout);
+
+  pid_t pid_ = -1;
+  UniqueFd stdout_;
+  std::string portPath_;
+};
+
+}  // namespace blesim::testing_support

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace blesim {
+
+// A whole Command Complete event as it goes on the wire, H4 indicator included.
+std::vector<std::uint8_t> commandComplete(std::uint16_t opcode, std::uint8_t status,
+                                          std::span<const std::uint8_t> returnParameters = {});
+
+}  // namespace blesim

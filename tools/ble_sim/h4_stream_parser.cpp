@@ -1,0 +1,81 @@
+#include "ble_sim/h4_stream_parser.h"
+
+#include <algorithm>
+
+namespace blesim {
+namespace {
+
+constexpr std::size_t kParameterLengthOffset = 2;
+
+bool startsVendorPacket(std::uint8_t byte) {
+  return byte == kProbeOpcode || byte == kCarrierOpcode || byte == kSingleToneOpcode;
+}
+
+}  // namespace
+
+std::vector<Packet> H4StreamParser::feed(std::span<const std::uint8_t> bytes) {
+  std::vector<Packet> packets;
+  for (std::uint8_t byte : bytes) {
+    if (auto packet = feed(byte)) packets.push_back(std::move(*packet));
+  }
+  return packets;
+}
+
+std::optional<Packet> H4StreamParser::feed(std::uint8_t byte) {
+  switch (state_) {
+    case State::kIdle:
+      return startPacket(byte);
+    case State::kHciCommand:
+      return continueHciCommand(byte);
+    case State::kVendor:
+      return continueVendor(byte);
+  }
+  return std::nullopt;
+}
+
+std::optional<Packet> H4StreamParser::startPacket(std::uint8_t byte) {
+  frame_.clear();
+  if (byte == kHciCommandIndicator) {
+    state_ = State::kHciCommand;
+  } else if (startsVendorPacket(byte)) {
+    // The vendor opcode is part of what the checksum covers, so it stays in the frame.
+    frame_.push_back(byte);
+    state_ = State::kVendor;
+  } else {
+    ++strayBytes_;
+  }
+  return std::nullopt;
+}
+
+std::optional<Packet> H4StreamParser::continueHciCommand(std::uint8_t byte) {
+  frame_.push_back(byte);
+  if (frame_.size() < kHciCommandHeaderLength) return std::nullopt;
+  if (frame_.size() < kHciCommandHeaderLength + frame_[kParameterLengthOffset]) {
+    return std::nullopt;
+  }
+  state_ = State::kIdle;
+  HciCommand command;
+  command.opcode = static_cast<std::uint16_t>(frame_[0] | (frame_[1] << 8));
+  command.parameters.assign(frame_.begin() + kHciCommandHeaderLength, frame_.end());
+  return command;
+}
+
+std::optional<Packet> H4StreamParser::continueVendor(std::uint8_t byte) {
+  frame_.push_back(byte);
+  if (frame_.size() < kVendorPacketLength) return std::nullopt;
+  state_ = State::kIdle;
+  return finishVendor();
+}
+
+std::optional<Packet> H4StreamParser::finishVendor() {
+  const std::span<const std::uint8_t, kVendorBodyLength> body(frame_.data(), kVendorBodyLength);
+  const bool checksumOk = frame_[kVendorBodyLength] == vendorChecksum(body);
+  if (checksumOk && body[0] != kProbeOpcode) {
+    return CarrierCommand{.opcode = body[0], .channel = body[1], .pattern = body[2]};
+  }
+  if (checksumOk && std::ranges::equal(body, kProbeBytes)) return VendorProbe{};
+  ++rejectedVendorPackets_;
+  return std::nullopt;
+}
+
+}  // namespace blesim

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "ble_sim/h4_packet.h"
+
+namespace blesim {
+
+// Frames the bytes a client writes into packets. It keeps its state between calls, so the
+// way a stream is cut into reads never changes what comes out.
+class H4StreamParser {
+ public:
+  std::optional<Packet> feed(std::uint8_t byte);
+  std::vector<Packet> feed(std::span<const std::uint8_t> bytes);
+
+  // Bytes seen outside any packet (noise, or the tail of a packet we lost the start of).
+  std::uint64_t strayBytes() const { return strayBytes_; }
+  // Vendor packets thrown away whole because their checksum or probe bytes were wrong.
+  std::uint64_t rejectedVendorPackets() const { return rejectedVendorPackets_; }
+
+ private:
+  enum class State { kIdle, kHciCommand, kVendor };
+
+  std::optional<Packet> startPacket(std::uint8_t byte);
+  std::optional<Packet> continueHciCommand(std::uint8_t byte);
+  std::optional<Packet> continueVendor(std::uint8_t byte);
+  std::optional<Packet> finishVendor();
+
+  State state_ = State::kIdle;
+  std::vector<std::uint8_t> frame_;  // bytes of the packet being built, indicator excluded
+  std::uint64_t strayBytes_ = 0;
+  std::uint64_t rejectedVendorPackets_ = 0;
+};
+
+}  // namespace blesim

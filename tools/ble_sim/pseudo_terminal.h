@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "ble_sim/unique_fd.h"
+
+namespace blesim {
+
+// The device end (master) of a pty and a path a client can open as its serial port.
+class PseudoTerminal {
+ public:
+  // Throws std::system_error when no usable pty can be made.
+  static PseudoTerminal open();
+
+  int master() const { return master_.get(); }
+  const std::string& clientPath() const { return clientPath_; }
+  // Bytes we wrote that the client has not read yet (those the line discipline holds).
+  std::size_t unreadByClient() const;
+
+ private:
+  PseudoTerminal(UniqueFd master, UniqueFd slave, std::string clientPath)
+      : master_(std::move(master)), slave_(std::move(slave)), clientPath_(std::move(clientPath)) {}
+
+  UniqueFd master_;  // non-blocking
+  // Held for our whole life: with no slave open the master reads EIO, and a client that
+  // closes and reopens the port would make us see a hang-up in between.
+  UniqueFd slave_;
+  std::string clientPath_;
+};
+
+}  // namespace blesim

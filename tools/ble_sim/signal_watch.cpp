@@ -1,0 +1,34 @@
+#include "ble_sim/signal_watch.h"
+
+#include <sys/signalfd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace blesim {
+
+SignalWatch::SignalWatch() {
+  sigset_t watched;
+  sigemptyset(&watched);
+  sigaddset(&watched, SIGINT);
+  sigaddset(&watched, SIGTERM);
+  if (::sigprocmask(SIG_BLOCK, &watched, &previousMask_) != 0) {
+    throw std::system_error(errno, std::generic_category(), "sigprocmask");
+  }
+  fd_ = UniqueFd(::signalfd(-1, &watched, SFD_NONBLOCK | SFD_CLOEXEC));
+  if (!fd_) throw std::system_error(errno, std::generic_category(), "signalfd");
+  // A reader that goes away must not kill us in the middle of a log line.
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+SignalWatch::~SignalWatch() {
+  ::sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
+}
+
+int SignalWatch::take() const {
+  signalfd_siginfo info{};
+  if (::read(fd_.get(), &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return 0;
+  return static_cast<int>(info.ssi_signo);
+}
+
+}  // namespace blesim

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <signal.h>
+
+#include "ble_sim/unique_fd.h"
+
+namespace blesim {
+
+// Turns SIGINT and SIGTERM into a readable descriptor, so the I/O loop sees them in its
+// poll() like any other event instead of through a handler and a global flag.
+class SignalWatch {
+ public:
+  SignalWatch();  // throws std::system_error
+  ~SignalWatch();
+  SignalWatch(const SignalWatch&) = delete;
+  SignalWatch& operator=(const SignalWatch&) = delete;
+
+  int fd() const { return fd_.get(); }
+  // The signal that made fd() readable; 0 if none was pending.
+  int take() const;
+
+ private:
+  sigset_t previousMask_{};
+  UniqueFd fd_;
+};
+
+}  // namespace blesim

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ble_sim/bd_addr.h"
+#include "ble_sim/h4_packet.h"
+
+namespace blesim {
+
+// The identifier a board of the 4730 family sends back to the detection probe.
+inline constexpr std::array<std::uint8_t, 2> kDeviceIdentifier = {0x47, 0x30};
+// First byte of the answer to a single-carrier short command; the second is the frequency.
+inline constexpr std::uint8_t kFrequencyReportTag = 0xAB;
+inline constexpr std::uint8_t kHighestCarrierChannel = 39;
+
+struct ControllerConfig {
+  BdAddr address = kDefaultBdAddr;
+  std::uint16_t packetsReceived = 0;  // what LE Test End reports
+  bool carrierMode = false;           // answer the vendor probe and short commands
+  bool operator==(const ControllerConfig&) const = default;
+};
+
+// Decides what a controller says back to one complete packet. An empty reply means silence.
+class SimController {
+ public:
+  explicit SimController(ControllerConfig config) : config_(config) {}
+
+  std::vector<std::uint8_t> reply(const Packet& packet) const;
+
+ private:
+  std::vector<std::uint8_t> replyTo(const HciCommand& command) const;
+  std::vector<std::uint8_t> replyTo(const VendorProbe& probe) const;
+  std::vector<std::uint8_t> replyTo(const CarrierCommand& command) const;
+
+  ControllerConfig config_;
+};
+
+}  // namespace blesim

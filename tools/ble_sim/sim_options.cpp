@@ -1,0 +1,124 @@
+#include "ble_sim/sim_options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace blesim {
+namespace {
+
+constexpr std::uint64_t kMaxDelayMs = 60'000;
+constexpr std::uint64_t kMaxFloodBytes = std::uint64_t{1} << 30;
+constexpr std::uint64_t kMaxLifetimeS = 7 * 24 * 3600;
+
+std::optional<std::uint64_t> parseNumber(std::string_view text, std::uint64_t min,
+                                         std::uint64_t max) {
+  std::uint64_t value = 0;
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, value);
+  if (text.empty() || error != std::errc() || end != last || value < min || value > max) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Walks the argument list; each option that takes a value consumes the next argument.
+class OptionReader {
+ public:
+  explicit OptionReader(std::span<const std::string_view> args) : args_(args) {}
+
+  OptionsOrError read() {
+    while (error_.empty() && next_ < args_.size()) readOne(args_[next_++]);
+    if (error_.empty()) checkFloodCompanions();
+    if (!error_.empty()) return {std::nullopt, error_};
+    return {options_, {}};
+  }
+
+ private:
+  void readOne(std::string_view name) {
+    if (name == "--help") {
+      options_.showHelp = true;
+    } else if (name == "--carrier") {
+      options_.controller.carrierMode = true;
+    } else if (name == "--verbose") {
+      options_.verbose = true;
+    } else if (name == "--exit-after-flood") {
+      exitAfterFlood_ = true;
+    } else if (name == "--bdaddr") {
+      const auto value = takeValue(name);
+      const auto address = value ? parseBdAddr(*value) : std::nullopt;
+      if (address) options_.controller.address = *address;
+      if (value && !address) fail(name, *value);
+    } else if (name == "--record") {
+      const auto value = takeValue(name);
+      if (value && value->empty()) fail(name, *value);
+      if (value) options_.recordPath = *value;
+    } else if (name == "--packets") {
+      const auto n = takeNumber(name, 0, std::numeric_limits<std::uint16_t>::max());
+      if (n) options_.controller.packetsReceived = static_cast<std::uint16_t>(*n);
+    } else if (name == "--delay-ms") {
+      const auto n = takeNumber(name, 0, kMaxDelayMs);
+      if (n) options_.replyDelay = std::chrono::milliseconds(*n);
+    } else if (name == "--lifetime-s") {
+      const auto n = takeNumber(name, 1, kMaxLifetimeS);
+      if (n) options_.lifetime = std::chrono::seconds(*n);
+    } else if (name == "--flood") {
+      floodBytes_ = takeNumber(name, 1, kMaxFloodBytes);
+    } else if (name == "--flood-exit-at") {
+      floodCut_ = takeNumber(name, 0, kMaxFloodBytes);
+    } else {
+      error_ = "unknown option " + std::string(name);
+    }
+  }
+
+  std::optional<std::string_view> takeValue(std::string_view name) {
+    if (next_ < args_.size()) return args_[next_++];
+    error_ = std::string(name) + " needs a value";
+    return std::nullopt;
+  }
+
+  std::optional<std::uint64_t> takeNumber(std::string_view name, std::uint64_t min,
+                                          std::uint64_t max) {
+    const auto value = takeValue(name);
+    if (!value) return std::nullopt;
+    const auto number = parseNumber(*value, min, max);
+    if (!number) {
+      error_ = std::string(name) + " takes a whole number from " + std::to_string(min) + " to " +
+               std::to_string(max) + ", not '" + std::string(*value) + "'";
+    }
+    return number;
+  }
+
+  void fail(std::string_view name, std::string_view value) {
+    error_ = "bad value '" + std::string(value) + "' for " + std::string(name);
+  }
+
+  void checkFloodCompanions() {
+    if (!floodBytes_) {
+      if (exitAfterFlood_ || floodCut_)
+        error_ = "--exit-after-flood and --flood-exit-at need --flood";
+      return;
+    }
+    if (floodCut_ && *floodCut_ > *floodBytes_) {
+      error_ = "--flood-exit-at cannot be past the end of the flood";
+      return;
+    }
+    options_.flood = FloodPlan{
+        .totalBytes = *floodBytes_, .cutAfter = floodCut_, .exitWhenDone = exitAfterFlood_};
+  }
+
+  std::span<const std::string_view> args_;
+  std::size_t next_ = 0;
+  SimOptions options_;
+  std::string error_;
+  std::optional<std::uint64_t> floodBytes_;
+  std::optional<std::uint64_t> floodCut_;
+  bool exitAfterFlood_ = false;
+};
+
+}  // namespace
+
+OptionsOrError parseOptions(std::span<const std::string_view> args) {
+  return OptionReader(args).read();
+}
+
+}  // namespace blesim

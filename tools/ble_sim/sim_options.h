@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ble_sim/sim_controller.h"
+
+namespace blesim {
+
+inline constexpr std::chrono::seconds kDefaultLifetime{3600};
+
+// What --flood and its companions ask for.
+struct FloodPlan {
+  std::uint64_t totalBytes = 0;
+  std::optional<std::uint64_t> cutAfter;  // stop writing (and exit) after this many bytes
+  bool exitWhenDone = false;
+
+  std::uint64_t bytesToWrite() const { return cutAfter.value_or(totalBytes); }
+  bool operator==(const FloodPlan&) const = default;
+};
+
+struct SimOptions {
+  ControllerConfig controller;
+  std::chrono::milliseconds replyDelay{0};
+  std::string recordPath;  // empty: record nothing
+  std::optional<FloodPlan> flood;
+  std::chrono::seconds lifetime = kDefaultLifetime;
+  bool verbose = false;
+  bool showHelp = false;
+  bool operator==(const SimOptions&) const = default;
+};
+
+struct OptionsOrError {
+  std::optional<SimOptions> options;
+  std::string error;  // set when options is empty
+};
+
+// args excludes the program name.
+OptionsOrError parseOptions(std::span<const std::string_view> args);
+
+inline constexpr std::string_view kUsage =
+    "usage: ble-sim [options]\n"
+    "Simulated Bluetooth LE controller on a pseudo terminal; prints the port path first.\n"
+    "  --bdaddr AA:BB:CC:DD:EE:FF  address for Read BD_ADDR (default 00:1B:DC:47:30:01)\n"
+    "  --packets N                 packet count LE Test End reports, 0..65535 (default 0)\n"
+    "  --carrier                   answer the 4730 detection probe and single-carrier commands\n"
+    "  --delay-ms N                wait N ms before each reply (default 0)\n"
+    "  --record FILE               append every byte received to FILE\n"
+    "  --flood N                   on the first byte received, send N bytes (byte i = i mod 251)\n"
+    "  --exit-after-flood          exit once the client has read the flood (device unplugged)\n"
+    "  --flood-exit-at M           exit as soon as M of the N flood bytes are written\n"
+    "  --lifetime-s S              exit after S seconds (default 3600)\n"
+    "  --verbose                   log each parsed packet on stderr\n"
+    "  --help                      show this text\n";
+
+}  // namespace blesim

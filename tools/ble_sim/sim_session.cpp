@@ -1,0 +1,184 @@
+#include "ble_sim/sim_session.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <thread>
+
+#include "ble_sim/exit_codes.h"
+#include "ble_sim/flood_pattern.h"
+#include "ble_sim/packet_description.h"
+
+namespace blesim {
+namespace {
+
+constexpr std::size_t kReadChunkBytes = 4096;
+constexpr std::size_t kFloodChunkBytes = 4096;
+constexpr short kReadable = POLLIN | POLLHUP | POLLERR;
+constexpr std::chrono::milliseconds kDrainTimeout{2000};
+constexpr std::chrono::milliseconds kDrainCheckInterval{10};
+constexpr int kQuietChecksToDrain = 3;
+
+bool wouldBlock(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+
+}  // namespace
+
+SimSession::SimSession(const SimOptions& options, const PseudoTerminal& pty,
+                       const SignalWatch& signals, ByteRecorder& recorder)
+    : options_(options),
+      pty_(pty),
+      master_(pty.master()),
+      signals_(signals),
+      recorder_(recorder),
+      controller_(options.controller),
+      deadline_(std::chrono::steady_clock::now() + options.lifetime),
+      flood_(options.flood ? FloodState::kArmed : FloodState::kNone) {}
+
+int SimSession::run() {
+  while (!stopped()) {
+    if (waitFor(POLLIN) & kReadable) receiveChunk();
+  }
+  return *exitCode_;
+}
+
+// Returns the master's revents; 0 when we woke for a signal, the lifetime or a failure.
+short SimSession::waitFor(short events, std::chrono::milliseconds cap) {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+  if (left.count() <= 0) {
+    stop("lifetime over", kExitOk);
+    return 0;
+  }
+  std::array<pollfd, 2> fds = {{{master_, events, 0}, {signals_.fd(), POLLIN, 0}}};
+  const auto timeout = std::min(left, cap);
+  if (::poll(fds.data(), fds.size(), static_cast<int>(timeout.count())) < 0) {
+    if (errno != EINTR) failOn("poll");
+    return 0;
+  }
+  if (fds[1].revents & POLLIN) {
+    stop("stopping on signal " + std::to_string(signals_.take()), kExitOk);
+    return 0;
+  }
+  return fds[0].revents;
+}
+
+void SimSession::receiveChunk() {
+  std::array<std::uint8_t, kReadChunkBytes> buffer{};
+  const ssize_t got = ::read(master_, buffer.data(), buffer.size());
+  if (got <= 0) {
+    // We hold the slave open, so EOF or EIO here means the pty itself is gone.
+    if (got == 0 || !wouldBlock(errno)) failOn("read");
+    return;
+  }
+  const std::span<const std::uint8_t> chunk(buffer.data(), static_cast<std::size_t>(got));
+  recorder_.append(chunk);
+  const std::vector<Packet> packets = parser_.feed(chunk);
+  logParsed(packets);
+  if (flood_ == FloodState::kArmed) {
+    // What triggered the flood is parsed but not answered: the client gets the flood alone.
+    flood_ = FloodState::kRunning;
+    runFlood(*options_.flood);
+    flood_ = FloodState::kOver;
+  } else if (flood_ != FloodState::kRunning) {
+    answer(packets);
+  }
+}
+
+void SimSession::answer(const std::vector<Packet>& packets) {
+  for (const Packet& packet : packets) {
+    const std::vector<std::uint8_t> reply = controller_.reply(packet);
+    if (reply.empty()) continue;
+    if (options_.replyDelay.count() > 0) std::this_thread::sleep_for(options_.replyDelay);
+    send(reply);
+  }
+}
+
+void SimSession::send(std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty() && !stopped()) {
+    const ssize_t written = ::write(master_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes = bytes.subspan(static_cast<std::size_t>(written));
+    } else if (written < 0 && !wouldBlock(errno)) {
+      failOn("write");
+    } else {
+      waitFor(POLLOUT);
+    }
+  }
+}
+
+void SimSession::runFlood(const FloodPlan& plan) {
+  const std::uint64_t target = plan.bytesToWrite();
+  std::uint64_t written = 0;
+  while (!stopped() && written < target) {
+    // Keep reading meanwhile: a client that writes while we flood must not stall us both.
+    const short ready = waitFor(POLLIN | POLLOUT);
+    if (ready & kReadable) receiveChunk();
+    if (ready & POLLOUT) written += writeFloodChunk(written, target);
+  }
+  if (stopped()) return;
+  if (plan.cutAfter) {
+    stop("flood cut after " + std::to_string(written) + " bytes", kExitOk);
+    return;
+  }
+  std::cerr << "flood done" << std::endl;
+  if (!plan.exitWhenDone) return;
+  waitUntilClientHasRead();
+  stop("exiting after the flood", kExitOk);
+}
+
+// Closing the master throws away whatever the client has not read yet. A cut flood wants
+// exactly that; a finished one is meant to arrive whole before the device disappears.
+void SimSession::waitUntilClientHasRead() {
+  const auto giveUp = std::chrono::steady_clock::now() + kDrainTimeout;
+  int quietChecks = 0;
+  while (!stopped() && quietChecks < kQuietChecksToDrain &&
+         std::chrono::steady_clock::now() < giveUp) {
+    // Written bytes pass through the kernel's buffers before the count sees them, so one
+    // empty reading is not enough.
+    quietChecks = pty_.unreadByClient() == 0 ? quietChecks + 1 : 0;
+    if (waitFor(POLLIN, kDrainCheckInterval) & kReadable) receiveChunk();
+  }
+}
+
+std::uint64_t SimSession::writeFloodChunk(std::uint64_t written, std::uint64_t target) {
+  const std::size_t size =
+      static_cast<std::size_t>(std::min<std::uint64_t>(kFloodChunkBytes, target - written));
+  floodChunk_.resize(size);
+  for (std::size_t i = 0; i < size; ++i) floodChunk_[i] = floodByte(written + i);
+  const ssize_t sent = ::write(master_, floodChunk_.data(), size);
+  if (sent >= 0) return static_cast<std::uint64_t>(sent);
+  if (!wouldBlock(errno)) failOn("write");
+  return 0;
+}
+
+void SimSession::logParsed(const std::vector<Packet>& packets) {
+  if (!options_.verbose) return;
+  for (const Packet& packet : packets) std::cerr << "ble-sim: " << describe(packet) << '\n';
+  if (parser_.strayBytes() != reportedStray_) {
+    reportedStray_ = parser_.strayBytes();
+    std::cerr << "ble-sim: " << reportedStray_ << " stray byte(s) discarded so far\n";
+  }
+  if (parser_.rejectedVendorPackets() != reportedRejected_) {
+    reportedRejected_ = parser_.rejectedVendorPackets();
+    std::cerr << "ble-sim: " << reportedRejected_ << " vendor packet(s) rejected so far\n";
+  }
+}
+
+void SimSession::stop(std::string_view why, int exitCode) {
+  if (stopped()) return;
+  std::cerr << "ble-sim: " << why << std::endl;
+  exitCode_ = exitCode;
+}
+
+void SimSession::failOn(const char* call) {
+  stop(std::string(call) + " on the pty failed: " + std::strerror(errno), kExitFailure);
+}
+
+}  // namespace blesim

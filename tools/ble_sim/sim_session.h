@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "ble_sim/byte_recorder.h"
+#include "ble_sim/h4_stream_parser.h"
+#include "ble_sim/pseudo_terminal.h"
+#include "ble_sim/signal_watch.h"
+#include "ble_sim/sim_controller.h"
+#include "ble_sim/sim_options.h"
+
+namespace blesim {
+
+// The I/O loop on the pty master: read what the client sends, record it, answer it, and
+// run the flood when asked to. Ends on a signal, at the end of its lifetime or on a flood
+// that is meant to end it.
+class SimSession {
+ public:
+  SimSession(const SimOptions& options, const PseudoTerminal& pty, const SignalWatch& signals,
+             ByteRecorder& recorder);
+
+  int run();  // the process exit code
+
+ private:
+  enum class FloodState { kNone, kArmed, kRunning, kOver };
+
+  short waitFor(short events, std::chrono::milliseconds cap = std::chrono::milliseconds::max());
+  void receiveChunk();
+  void answer(const std::vector<Packet>& packets);
+  void send(std::span<const std::uint8_t> bytes);
+  void runFlood(const FloodPlan& plan);
+  std::uint64_t writeFloodChunk(std::uint64_t written, std::uint64_t target);
+  void waitUntilClientHasRead();
+  void logParsed(const std::vector<Packet>& packets);
+  void stop(std::string_view why, int exitCode);
+  void failOn(const char* call);
+  bool stopped() const { return exitCode_.has_value(); }
+
+  const SimOptions& options_;
+  const PseudoTerminal& pty_;
+  int master_;
+  const SignalWatch& signals_;
+  ByteRecorder& recorder_;
+  H4StreamParser parser_;
+  SimController controller_;
+  std::chrono::steady_clock::time_point deadline_;
+  FloodState flood_;
+  std::vector<std::uint8_t> floodChunk_;
+  std::uint64_t reportedStray_ = 0;
+  std::uint64_t reportedRejected_ = 0;
+  std::optional<int> exitCode_;
+};
+
+}  // namespace blesim
