@@ -1,0 +1,76 @@
+#include "app/serial_error_text.h"
+
+#include <cstring>
+
+namespace serial {
+
+namespace {
+// Above every errno value the platforms we build on define.
+constexpr int kHighestErrorNumber = 255;
+
+QString LossCause(QSerialPort::SerialPortError error) {
+  switch (error) {
+    case QSerialPort::ReadError:
+      return QStringLiteral("reading from the device failed");
+    case QSerialPort::WriteError:
+      return QStringLiteral("writing to the device failed");
+    default:
+      return QStringLiteral("the device was removed or stopped responding");
+  }
+}
+}  // namespace
+
+QString DeviceNotFoundText(const QString& location) {
+  return QStringLiteral("Specified device not found (%1).").arg(location);
+}
+
+QString CannotOpenText(const QString& location, int error_number) {
+  return QStringLiteral("Can't open specified device %1 (Error %2, %3)")
+      .arg(location)
+      .arg(error_number)
+      .arg(SystemErrorDescription(error_number));
+}
+
+QString SettingsRefusedText(int error_number) {
+  return QStringLiteral("Error writing dcb (%1), %2")
+      .arg(error_number)
+      .arg(SystemErrorDescription(error_number));
+}
+
+QString OutputBufferFullText() {
+  return QStringLiteral("Output buffer is full. Please check comm status.");
+}
+
+QString WriteFailedText(const QString& location, const QString& detail) {
+  return QStringLiteral("Error writing to %1: %2").arg(location, detail);
+}
+
+QString PortLostText(const QString& location, QSerialPort::SerialPortError error) {
+  return QStringLiteral("Connection to %1 lost: %2. The port has been closed.")
+      .arg(location, LossCause(error));
+}
+
+QString SystemErrorDescription(int error_number) {
+  return QString::fromLocal8Bit(std::strerror(error_number));
+}
+
+int ErrorNumberFromDescription(const QString& description, int fallback) {
+  for (int n = 1; n <= kHighestErrorNumber; ++n) {
+    if (SystemErrorDescription(n) == description) return n;
+  }
+  return fallback;
+}
+
+bool IsDeviceLoss(QSerialPort::SerialPortError error) {
+  switch (error) {
+    // A hung-up tty reads as end of file, which QSerialPort reports as ReadError.
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::ResourceError:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace serial

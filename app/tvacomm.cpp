@@ -1,0 +1,247 @@
+#include "app/tvacomm.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "app/serial_error_text.h"
+#include "app/serial_line.h"
+
+namespace {
+
+// QSerialPort queues without bound. Frames are a few bytes, so a queue this long
+// means the device takes nothing (stopped by XOFF, stuck) and WriteBuf has to wait.
+constexpr qint64 kOutputQueueLimit = 4096;
+constexpr std::chrono::milliseconds kQueueWait{1000};
+
+// open() runs with a line every device accepts, so that a failing open() is about the
+// device itself; the real settings follow once it is open and are reported apart.
+constexpr qint32 kNeutralBaudrate = 9600;
+
+// Errors of an open that name no system error: a lock held by another program, or
+// an exclusive open, which is "busy"; anything else is an I/O error.
+constexpr int kBusyErrorNumber = EBUSY;
+constexpr int kOtherOpenErrorNumber = EIO;
+constexpr int kInvalidSettingErrorNumber = EINVAL;
+
+bool DeviceExists(const QString& location) {
+#ifdef _WIN32
+  // COM devices are not files; the system's list of present ports decides.
+  const auto ports = QSerialPortInfo::availablePorts();
+  return std::any_of(ports.begin(), ports.end(), [&](const QSerialPortInfo& info) {
+    return info.systemLocation().compare(location, Qt::CaseInsensitive) == 0;
+  });
+#else
+  return QFileInfo::exists(location);
+#endif
+}
+
+[[noreturn]] void Throw(const QString& message) {
+  throw rf::CommError(message.toStdString());
+}
+
+}  // namespace
+
+// Holds back OnRxChar while the port's owner is busy (inside a handler, or inside a
+// wait of WriteBuf) and delivers once afterwards if bytes came in meanwhile.
+class TVaComm::RxHold {
+ public:
+  explicit RxHold(TVaComm& comm) : comm_(comm), outer_(!comm.holding_rx_) {
+    comm_.holding_rx_ = true;
+  }
+  ~RxHold() {
+    if (outer_) comm_.ReleaseRx();
+  }
+  RxHold(const RxHold&) = delete;
+  RxHold& operator=(const RxHold&) = delete;
+
+ private:
+  TVaComm& comm_;
+  bool outer_;
+};
+
+TVaComm::TVaComm(QObject* parent) : QObject(parent), serial_(new QSerialPort(this)) {
+  connect(serial_, &QSerialPort::readyRead, this, &TVaComm::DeliverReceived);
+  connect(serial_, &QSerialPort::errorOccurred, this, &TVaComm::OnSerialError);
+}
+
+TVaComm::~TVaComm() {
+  serial_->disconnect(this);
+  Close();
+}
+
+bool TVaComm::Active() const {
+  return serial_->isOpen();
+}
+
+std::string TVaComm::PortName() const {
+  return serial::ChosenPortName(settings_, serial::kHostPortNaming).toStdString();
+}
+
+QString TVaComm::SystemLocation() const {
+  return serial::SystemLocation(serial::ChosenPortName(settings_, serial::kHostPortNaming),
+                                serial::kHostPortNaming);
+}
+
+void TVaComm::Open() {
+  if (Active()) return;
+  const QString location = SystemLocation();
+  if (location.isEmpty() || !DeviceExists(location)) Throw(serial::DeviceNotFoundText(location));
+  const auto line = serial::ToSerialLine(settings_);
+  if (!line) Throw(serial::SettingsRefusedText(kInvalidSettingErrorNumber));
+
+  serial_->setPortName(location);
+  serial_->setBaudRate(kNeutralBaudrate);
+  serial_->setDataBits(QSerialPort::Data8);
+  serial_->setParity(QSerialPort::NoParity);
+  serial_->setStopBits(QSerialPort::OneStop);
+  serial_->setFlowControl(QSerialPort::NoFlowControl);
+
+  opening_ = true;
+  const bool opened = serial_->open(QIODevice::ReadWrite);
+  if (!opened) {
+    opening_ = false;
+    if (serial_->error() == QSerialPort::DeviceNotFoundError) {
+      Throw(serial::DeviceNotFoundText(location));  // unplugged since the check above
+    }
+    const bool busy = serial_->error() == QSerialPort::PermissionError ||
+                      serial_->error() == QSerialPort::OpenError;
+    const int error_number = serial::ErrorNumberFromDescription(
+        serial_->errorString(), busy ? kBusyErrorNumber : kOtherOpenErrorNumber);
+    Throw(serial::CannotOpenText(location, error_number));
+  }
+  ResetSession();
+  ApplyLine(*line);
+  opening_ = false;
+}
+
+void TVaComm::ApplyLine(const serial::SerialLine& line) {
+  const bool applied = serial_->setBaudRate(line.baudrate) && serial_->setDataBits(line.databits) &&
+                       serial_->setParity(line.parity) && serial_->setStopBits(line.stopbits) &&
+                       serial_->setFlowControl(line.flow);
+  if (!applied) {
+    const int error_number =
+        serial::ErrorNumberFromDescription(serial_->errorString(), kInvalidSettingErrorNumber);
+    opening_ = false;
+    Close();
+    Throw(serial::SettingsRefusedText(error_number));
+  }
+  // Not every device has modem lines (a pseudo terminal refuses them with ENOTTY). The
+  // line carries data all the same, so a refusal here does not fail the open.
+  serial_->setDataTerminalReady(line.dtr);
+  serial_->setRequestToSend(line.rts);
+}
+
+void TVaComm::Close() {
+  if (!Active()) return;
+  serial_->close();
+  // After close(): restoring the settings of a vanished device reports errors that
+  // must not count against the next session.
+  ResetSession();
+}
+
+void TVaComm::ResetSession() {
+  ++session_;
+  rx_.clear();
+  rx_pos_ = 0;
+  delivery_owed_ = false;
+  delivery_scheduled_ = false;
+  loss_pending_ = false;
+  pending_loss_reason_.clear();
+}
+
+int TVaComm::WriteBuf(const std::uint8_t* buf, int count) {
+  if (!Active() || count <= 0) return 0;
+  if (loss_pending_) Throw(pending_loss_reason_);
+  WaitForQueueRoom(count);
+  const qint64 queued = serial_->write(reinterpret_cast<const char*>(buf), count);
+  if (queued != count) Throw(serial::WriteFailedText(SystemLocation(), serial_->errorString()));
+  return count;
+}
+
+void TVaComm::WaitForQueueRoom(int count) {
+  if (serial_->bytesToWrite() + count <= kOutputQueueLimit) return;
+  // waitForBytesWritten() reads too and raises readyRead; the hold keeps that from
+  // reaching the program's handler while it is still inside WriteBuf.
+  const RxHold hold(*this);
+  QElapsedTimer waited;
+  waited.start();
+  while (serial_->bytesToWrite() + count > kOutputQueueLimit) {
+    const qint64 left = kQueueWait.count() - waited.elapsed();
+    if (left <= 0) Throw(serial::OutputBufferFullText());
+    serial_->waitForBytesWritten(static_cast<int>(left));
+    if (loss_pending_) Throw(pending_loss_reason_);
+  }
+}
+
+bool TVaComm::ReadChar(std::uint8_t& ch) {
+  if (rx_pos_ >= rx_.size()) {
+    if (!Active()) return false;
+    TakeArrivedBytes();
+    if (rx_pos_ >= rx_.size()) return false;
+  }
+  ch = static_cast<std::uint8_t>(rx_.at(rx_pos_++));
+  return true;
+}
+
+void TVaComm::TakeArrivedBytes() {
+  if (serial_->bytesAvailable() <= 0) return;
+  rx_.remove(0, rx_pos_);
+  rx_pos_ = 0;
+  rx_.append(serial_->readAll());
+}
+
+void TVaComm::DeliverReceived() {
+  if (!Active()) return;
+  TakeArrivedBytes();
+  if (holding_rx_) {
+    delivery_owed_ = true;
+    return;
+  }
+  const auto waiting = static_cast<int>(rx_.size() - rx_pos_);
+  if (waiting <= 0) return;
+  const RxHold hold(*this);
+  emit OnRxChar(this, waiting);
+}
+
+void TVaComm::ReleaseRx() {
+  holding_rx_ = false;
+  // QSerialPort raises no readyRead for bytes that came while its own readyRead was
+  // being handled, so what it still holds is owed an event as well.
+  const bool owed = delivery_owed_ || (Active() && serial_->bytesAvailable() > 0);
+  delivery_owed_ = false;
+  if (owed && Active()) ScheduleDelivery();
+}
+
+void TVaComm::ScheduleDelivery() {
+  if (delivery_scheduled_) return;
+  delivery_scheduled_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this, session = session_] {
+        if (session != session_) return;
+        delivery_scheduled_ = false;
+        DeliverReceived();
+      },
+      Qt::QueuedConnection);
+}
+
+void TVaComm::OnSerialError(QSerialPort::SerialPortError error) {
+  if (opening_ || loss_pending_ || !Active() || !serial::IsDeviceLoss(error)) return;
+  loss_pending_ = true;
+  pending_loss_reason_ = serial::PortLostText(SystemLocation(), error);
+  // Queued: closing from inside QSerialPort's own signal, or running the program's
+  // handler there, would re-enter code that is still on the stack.
+  QMetaObject::invokeMethod(
+      this, [this, session = session_] { HandleLoss(session); }, Qt::QueuedConnection);
+}
+
+void TVaComm::HandleLoss(quint64 session) {
+  if (session != session_ || !Active()) return;
+  const QString reason = pending_loss_reason_;
+  Close();
+  emit PortLost(reason);
+}

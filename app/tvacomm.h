@@ -1,0 +1,70 @@
+#pragma once
+// The serial port of the tool: QSerialPort behind the interface the test logic
+// uses. Received bytes are announced on the UI thread and taken one at a time.
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <cstdint>
+#include <string>
+
+#include "app/port_settings.h"
+#include "app/serial_line.h"
+#include "link/comm_port.h"
+
+class TVaComm : public QObject, public rf::CommPort {
+  Q_OBJECT
+
+ public:
+  explicit TVaComm(QObject* parent = nullptr);
+  ~TVaComm() override;
+
+  bool Active() const override;
+  void Open() override;
+  void Close() override;
+  int WriteBuf(const std::uint8_t* buf, int count) override;
+  bool ReadChar(std::uint8_t& ch) override;
+  std::string PortName() const override;
+
+  // Take effect on the next Open.
+  const serial::PortSettings& Settings() const { return settings_; }
+  void SetSettings(const serial::PortSettings& settings) { settings_ = settings; }
+
+  // The full system name of the chosen port, as the error messages show it.
+  QString SystemLocation() const;
+
+ signals:
+  // `count` bytes are waiting (at least 1). Not raised again while a handler runs.
+  void OnRxChar(QObject* sender, int count);
+  // The device vanished or refused bytes while open; the port is already closed.
+  void PortLost(QString reason);
+
+ private:
+  class RxHold;
+
+  void ApplyLine(const serial::SerialLine& line);
+  void ResetSession();
+  void WaitForQueueRoom(int count);
+  void TakeArrivedBytes();
+  void DeliverReceived();
+  void ReleaseRx();
+  void ScheduleDelivery();
+  void OnSerialError(QSerialPort::SerialPortError error);
+  void HandleLoss(quint64 session);
+
+  serial::PortSettings settings_;
+  QSerialPort* serial_;
+  // Received bytes not yet taken by ReadChar: rx_[rx_pos_..].
+  QByteArray rx_;
+  qsizetype rx_pos_ = 0;
+  // Bumped by every open and close so that queued work of an earlier session is dropped.
+  quint64 session_ = 0;
+  bool opening_ = false;
+  // While set, arriving bytes are only buffered; one delivery follows afterwards.
+  bool holding_rx_ = false;
+  bool delivery_owed_ = false;
+  bool delivery_scheduled_ = false;
+  bool loss_pending_ = false;
+  QString pending_loss_reason_;
+};

@@ -1,0 +1,60 @@
+#include "app/tvaconfigdialog.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QSerialPortInfo>
+#include <QVBoxLayout>
+
+#include "app/tvacomm.h"
+#include "app/tvaconfigform.h"
+
+namespace {
+
+void CentreOnScreen(QDialog& dialog) {
+  dialog.adjustSize();
+  const QWidget* anchor = dialog.parentWidget();
+  QScreen* screen = anchor != nullptr ? anchor->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  QRect frame = dialog.frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  dialog.move(frame.topLeft());
+}
+
+// The system names of the serial ports present, each once, in the system's order.
+QStringList PresentPortNames() {
+  QStringList names;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    if (!names.contains(info.portName())) names.append(info.portName());
+  }
+  return names;
+}
+
+}  // namespace
+
+TVaConfigDialog::TVaConfigDialog(TVaComm* comm, QWidget* parentWindow, QObject* parent)
+    : QObject(parent), comm_(comm), parent_window_(parentWindow) {}
+
+int TVaConfigDialog::Execute() {
+  QDialog dialog(parent_window_);
+  dialog.setWindowTitle(QStringLiteral("COM port configuration"));
+  auto* form =
+      new TVaConfigForm(comm_->Settings(), PresentPortNames(), serial::kHostPortNaming, &dialog);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(form);
+  layout->addWidget(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  CentreOnScreen(dialog);
+
+  if (dialog.exec() != QDialog::Accepted) return rf::kDialogCancel;
+  comm_->SetSettings(form->Settings());
+  return rf::kDialogOk;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The port-settings dialog: shows the port's settings modally and writes them back
+// only when the operator confirms.
+
+#include <QObject>
+#include <QPointer>
+
+#include "link/comm_port.h"
+
+class QWidget;
+class TVaComm;
+
+class TVaConfigDialog : public QObject, public rf::ConfigDialog {
+  Q_OBJECT
+
+ public:
+  TVaConfigDialog(TVaComm* comm, QWidget* parentWindow, QObject* parent = nullptr);
+
+  // rf::kDialogOk after OK (or Enter), rf::kDialogCancel after Cancel, Escape or the
+  // window's close box.
+  int Execute() override;
+
+ private:
+  TVaComm* comm_;
+  QPointer<QWidget> parent_window_;
+};

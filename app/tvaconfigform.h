@@ -1,0 +1,48 @@
+#pragma once
+// The fields of the port-settings dialog, filled from settings and read back into
+// them. Kept apart from the modal dialog so that it can be driven without one.
+
+#include <QStringList>
+#include <QWidget>
+
+#include "app/port_settings.h"
+
+class QButtonGroup;
+class QComboBox;
+class QSpinBox;
+
+class TVaConfigForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `ports`: the system names of the present ports, in the system's order.
+  TVaConfigForm(const serial::PortSettings& settings, const QStringList& ports,
+                serial::PortNaming naming, QWidget* parent = nullptr);
+
+  // The settings the form was filled from, with the form's choices written over them.
+  serial::PortSettings Settings() const;
+
+  QComboBox* PortBox() const { return port_box_; }
+  QComboBox* BaudBox() const { return baud_box_; }
+  QSpinBox* UserBaudBox() const { return user_baud_box_; }
+  QButtonGroup* ParityGroup() const { return parity_group_; }
+  QButtonGroup* StopBitsGroup() const { return stopbits_group_; }
+  QButtonGroup* DataBitsGroup() const { return databits_group_; }
+  QButtonGroup* FlowGroup() const { return flow_group_; }
+
+ private:
+  void Fill(const serial::PortSettings& s);
+  void FillPort(const serial::PortSettings& s);
+  void FillBaudrate(const serial::PortSettings& s);
+  void ShowUserBaudFor(int baud_index);
+
+  serial::PortSettings initial_;
+  serial::PortNaming naming_;
+  QComboBox* port_box_;
+  QComboBox* baud_box_;
+  QSpinBox* user_baud_box_;
+  QButtonGroup* parity_group_;
+  QButtonGroup* stopbits_group_;
+  QButtonGroup* databits_group_;
+  QButtonGroup* flow_group_;
+};

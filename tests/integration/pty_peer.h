@@ -1,0 +1,33 @@
+#pragma once
+// The other end of a pseudo terminal, held by the test: TVaComm opens Path() like a
+// serial device, the test reads and writes the bytes of the device side here.
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+
+namespace testing_support {
+
+class PtyPeer {
+ public:
+  // Fails the current test (and leaves Path() empty) when no pty can be had.
+  PtyPeer();
+  ~PtyPeer();
+  PtyPeer(const PtyPeer&) = delete;
+  PtyPeer& operator=(const PtyPeer&) = delete;
+
+  QString Path() const { return path_; }
+  bool IsOpen() const { return fd_ >= 0; }
+
+  void Write(const QByteArray& bytes);
+  // Reads until `count` bytes have come or `timeout` has passed; returns what came.
+  QByteArray ReadExactly(int count, std::chrono::milliseconds timeout);
+  // Vanishes, as an unplugged device does: the port's end hangs up.
+  void Close();
+
+ private:
+  int fd_ = -1;
+  QString path_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,335 @@
+// TVaComm on real pseudo terminals whose device side the test holds.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <chrono>
+#include <numeric>
+#include <string>
+
+#include "app/tvacomm.h"
+#include "pty_peer.h"
+#include "rx_recorder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::PtyPeer;
+using testing_support::RxRecorder;
+
+constexpr auto kArrival = 2000ms;
+constexpr int kArrivalMs = 2000;
+
+const serial::FlowControl kNoFlow{};
+const serial::FlowControl kDtrRts{true, true, false, false};
+const serial::FlowControl kXonXoff{false, false, true, true};
+
+constexpr char kXoff = 0x13;
+constexpr char kXon = 0x11;
+
+QByteArray Bytes(std::initializer_list<int> values) {
+  QByteArray b;
+  for (int v : values) b.append(static_cast<char>(v));
+  return b;
+}
+
+QByteArray EveryByteValue() {
+  QByteArray b(256, 0);
+  std::iota(b.begin(), b.end(), 0);
+  return b;
+}
+
+std::string OpenFailure(TVaComm& comm) {
+  try {
+    comm.Open();
+  } catch (const rf::CommError& e) {
+    return e.what();
+  }
+  return "(opened)";
+}
+
+int Write(TVaComm& comm, const QByteArray& bytes) {
+  return comm.WriteBuf(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                       static_cast<int>(bytes.size()));
+}
+
+class TVaCommOnPty : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(peer_.Path().isEmpty()); }
+
+  serial::PortSettings SettingsFor(const serial::FlowControl& flow = kNoFlow) const {
+    serial::PortSettings s;
+    s.port_name = peer_.Path();
+    s.flow = flow;
+    return s;
+  }
+
+  void OpenWith(const serial::FlowControl& flow = kNoFlow) {
+    comm_.SetSettings(SettingsFor(flow));
+    comm_.Open();
+    ASSERT_TRUE(comm_.Active());
+  }
+
+  PtyPeer peer_;  // declared first: outlives the port, as a device outlives a program
+  TVaComm comm_;
+};
+
+// --- Bytes out ---------------------------------------------------------------------
+
+struct FlowCase {
+  const char* name;
+  serial::FlowControl flow;
+};
+
+class SentBytes : public TVaCommOnPty, public ::testing::WithParamInterface<FlowCase> {};
+
+// A pseudo terminal has no modem lines, so holding DTR/RTS inactive (or active) fails
+// on it; the port must open all the same and pass every byte value unchanged.
+TEST_P(SentBytes, ArriveByteForByteInOrder) {
+  const int probe = ::open(peer_.Path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(probe, 0);
+  int dtr = TIOCM_DTR;
+  EXPECT_EQ(::ioctl(probe, TIOCMBIC, &dtr), -1) << "premise: this pty has no DTR line";
+  ::close(probe);
+
+  OpenWith(GetParam().flow);
+  const QByteArray frames[] = {
+      Bytes({0x01, 0x03, 0x0C, 0x00}),
+      Bytes({0x00, 0x11, 0x13, 0x0D, 0x0A, 0xFF, 0x1B, 0x7F}),
+      EveryByteValue(),
+      Bytes({0x01, 0x1F, 0x20, 0x00}),
+  };
+  QByteArray expected;
+  for (const QByteArray& frame : frames) {
+    EXPECT_EQ(Write(comm_, frame), frame.size());
+    expected += frame;
+  }
+  EXPECT_EQ(peer_.ReadExactly(static_cast<int>(expected.size()), kArrival).toHex(' '),
+            expected.toHex(' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(FlowControls, SentBytes,
+                         ::testing::Values(FlowCase{"none", kNoFlow}, FlowCase{"dtr_rts", kDtrRts},
+                                           FlowCase{"xon_xoff", kXonXoff}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TVaCommOnPty, ClosedPortWritesAndReadsNothing) {
+  const QByteArray frame = Bytes({0x01, 0x03, 0x0C, 0x00});
+  std::uint8_t ch = 0;
+  EXPECT_EQ(Write(comm_, frame), 0);
+  EXPECT_FALSE(comm_.ReadChar(ch));
+
+  OpenWith();
+  peer_.Write("unread");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return comm_.ReadChar(ch); }, kArrivalMs));
+  comm_.Close();
+  EXPECT_FALSE(comm_.Active());
+  EXPECT_EQ(Write(comm_, frame), 0);
+  EXPECT_FALSE(comm_.ReadChar(ch)) << "bytes of a closed session must not be served";
+}
+
+// --- Bytes in ----------------------------------------------------------------------
+
+struct ArrivalCase {
+  const char* name;
+  std::vector<int> chunk_sizes;  // the device writes the stream in these pieces
+};
+
+class ReceivedBytes : public TVaCommOnPty, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(ReceivedBytes, ComeThroughOnRxCharWithCountsAddingUp) {
+  OpenWith();
+  RxRecorder rx(comm_);
+  const QByteArray stream = EveryByteValue();
+  qsizetype sent = 0;
+  for (int size : GetParam().chunk_sizes) {
+    peer_.Write(stream.mid(sent, size));
+    sent += size;
+    QTest::qWait(5);  // let some pieces arrive as events of their own
+  }
+  ASSERT_EQ(sent, stream.size());
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes.size() >= stream.size(); }, kArrivalMs));
+  EXPECT_EQ(rx.bytes.toHex(' '), stream.toHex(' '));
+  EXPECT_EQ(std::accumulate(rx.counts.begin(), rx.counts.end(), 0), stream.size());
+  for (int count : rx.counts) EXPECT_GE(count, 1);
+  EXPECT_EQ(rx.failed_reads, 0);
+  EXPECT_FALSE(rx.foreign_sender);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunkings, ReceivedBytes,
+                         ::testing::Values(ArrivalCase{"one_write", {256}},
+                                           ArrivalCase{"uneven", {3, 100, 1, 152}},
+                                           ArrivalCase{"many_small", std::vector<int>(32, 8)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct InputFlowCase {
+  const char* name;
+  serial::FlowControl flow;
+  QByteArray expected;
+};
+
+class InputFlowControl : public TVaCommOnPty,
+                         public ::testing::WithParamInterface<InputFlowCase> {};
+
+// XON/XOFF must be applied when chosen, and must not eat those bytes otherwise.
+TEST_P(InputFlowControl, DecidesWhetherStartStopBytesAreData) {
+  OpenWith(GetParam().flow);
+  RxRecorder rx(comm_);
+  peer_.Write(QByteArray("A") + kXoff + "B" + kXon + "C");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes.endsWith('C'); }, kArrivalMs));
+  EXPECT_EQ(rx.bytes.toHex(' '), GetParam().expected.toHex(' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FlowControls, InputFlowControl,
+    ::testing::Values(InputFlowCase{"none", kNoFlow, QByteArray("A") + kXoff + "B" + kXon + "C"},
+                      InputFlowCase{"dtr_rts", kDtrRts, QByteArray("A") + kXoff + "B" + kXon + "C"},
+                      InputFlowCase{"xon_xoff", kXonXoff, QByteArray("ABC")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A handler that shows a modal box runs a nested event loop. Bytes arriving then must
+// neither re-enter the handler nor be left waiting without an event.
+TEST_F(TVaCommOnPty, BytesArrivingDuringHandlerComeInNextEvent) {
+  OpenWith();
+  RxRecorder rx(comm_);
+  rx.inside_next_event = [&] {
+    peer_.Write("late");
+    QTest::qWait(200);
+  };
+  peer_.Write("first");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes.size() >= 9; }, kArrivalMs))
+      << "got only: " << rx.bytes.toStdString();
+  EXPECT_EQ(rx.bytes, QByteArray("firstlate"));
+  EXPECT_EQ(rx.deepest_nesting, 1);
+  EXPECT_EQ(rx.counts, (std::vector<int>{5, 4}));
+}
+
+// --- Opening -----------------------------------------------------------------------
+
+struct MissingCase {
+  const char* name;
+  const char* port_name;
+  const char* message;
+};
+
+class MissingDevice : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(MissingDevice, IsReportedWithItsFullSystemName) {
+  TVaComm comm;
+  serial::PortSettings s;
+  s.port_name = QString::fromLatin1(GetParam().port_name);
+  comm.SetSettings(s);
+  EXPECT_EQ(OpenFailure(comm), GetParam().message);
+  EXPECT_FALSE(comm.Active());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, MissingDevice,
+    ::testing::Values(MissingCase{"typed_path", "/dev/pts/ble-rf-no-such-pty",
+                                  "Specified device not found (/dev/pts/ble-rf-no-such-pty)."},
+                      MissingCase{"system_name", "ttyBleRfNoSuchPort",
+                                  "Specified device not found (/dev/ttyBleRfNoSuchPort)."},
+                      MissingCase{
+                          "dangling_link", "/dev/serial/by-id/ble-rf-unplugged",
+                          "Specified device not found (/dev/serial/by-id/ble-rf-unplugged)."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TVaCommOnPty, HeldPortCannotBeOpenedAgain) {
+  OpenWith();
+  TVaComm second;
+  second.SetSettings(SettingsFor());
+  EXPECT_EQ(OpenFailure(second), "Can't open specified device " + peer_.Path().toStdString() +
+                                     " (Error 16, Device or resource busy)");
+  EXPECT_FALSE(second.Active());
+
+  const QByteArray frame = Bytes({0x01, 0x09, 0x10, 0x00});
+  EXPECT_EQ(Write(comm_, frame), frame.size());
+  EXPECT_EQ(peer_.ReadExactly(4, kArrival), frame) << "the holder must keep working";
+
+  comm_.Close();
+  EXPECT_EQ(OpenFailure(second), "(opened)") << "closing must release the device";
+}
+
+struct RefusedCase {
+  const char* name;
+  void (*change)(serial::PortSettings&);
+};
+
+class RefusedSettings : public TVaCommOnPty, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedSettings, FailTheOpenAndLeaveTheDeviceFree) {
+  serial::PortSettings s = SettingsFor();
+  GetParam().change(s);
+  comm_.SetSettings(s);
+  EXPECT_EQ(OpenFailure(comm_), "Error writing dcb (22), Invalid argument");
+  EXPECT_FALSE(comm_.Active());
+
+  TVaComm other;
+  other.SetSettings(SettingsFor());
+  EXPECT_EQ(OpenFailure(other), "(opened)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, RefusedSettings,
+    ::testing::Values(
+        RefusedCase{"user_rate_zero",
+                    [](serial::PortSettings& s) { s.baudrate = serial::kBaudrateUser; }},
+        RefusedCase{"four_data_bits", [](serial::PortSettings& s) { s.databits = 4; }},
+        RefusedCase{"one_and_half_stop_bits_with_eight_data_bits",
+                    [](serial::PortSettings& s) { s.stopbits = serial::StopBits::kOneAndHalf; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Failures while open -----------------------------------------------------------
+
+TEST_F(TVaCommOnPty, VanishedDeviceClosesThePortAndIsReportedOnce) {
+  OpenWith();
+  QSignalSpy lost(&comm_, &TVaComm::PortLost);
+  peer_.Close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lost.count() > 0; }, kArrivalMs));
+  EXPECT_FALSE(comm_.Active());
+  const QString reason = lost.at(0).at(0).toString();
+  EXPECT_TRUE(reason.contains(peer_.Path())) << reason.toStdString();
+  EXPECT_EQ(Write(comm_, Bytes({0x01, 0x03, 0x0C, 0x00})), 0);
+  QTest::qWait(100);
+  EXPECT_EQ(lost.count(), 1);
+}
+
+// With XON/XOFF chosen, a device that sent XOFF takes nothing more: the queue fills,
+// the write that finds no room gives up after one second, and nothing queued is lost.
+TEST_F(TVaCommOnPty, StoppedDeviceFillsTheQueueAndWriteGivesUpAfterOneSecond) {
+  OpenWith(kXonXoff);
+  peer_.Write(QByteArray(1, kXoff));
+  QTest::qWait(50);
+
+  const QByteArray frame = Bytes({0x01, 0x34, 0x20, 0x04, 0x13, 0x25, 0x00, 0x01});
+  constexpr int kMoreFramesThanTheQueueHolds = 2000;
+  int accepted = 0;
+  std::string message;
+  qint64 failing_write_ms = 0;
+  QElapsedTimer clock;
+  while (message.empty() && accepted < kMoreFramesThanTheQueueHolds) {
+    clock.start();
+    try {
+      Write(comm_, frame);
+      ++accepted;
+    } catch (const rf::CommError& e) {
+      message = e.what();
+      failing_write_ms = clock.elapsed();
+    }
+  }
+  EXPECT_EQ(message, "Output buffer is full. Please check comm status.");
+  EXPECT_GE(failing_write_ms, 1000);
+  EXPECT_LT(failing_write_ms, 1500);
+  EXPECT_TRUE(comm_.Active());
+
+  peer_.Write(QByteArray(1, kXon));
+  const QByteArray got = peer_.ReadExactly(accepted * static_cast<int>(frame.size()), kArrival);
+  EXPECT_EQ(got, frame.repeated(accepted));
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The modal dialog: how each way of closing it ends, and that only OK writes back.
+#include "app/tvaconfigdialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/tvacomm.h"
+#include "app/tvaconfigform.h"
+#include "dialog_probe.h"
+
+namespace {
+
+constexpr int kPollMs = 10;
+// Ends a dialog that a broken test never closed, so that the run cannot hang.
+constexpr int kRescueMs = 5000;
+
+struct SeenDialog {
+  QString title;
+  bool fixed_size = false;
+  bool ok_is_default = false;
+};
+
+// Runs `drive` on the modal dialog as soon as it is up, then `Execute` returns.
+int ExecuteDriven(TVaConfigDialog& dialog, const std::function<void(QDialog&)>& drive) {
+  QTimer poll;
+  poll.setInterval(kPollMs);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (shown == nullptr) return;
+    poll.stop();
+    drive(*shown);
+  });
+  poll.start();
+  QTimer rescue;
+  rescue.setSingleShot(true);
+  QObject::connect(&rescue, &QTimer::timeout, [] {
+    ADD_FAILURE() << "dialog still open";
+    if (auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget())) shown->reject();
+  });
+  rescue.start(kRescueMs);
+  return dialog.Execute();
+}
+
+QPushButton* Button(QDialog& d, QDialogButtonBox::StandardButton which) {
+  return d.findChild<QDialogButtonBox*>()->button(which);
+}
+
+// Where keys typed by the operator go: the focused field, else the dialog.
+QWidget* KeyTarget(QDialog& d) {
+  QWidget* focus = QApplication::focusWidget();
+  return focus != nullptr && d.isAncestorOf(focus) ? focus : &d;
+}
+
+struct CloseCase {
+  const char* name;
+  std::function<void(QDialog&)> close;
+  int result;
+};
+
+class DialogClose : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(DialogClose, ReturnsItsResultAndOnlyOkWritesBack) {
+  TVaComm comm;
+  serial::PortSettings before;
+  before.port_name = QStringLiteral("/dev/pts/ble-rf-typed");
+  comm.SetSettings(before);
+  TVaConfigDialog dialog(&comm, nullptr);
+
+  SeenDialog seen;
+  const int result = ExecuteDriven(dialog, [&](QDialog& d) {
+    seen.title = d.windowTitle();
+    seen.fixed_size = d.minimumSize() == d.maximumSize();
+    seen.ok_is_default = Button(d, QDialogButtonBox::Ok)->isDefault();
+    auto* form = d.findChild<TVaConfigForm*>();
+    ASSERT_NE(form, nullptr);
+    testing_support::ClickChoice(form->ParityGroup(), QStringLiteral("Odd"));
+    GetParam().close(d);
+  });
+
+  EXPECT_EQ(result, GetParam().result);
+  EXPECT_EQ(seen.title, QStringLiteral("COM port configuration"));
+  EXPECT_TRUE(seen.fixed_size);
+  EXPECT_TRUE(seen.ok_is_default);
+  serial::PortSettings expected = before;
+  if (result == rf::kDialogOk) expected.parity = serial::Parity::kOdd;
+  EXPECT_TRUE(comm.Settings() == expected)
+      << "parity now " << static_cast<int>(comm.Settings().parity) << ", port '"
+      << comm.Settings().port_name.toStdString() << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DialogClose,
+    ::testing::Values(
+        CloseCase{"ok_button", [](QDialog& d) { Button(d, QDialogButtonBox::Ok)->click(); },
+                  rf::kDialogOk},
+        CloseCase{"enter_key", [](QDialog& d) { QTest::keyClick(KeyTarget(d), Qt::Key_Return); },
+                  rf::kDialogOk},
+        CloseCase{"cancel_button", [](QDialog& d) { Button(d, QDialogButtonBox::Cancel)->click(); },
+                  rf::kDialogCancel},
+        CloseCase{"escape_key", [](QDialog& d) { QTest::keyClick(KeyTarget(d), Qt::Key_Escape); },
+                  rf::kDialogCancel},
+        CloseCase{"close_box", [](QDialog& d) { d.close(); }, rf::kDialogCancel}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
