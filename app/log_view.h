@@ -1,0 +1,43 @@
+#pragma once
+// The communication log on screen. It keeps lines in an rf::CommLog (raw
+// bytes for received bursts, a capped number of lines) and renders only the
+// lines that are visible, wrapped at the view's width, so a flood of bursts
+// costs neither a growing text document nor a layout per appended line.
+
+#include <QAbstractScrollArea>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "link/comm_log.h"
+
+class LogView : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit LogView(QWidget* parent = nullptr, std::size_t max_lines = rf::kLogLineCap);
+
+  void AppendLine(std::string_view line);
+  void AppendHexLine(std::string_view prefix, std::span<const std::uint8_t> bytes);
+  void Clear();
+
+  const rf::CommLog& log() const { return log_; }
+  QString toPlainText() const;  // all kept lines, as a plain-text memo gives them
+  int lineCount() const { return static_cast<int>(log_.LineCount()); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void ScheduleRefresh();
+  void Refresh();
+  int Columns() const;
+  void CopyAll() const;
+
+  rf::CommLog log_;
+  bool refresh_pending_ = false;
+  bool follow_ = true;  // keep the newest line in view while the operator has not scrolled up
+};

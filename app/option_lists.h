@@ -1,0 +1,25 @@
+#pragma once
+// Item lists of the drop-down lists and radio groups. Every drop-down item
+// begins with the value the builders parse out of it.
+
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+inline constexpr int kChannelCount = 40;
+inline constexpr int kFirstChannelMhz = 2402;
+inline constexpr int kChannelSpacingMhz = 2;
+
+// "0x0a :Fixed 2422Mhz": lower-case hex, a blank before the colon.
+QString ChannelRow(int channel);
+
+QStringList ReceiveChannelItems();   // the channel rows
+QStringList TransmitChannelItems();  // the channel rows and the two hopping rows
+QStringList PatternItems();
+QStringList ModeItems();
+QStringList TestTypeItems();
+QStringList HciVersionItems();
+QStringList PhyItems();
+
+}  // namespace app

@@ -1,0 +1,495 @@
+#include "app/tform2.h"
+
+#include "app/log_view.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/handler_guard.h"
+#include "app/labeled_edit.h"
+#include "app/option_lists.h"
+#include "app/qt_timer.h"
+#include "app/radio_group.h"
+#include "app/tvacomm.h"
+#include "app/tvaconfigdialog.h"
+#include "app/widget_text.h"
+#include "app/window_geometry.h"
+#include "app/window_texts.h"
+#include "commands/dispatch.h"
+#include "commands/rebuild_triggers.h"
+#include "commands/rx_command.h"
+#include "commands/tx_command.h"
+#include "link/device_detection.h"
+#include "link/per_statistics.h"
+#include "link/port_toggle.h"
+#include "link/receive_capture.h"
+
+namespace geo = app::geometry;
+
+namespace {
+
+// Items selected at start-up.
+constexpr int kTxChannel0x01 = 1;  // ComboBox1
+constexpr int kPatternPrbs9 = 0;   // ComboBox3
+constexpr int kTestTypeFcc = 1;    // RadioGroup_Test_Type
+constexpr int kVersionV1 = 0;      // RadioGroup1
+constexpr int kPhy2M = 1;          // RadioGroup2
+
+QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString Lines(const auto& lines) {
+  QStringList list;
+  for (const char* line : lines) list << QString::fromUtf8(line);
+  return list.join(QLatin1Char('\n'));
+}
+
+QFont PixelFont(const QFont& base, int pixel_size, bool bold = false) {
+  QFont font(base);
+  font.setPixelSize(pixel_size);
+  font.setBold(bold);
+  return font;
+}
+
+void SetTextColor(QWidget* control, QPalette::ColorRole role, QRgb color) {
+  QPalette palette = control->palette();
+  palette.setColor(role, QColor(color));
+  control->setPalette(palette);
+}
+
+// Editable, read by its text; a typed text is never completed or added to
+// the list, so the builders see exactly what the operator typed.
+QComboBox* NewComboBox(QWidget* parent, const QRect& bounds, const QStringList& items) {
+  auto* box = new QComboBox(parent);
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->setCompleter(nullptr);
+  box->addItems(items);
+  box->setGeometry(bounds);
+  return box;
+}
+
+void SelectNone(QComboBox* box, const char* text) {
+  box->setCurrentIndex(rf::kNoItemSelected);
+  box->setEditText(QString::fromUtf8(text));
+}
+
+QPlainTextEdit* NewMemo(QWidget* parent, Qt::ScrollBarPolicy vertical) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo->setVerticalScrollBarPolicy(vertical);
+  return memo;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* caption, const QRect& bounds) {
+  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+  button->setGeometry(bounds);
+  return button;
+}
+
+app::LabeledEdit* NewLabeledEdit(QWidget* parent, const char* label, int left, bool read_only) {
+  auto* edit = new app::LabeledEdit(QString::fromUtf8(label), parent);
+  edit->setGeometry(QRect(QPoint(left, geo::kPerFieldTop), geo::kPerFieldSize));
+  edit->setReadOnly(read_only);
+  return edit;
+}
+
+QGroupBox* NewBand(QWidget* parent, const char* caption, int height) {
+  auto* band = new QGroupBox(QString::fromUtf8(caption), parent);
+  band->setFixedHeight(height);
+  return band;
+}
+
+// A fixed panel on the left, the memo taking the rest of the width.
+QHBoxLayout* NewRowLayout(QWidget* parent) {
+  auto* row = new QHBoxLayout(parent);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  return row;
+}
+
+// A panel whose children sit at fixed positions: fixed width, and never
+// shorter than its lowest child.
+QWidget* NewFixedPanel(QWidget* parent, int width, int bottom) {
+  auto* panel = new QWidget(parent);
+  panel->setFixedWidth(width);
+  panel->setMinimumHeight(bottom);
+  return panel;
+}
+
+}  // namespace
+
+TForm2::TForm2(QWidget* parent)
+    : QWidget(parent),
+      VaComm1(new TVaComm(this)),
+      VaConfigDialog1(new TVaConfigDialog(VaComm1, this, this)),
+      Timer1(new app::QtTimer(rf::kBurstWindowMs, false, this)),
+      Timer2(new app::QtTimer(rf::kProbePeriodMs, true, this)),
+      Action1(new QAction(QString::fromUtf8(app::kAction1Caption), this)),
+      Bench_{rf::SharedState, *this, *VaComm1, *VaConfigDialog1, *Timer1, *Timer2} {
+  setWindowTitle(QString::fromUtf8(app::kWindowCaption));
+  setFont(PixelFont(font(), geo::kDefaultFontPx));
+
+  auto* bands = new QVBoxLayout(this);
+  bands->setContentsMargins(0, 0, 0, 0);
+  bands->setSpacing(0);
+  CreateHeadline();
+  CreateTransmitterBand();
+  CreateReceiverBand();
+  CreateResultBand();
+  CreateCommandBand();
+  bands->addWidget(Panel1);
+  bands->addWidget(GroupBox1);
+  bands->addWidget(GroupBox2);
+  bands->addWidget(GroupBox3);
+  bands->addWidget(Panel2, 1);
+  resize(geo::kClientSize);
+
+  ConnectEvents();
+}
+
+TForm2::~TForm2() {
+  // Children are destroyed by ~QWidget, after this object has stopped being
+  // a TForm2; no signal they raise on the way out may reach a handler.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
+void TForm2::CreateHeadline() {
+  Panel1 = new QLabel(QString::fromUtf8(app::kHeadline), this);
+  Panel1->setFixedHeight(geo::kHeadlineHeight);
+  Panel1->setAlignment(Qt::AlignCenter);
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel1->setFont(PixelFont(font(), geo::kHeadlineFontPx, true));
+  SetTextColor(Panel1, QPalette::WindowText, geo::kMaroon);
+}
+
+void TForm2::CreateTransmitterBand() {
+  GroupBox1 = NewBand(this, app::kTransmitterGroupCaption, geo::kTransmitterBandHeight);
+  Panel3 = NewFixedPanel(GroupBox1, geo::kTransmitterPanelWidth, geo::kTestTypeRect.bottom() + 1);
+
+  RadioGroup_Test_Type = new app::RadioGroup(QString::fromUtf8(app::kTestTypeCaption),
+                                             app::TestTypeItems(), geo::kTestTypeColumns, Panel3);
+  RadioGroup_Test_Type->setGeometry(geo::kTestTypeRect);
+  RadioGroup_Test_Type->SetItemIndex(kTestTypeFcc);
+
+  ComboBox1 = NewComboBox(Panel3, geo::kTxChannelRect, app::TransmitChannelItems());
+  ComboBox1->setCurrentIndex(kTxChannel0x01);
+  ComboBox3 = NewComboBox(Panel3, geo::kPatternRect, app::PatternItems());
+  ComboBox3->setCurrentIndex(kPatternPrbs9);
+  ComboBox4 = NewComboBox(Panel3, geo::kModeRect, app::ModeItems());
+  SelectNone(ComboBox4, app::kInitialModeText);
+  ComboBox_TxPower = NewComboBox(Panel3, geo::kTxPowerRect, {});
+
+  Memo1 = NewMemo(GroupBox1, Qt::ScrollBarAlwaysOff);
+  Memo1->setFont(PixelFont(font(), geo::kTxPreviewFontPx));
+  SetTextColor(Memo1, QPalette::Text, geo::kNavy);
+  Memo1->setPlainText(Lines(app::kInstructionLines));
+
+  QHBoxLayout* row = NewRowLayout(GroupBox1);
+  row->addWidget(Panel3);
+  row->addWidget(Memo1, 1);
+}
+
+void TForm2::CreateReceiverBand() {
+  GroupBox2 = NewBand(this, app::kReceiverGroupCaption, geo::kReceiverBandHeight);
+  Panel4 = NewFixedPanel(GroupBox2, geo::kReceiverPanelWidth, geo::kRxChannelRect.bottom() + 1);
+  ComboBox5 = NewComboBox(Panel4, geo::kRxChannelRect, app::ReceiveChannelItems());
+  SelectNone(ComboBox5, app::kInitialRxChannelText);
+
+  Memo2 = NewMemo(GroupBox2, Qt::ScrollBarAlwaysOff);
+  Memo2->setFont(PixelFont(font(), geo::kRxPreviewFontPx));
+  SetTextColor(Memo2, QPalette::Text, geo::kMaroon);
+
+  QHBoxLayout* row = NewRowLayout(GroupBox2);
+  row->addWidget(Panel4);
+  row->addWidget(Memo2, 1);
+}
+
+void TForm2::CreateResultBand() {
+  GroupBox3 = NewBand(this, "", geo::kResultBandHeight);
+  GroupBox4 = new QGroupBox(QString::fromUtf8(app::kPerGroupCaption), GroupBox3);
+  GroupBox4->setGeometry(geo::kPerGroupRect);
+  LabeledEdit1 = NewLabeledEdit(GroupBox4, app::kTotalPacketsLabel, geo::kPerFieldLefts[0], false);
+  LabeledEdit1->setText(QString::fromUtf8(app::kInitialTotalPackets));
+  LabeledEdit2 = NewLabeledEdit(GroupBox4, app::kReceivedLabel, geo::kPerFieldLefts[1], true);
+  LabeledEdit4 = NewLabeledEdit(GroupBox4, app::kLostLabel, geo::kPerFieldLefts[2], true);
+  LabeledEdit3 = NewLabeledEdit(GroupBox4, app::kPerLabel, geo::kPerFieldLefts[3], true);
+  LabeledEdit5 = NewLabeledEdit(GroupBox4, app::kSuccessRateLabel, geo::kPerFieldLefts[4], true);
+
+  // The reference text keeps its place and height; it takes the band's
+  // width to the right of the PER group. Layout margins count from inside
+  // the group's frame, the place from its outer edge.
+  Memo3 = NewMemo(GroupBox3, Qt::ScrollBarAlwaysOff);
+  Memo3->setFixedHeight(geo::kReferenceRect.height());
+  Memo3->setPlainText(Lines(app::kReferenceLines));
+  const QMargins frame = GroupBox3->contentsMargins();
+  const int right_gap =
+      geo::kClientSize.width() - geo::kReferenceRect.left() - geo::kReferenceRect.width();
+  auto* row = new QHBoxLayout(GroupBox3);
+  row->setContentsMargins(geo::kReferenceRect.left() - frame.left(),
+                          geo::kReferenceRect.top() - frame.top(),
+                          std::max(0, right_gap - frame.right()), 0);
+  row->addWidget(Memo3, 1, Qt::AlignTop);
+}
+
+void TForm2::CreateCommandBand() {
+  Panel2 = new QWidget(this);
+  Panel5 = NewFixedPanel(Panel2, geo::kCommandPanelWidth, geo::kDetectRect.bottom() + 1);
+
+  Button2 = NewButton(Panel5, rf::kOpenPortCaption,
+                      QRect(0, 0, geo::kCommandPanelWidth, geo::kPortButtonHeight));
+  Button1 = NewButton(Panel5, app::kResetCaption, geo::kResetRect);
+  Button6 = NewButton(Panel5, app::kReadMacCaption, geo::kReadMacRect);
+  Button3 = NewButton(Panel5, app::kStopCaption, geo::kStopRect);
+  Button5 = NewButton(Panel5, app::kClearCaption, geo::kClearRect);
+  Button4 = NewButton(Panel5, app::kSendCaption, geo::kSendRect);
+  Button4->setFont(PixelFont(font(), geo::kSendFontPx, true));
+  SetTextColor(Button4, QPalette::ButtonText, geo::kNavy);
+
+  RadioGroup1 = new app::RadioGroup(QString::fromUtf8(app::kHciVersionCaption),
+                                    app::HciVersionItems(), geo::kHciVersionColumns, Panel5);
+  RadioGroup1->setGeometry(geo::kHciVersionRect);
+  RadioGroup1->SetItemIndex(kVersionV1);
+  RadioGroup2 = new app::RadioGroup(QString::fromUtf8(app::kPhySelectCaption), app::PhyItems(),
+                                    geo::kPhySelectColumns, Panel5);
+  RadioGroup2->setGeometry(geo::kPhySelectRect);
+  RadioGroup2->SetItemIndex(kPhy2M);
+  RadioGroup2->setEnabled(false);  // only V2 has a PHY choice
+
+  Button7 = NewButton(Panel5, rf::kDetectIdleCaption, geo::kDetectRect);
+
+  Panel6 = new QWidget(Panel2);
+  // The log may grow past its height; an operator must be able to scroll
+  // back through it, so it alone keeps a vertical scroll bar. It keeps
+  // received bursts as raw bytes and draws only what is visible, so a device
+  // that floods the line cannot stall the window or exhaust memory.
+  Memo4 = new LogView(Panel6);
+  Edit1 = new QLineEdit(Panel6);
+  Edit1->setFixedHeight(geo::kLastFrameHeight);
+  auto* log_column = new QVBoxLayout(Panel6);
+  log_column->setContentsMargins(0, 0, 0, 0);
+  log_column->setSpacing(0);
+  log_column->addWidget(Memo4, 1);
+  log_column->addWidget(Edit1);
+
+  QHBoxLayout* row = NewRowLayout(Panel2);
+  row->addWidget(Panel5);
+  row->addWidget(Panel6, 1);
+}
+
+void TForm2::ConnectEvents() {
+  connect(Action1, &QAction::triggered, this, [this] { Action1Execute(Action1); });
+
+  connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { ComboBox1Change(ComboBox1); });
+  connect(ComboBox3, &QComboBox::currentTextChanged, this, [this] { ComboBox3Change(ComboBox3); });
+  connect(ComboBox4, &QComboBox::currentTextChanged, this, [this] { ComboBox4Change(ComboBox4); });
+  connect(ComboBox_TxPower, &QComboBox::currentTextChanged, this,
+          [this] { ComboBox4Change(ComboBox_TxPower); });
+  connect(ComboBox5, &QComboBox::currentTextChanged, this, [this] { ComboBox5Change(ComboBox5); });
+
+  connect(RadioGroup_Test_Type, &app::RadioGroup::OnClick, this,
+          &TForm2::RadioGroup_Test_TypeClick);
+  connect(RadioGroup1, &app::RadioGroup::OnClick, this, &TForm2::RadioGroup1Click);
+  connect(RadioGroup2, &app::RadioGroup::OnClick, this, &TForm2::RadioGroup2Click);
+
+  connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { Memo1Change(Memo1); });
+  connect(Memo2, &QPlainTextEdit::textChanged, this, [this] { Memo1Change(Memo2); });
+
+  const std::pair<QPushButton*, void (TForm2::*)(QObject*)> buttons[] = {
+      {Button1, &TForm2::Button1Click}, {Button2, &TForm2::Button2Click},
+      {Button3, &TForm2::Button3Click}, {Button4, &TForm2::Button4Click},
+      {Button5, &TForm2::Button5Click}, {Button6, &TForm2::Button6Click},
+      {Button7, &TForm2::Button7Click},
+  };
+  for (const auto& [button, handler] : buttons) {
+    connect(button, &QPushButton::clicked, this,
+            [this, button, handler] { (this->*handler)(button); });
+  }
+
+  connect(LabeledEdit1, &QLineEdit::textChanged, this,
+          [this] { LabeledEdit1Change(LabeledEdit1); });
+
+  connect(VaComm1, &TVaComm::OnRxChar, this, &TForm2::VaComm1RxChar);
+  connect(VaComm1, &TVaComm::PortLost, this, &TForm2::VaComm1PortLost);
+  connect(Timer1, &app::QtTimer::OnTimer, this, &TForm2::Timer1Timer);
+  connect(Timer2, &app::QtTimer::OnTimer, this, &TForm2::Timer2Timer);
+}
+
+// Handlers. Every one runs guarded: what the logic throws ends the handler
+// and is shown in the error box.
+
+void TForm2::Action1Execute(QObject*) {
+  app::RunGuarded([this] { rf::Action1Execute(Bench_); });
+}
+void TForm2::ComboBox1Change(QObject*) {
+  app::RunGuarded([this] { rf::ComboBox1Change(Bench_); });
+}
+void TForm2::ComboBox3Change(QObject*) {
+  app::RunGuarded([this] { rf::ComboBox3Change(Bench_); });
+}
+void TForm2::ComboBox4Change(QObject*) {
+  app::RunGuarded([this] { rf::ComboBox4Change(Bench_); });
+}
+void TForm2::ComboBox5Change(QObject*) {
+  app::RunGuarded([this] { rf::ComboBox5Change(Bench_); });
+}
+void TForm2::RadioGroup_Test_TypeClick(QObject*) {
+  app::RunGuarded([this] { rf::RadioGroup_Test_TypeClick(Bench_); });
+}
+void TForm2::RadioGroup1Click(QObject*) {
+  app::RunGuarded([this] { rf::RadioGroup1Click(Bench_); });
+}
+void TForm2::RadioGroup2Click(QObject*) {
+  app::RunGuarded([this] { rf::RadioGroup2Click(Bench_); });
+}
+void TForm2::Memo1Change(QObject*) {
+  app::RunGuarded([this] { rf::Memo1Change(Bench_); });
+}
+void TForm2::Button1Click(QObject*) {
+  app::RunGuarded([this] { rf::Button1Click(Bench_); });
+}
+void TForm2::Button2Click(QObject*) {
+  app::RunGuarded([this] { rf::Button2Click(Bench_); });
+}
+void TForm2::Button3Click(QObject*) {
+  app::RunGuarded([this] { rf::Button3Click(Bench_); });
+}
+void TForm2::Button4Click(QObject*) {
+  app::RunGuarded([this] { rf::Button4Click(Bench_); });
+}
+void TForm2::Button5Click(QObject*) {
+  app::RunGuarded([this] { rf::Button5Click(Bench_); });
+}
+void TForm2::Button6Click(QObject*) {
+  app::RunGuarded([this] { rf::Button6Click(Bench_); });
+}
+void TForm2::Button7Click(QObject*) {
+  app::RunGuarded([this] { rf::Button7Click(Bench_); });
+}
+void TForm2::LabeledEdit1Change(QObject*) {
+  app::RunGuarded([this] { rf::LabeledEdit1Change(Bench_); });
+}
+void TForm2::VaComm1RxChar(QObject*, int Count) {
+  app::RunGuarded([this, Count] { rf::VaComm1RxChar(Bench_, Count); });
+}
+void TForm2::VaComm1PortLost(const QString& Reason) {
+  app::RunGuarded([this, &Reason] { rf::PortLost(Bench_, Reason.toStdString()); });
+}
+void TForm2::Timer1Timer(QObject*) {
+  app::RunGuarded([this] { rf::Timer1Timer(Bench_); });
+}
+void TForm2::Timer2Timer(QObject*) {
+  app::RunGuarded([this] { rf::Timer2Timer(Bench_); });
+}
+
+// rf::FormView
+
+QWidget* TForm2::FieldControl(rf::TextField field) const {
+  switch (field) {
+    case rf::TextField::ComboBox1:
+      return ComboBox1;
+    case rf::TextField::ComboBox3:
+      return ComboBox3;
+    case rf::TextField::ComboBox4:
+      return ComboBox4;
+    case rf::TextField::ComboBox5:
+      return ComboBox5;
+    case rf::TextField::LabeledEdit1:
+      return LabeledEdit1;
+    case rf::TextField::LabeledEdit2:
+      return LabeledEdit2;
+    case rf::TextField::LabeledEdit3:
+      return LabeledEdit3;
+    case rf::TextField::LabeledEdit4:
+      return LabeledEdit4;
+    case rf::TextField::LabeledEdit5:
+      return LabeledEdit5;
+    case rf::TextField::Edit1:
+      return Edit1;
+    case rf::TextField::Button2:
+      return Button2;
+    case rf::TextField::Button7:
+      return Button7;
+  }
+  return nullptr;
+}
+
+QPlainTextEdit* TForm2::MemoControl(rf::MemoId memo) const {
+  switch (memo) {
+    case rf::MemoId::Memo1:
+      return Memo1;
+    case rf::MemoId::Memo2:
+      return Memo2;
+    case rf::MemoId::Memo4:
+      break;  // the log is a LogView, handled by the callers
+  }
+  return nullptr;
+}
+
+app::RadioGroup* TForm2::GroupControl(rf::RadioGroupId group) const {
+  switch (group) {
+    case rf::RadioGroupId::RadioGroup_Test_Type:
+      return RadioGroup_Test_Type;
+    case rf::RadioGroupId::RadioGroup1:
+      return RadioGroup1;
+    case rf::RadioGroupId::RadioGroup2:
+      return RadioGroup2;
+  }
+  return nullptr;
+}
+
+std::string TForm2::Text(rf::TextField field) const {
+  return app::WidgetText(FieldControl(field)).toStdString();
+}
+
+void TForm2::SetText(rf::TextField field, std::string_view text) {
+  app::SetWidgetText(FieldControl(field), Utf8(text));
+}
+
+void TForm2::AppendLine(rf::MemoId memo, std::string_view line) {
+  if (memo == rf::MemoId::Memo4) {
+    Memo4->AppendLine(line);
+  } else {
+    MemoControl(memo)->appendPlainText(Utf8(line));
+  }
+}
+
+void TForm2::AppendHexLine(rf::MemoId memo, std::string_view prefix,
+                           std::span<const std::uint8_t> bytes) {
+  if (memo == rf::MemoId::Memo4) {
+    Memo4->AppendHexLine(prefix, bytes);
+  } else {
+    rf::FormView::AppendHexLine(memo, prefix, bytes);
+  }
+}
+
+void TForm2::ClearLines(rf::MemoId memo) {
+  if (memo == rf::MemoId::Memo4) {
+    Memo4->Clear();
+  } else {
+    MemoControl(memo)->clear();
+  }
+}
+
+int TForm2::ItemIndex(rf::RadioGroupId group) const {
+  return GroupControl(group)->ItemIndex();
+}
+
+void TForm2::SetEnabled(rf::RadioGroupId group, bool enabled) {
+  GroupControl(group)->setEnabled(enabled);
+}
+
+std::string TForm2::DecimalSeparator() const {
+  return QLocale().decimalPoint().toStdString();
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The main window: every control the operator uses, the serial port with its
+// settings dialog, the two timers, and one handler per control event. Each
+// handler hands the window's bench to the test logic.
+
+#include <QString>
+#include <QWidget>
+
+#include "commands/bench.h"
+#include "commands/form_view.h"
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class LogView;
+class TVaComm;
+class TVaConfigDialog;
+
+namespace app {
+class LabeledEdit;
+class QtTimer;
+class RadioGroup;
+}  // namespace app
+
+class TForm2 : public QWidget, public rf::FormView {
+  Q_OBJECT
+
+ public:
+  explicit TForm2(QWidget* parent = nullptr);
+  ~TForm2() override;
+
+  // Non-visual parts.
+  TVaComm* VaComm1 = nullptr;
+  TVaConfigDialog* VaConfigDialog1 = nullptr;
+  app::QtTimer* Timer1 = nullptr;  // burst window
+  app::QtTimer* Timer2 = nullptr;  // detection probe period
+  QAction* Action1 = nullptr;      // the transmitter builder, linked to no control
+
+  // Band 1: headline.
+  QLabel* Panel1 = nullptr;
+
+  // Band 2: transmitter test settings and their preview.
+  QGroupBox* GroupBox1 = nullptr;
+  QWidget* Panel3 = nullptr;
+  app::RadioGroup* RadioGroup_Test_Type = nullptr;
+  QComboBox* ComboBox1 = nullptr;  // transmit channel
+  QComboBox* ComboBox3 = nullptr;  // payload pattern
+  QComboBox* ComboBox4 = nullptr;  // transmitter mode
+  QComboBox* ComboBox_TxPower = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+
+  // Band 3: receiver test settings and their preview.
+  QGroupBox* GroupBox2 = nullptr;
+  QWidget* Panel4 = nullptr;
+  QComboBox* ComboBox5 = nullptr;  // receive channel
+  QPlainTextEdit* Memo2 = nullptr;
+
+  // Band 4: packet error rate and reference replies.
+  QGroupBox* GroupBox3 = nullptr;
+  QGroupBox* GroupBox4 = nullptr;
+  app::LabeledEdit* LabeledEdit1 = nullptr;  // total packets sent
+  app::LabeledEdit* LabeledEdit2 = nullptr;  // received
+  app::LabeledEdit* LabeledEdit4 = nullptr;  // lost
+  app::LabeledEdit* LabeledEdit3 = nullptr;  // PER
+  app::LabeledEdit* LabeledEdit5 = nullptr;  // success rate
+  QPlainTextEdit* Memo3 = nullptr;
+
+  // Band 5: command buttons and the communication log.
+  QWidget* Panel2 = nullptr;
+  QWidget* Panel5 = nullptr;
+  QPushButton* Button2 = nullptr;          // open / close port
+  QPushButton* Button1 = nullptr;          // reset
+  QPushButton* Button6 = nullptr;          // read MAC
+  QPushButton* Button3 = nullptr;          // stop
+  QPushButton* Button5 = nullptr;          // clear log
+  QPushButton* Button4 = nullptr;          // send
+  app::RadioGroup* RadioGroup1 = nullptr;  // HCI version
+  app::RadioGroup* RadioGroup2 = nullptr;  // PHY
+  QPushButton* Button7 = nullptr;          // single-carrier detection
+  QWidget* Panel6 = nullptr;
+  LogView* Memo4 = nullptr;         // communication log
+  QLineEdit* Edit1 = nullptr;       // last frame sent
+
+  // Event handlers. `Sender` is the control that raised the event; no
+  // handler uses it.
+  void Action1Execute(QObject* Sender);
+  void ComboBox1Change(QObject* Sender);
+  void ComboBox3Change(QObject* Sender);
+  void ComboBox4Change(QObject* Sender);
+  void ComboBox5Change(QObject* Sender);
+  void RadioGroup_Test_TypeClick(QObject* Sender);
+  void RadioGroup1Click(QObject* Sender);
+  void RadioGroup2Click(QObject* Sender);
+  void Memo1Change(QObject* Sender);
+  void Button1Click(QObject* Sender);
+  void Button2Click(QObject* Sender);
+  void Button3Click(QObject* Sender);
+  void Button4Click(QObject* Sender);
+  void Button5Click(QObject* Sender);
+  void Button6Click(QObject* Sender);
+  void Button7Click(QObject* Sender);
+  void LabeledEdit1Change(QObject* Sender);
+  void VaComm1RxChar(QObject* Sender, int Count);
+  void VaComm1PortLost(const QString& Reason);
+  void Timer1Timer(QObject* Sender);
+  void Timer2Timer(QObject* Sender);
+
+  // rf::FormView
+  std::string Text(rf::TextField field) const override;
+  void SetText(rf::TextField field, std::string_view text) override;
+  void AppendLine(rf::MemoId memo, std::string_view line) override;
+  void AppendHexLine(rf::MemoId memo, std::string_view prefix,
+                     std::span<const std::uint8_t> bytes) override;
+  void ClearLines(rf::MemoId memo) override;
+  int ItemIndex(rf::RadioGroupId group) const override;
+  void SetEnabled(rf::RadioGroupId group, bool enabled) override;
+  std::string DecimalSeparator() const override;
+
+ private:
+  void CreateHeadline();
+  void CreateTransmitterBand();
+  void CreateReceiverBand();
+  void CreateResultBand();
+  void CreateCommandBand();
+  void ConnectEvents();
+
+  QWidget* FieldControl(rf::TextField field) const;
+  QPlainTextEdit* MemoControl(rf::MemoId memo) const;
+  app::RadioGroup* GroupControl(rf::RadioGroupId group) const;
+
+  rf::Bench Bench_;
+};

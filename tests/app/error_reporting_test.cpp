@@ -1,0 +1,83 @@
+// An error escaping an event handler ends that handler, reaches the error box
+// with the full-stop rule applied, and the application goes on.
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <stdexcept>
+
+#include "app/handler_guard.h"
+#include "form_fixture.h"
+
+namespace apptest {
+namespace {
+
+struct ThrowCase {
+  const char* name;
+  std::function<void()> raise;
+  const char* shown;
+};
+
+void PrintTo(const ThrowCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const ThrowCase kThrowCases[] = {
+    {"LetterEndGetsAFullStop", [] { throw std::runtime_error("Error 5, Input/output error"); },
+     "Error 5, Input/output error."},
+    {"FullStopIsNotDoubled", [] { throw std::runtime_error("Output buffer is full."); },
+     "Output buffer is full."},
+    // '!' and ')' sort before '.', so no full stop follows them.
+    {"MarkBeforeFullStopKept", [] { throw std::runtime_error("Device gone!"); }, "Device gone!"},
+    {"ClosingParenthesisKept", [] { throw std::runtime_error("Error writing dcb (22)"); },
+     "Error writing dcb (22)"},
+    {"NonAsciiEndGetsAFullStop", [] { throw std::runtime_error("设备已拔出"); }, "设备已拔出."},
+    {"EmptyMessageStaysEmpty", [] { throw std::runtime_error(""); }, ""},
+    {"NonStandardErrorShowsEmptyBox", [] { throw 42; }, ""},
+};
+
+class ErrorReportingTest : public FormTest, public ::testing::WithParamInterface<ThrowCase> {};
+
+// Through the application object: a widget's event handler throws.
+TEST_P(ErrorReportingTest, ThrownFromAnEventReachesTheBox) {
+  QPushButton button("throws");
+  bool after_throw = false;
+  QObject::connect(&button, &QPushButton::clicked, [&] {
+    GetParam().raise();
+    after_throw = true;
+  });
+  Click(&button);
+  EXPECT_EQ(TakeErrors(), QStringList{QString::fromUtf8(GetParam().shown)});
+  EXPECT_FALSE(after_throw) << "the rest of the handler must not run";
+}
+
+// Through the guard the window's handlers run in.
+TEST_P(ErrorReportingTest, ThrownInsideAGuardedHandlerReachesTheBox) {
+  bool after_throw = false;
+  app::RunGuarded([&] {
+    GetParam().raise();
+    after_throw = true;
+  });
+  EXPECT_EQ(TakeErrors(), QStringList{QString::fromUtf8(GetParam().shown)});
+  EXPECT_FALSE(after_throw);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, ErrorReportingTest, ::testing::ValuesIn(kThrowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using ErrorRecoveryTest = FormTest;
+
+TEST_F(ErrorRecoveryTest, EventsAfterAnErrorAreStillHandled) {
+  QPushButton button("throws");
+  QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("first"); });
+  Click(&button);
+  Click(&button);
+  EXPECT_EQ(TakeErrors(), QStringList({"first.", "first."}));
+
+  Click(form_->Button1);
+  EXPECT_EQ(form_->Edit1->text(), "send Reset cmd->01 03 0C 00 ");
+}
+
+}  // namespace
+}  // namespace apptest
