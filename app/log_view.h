@@ -5,6 +5,10 @@
 // costs neither a growing text document nor a layout per appended line.
 
 #include <QAbstractScrollArea>
+#include <QStaticText>
+#include <map>
+#include <optional>
+#include <vector>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -36,8 +40,22 @@ class LogView : public QAbstractScrollArea {
   void Refresh();
   int Columns() const;
   void CopyAll() const;
+  // Lines appended since construction or Clear, dropped ones included.
+  std::uint64_t TotalAppended() const;
+
+  // The wrapped rows of a line, laid out once: shaping text is what painting
+  // costs, and kept lines never change.
+  const std::vector<QStaticText>& Rows(std::size_t index, int columns);
+  // A line's number counted from the first line ever appended; none for the
+  // "dropped" line, whose text changes.
+  std::optional<std::uint64_t> Serial(std::size_t index) const;
 
   rf::CommLog log_;
+  std::map<std::uint64_t, std::vector<QStaticText>> row_cache_;
+  int cache_columns_ = 0;
+  std::vector<QStaticText> scratch_;
   bool refresh_pending_ = false;
-  bool follow_ = true;  // keep the newest line in view while the operator has not scrolled up
+  bool follow_ = true;
+  bool overfilled_ = false;       // the last paint had more rows than fit
+  std::uint64_t shown_total_ = 0;  // TotalAppended() at the last refresh  // keep the newest line in view while the operator has not scrolled up
 };
