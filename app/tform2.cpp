@@ -54,6 +54,15 @@ QString Lines(const auto& lines) {
   return list.join(QLatin1Char('\n'));
 }
 
+// The captions are Chinese; naming a font that has those glyphs right after
+// the default family spares the font system a search of every installed font
+// for a fallback, which was most of the window's start-up time.
+QFont WindowFont(const QFont& base) {
+  QFont font(base);
+  font.setFamilies({base.family(), QString::fromUtf8(app::kCjkFontFamily)});
+  return font;
+}
+
 QFont PixelFont(const QFont& base, int pixel_size, bool bold = false) {
   QFont font(base);
   font.setPixelSize(pixel_size);
@@ -139,7 +148,7 @@ TForm2::TForm2(QWidget* parent)
       Action1(new QAction(QString::fromUtf8(app::kAction1Caption), this)),
       Bench_{rf::SharedState, *this, *VaComm1, *VaConfigDialog1, *Timer1, *Timer2} {
   setWindowTitle(QString::fromUtf8(app::kWindowCaption));
-  setFont(PixelFont(font(), geo::kDefaultFontPx));
+  setFont(PixelFont(WindowFont(font()), geo::kDefaultFontPx));
 
   auto* bands = new QVBoxLayout(this);
   bands->setContentsMargins(0, 0, 0, 0);
