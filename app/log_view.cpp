@@ -13,8 +13,11 @@
 #include <vector>
 
 namespace {
-// Appends arrive far faster than a person can read; repaint at most this often.
-constexpr int kRefreshIntervalMs = 30;
+// A reply after a quiet spell is shown almost at once; while lines keep
+// coming, faster than anyone reads them, the view is redrawn at most this
+// often, which keeps continuous traffic cheap.
+constexpr int kFirstRefreshMs = 30;
+constexpr int kSteadyRefreshMs = 200;
 constexpr int kTextMargin = 3;
 }  // namespace
 
@@ -58,11 +61,14 @@ QString LogView::toPlainText() const { return QString::fromStdString(log_.Text()
 void LogView::ScheduleRefresh() {
   if (refresh_pending_) return;
   refresh_pending_ = true;
-  QTimer::singleShot(kRefreshIntervalMs, this, [this] { Refresh(); });
+  const qint64 since = last_refresh_.isValid() ? last_refresh_.elapsed() : kSteadyRefreshMs;
+  const int delay = static_cast<int>(std::max<qint64>(kFirstRefreshMs, kSteadyRefreshMs - since));
+  QTimer::singleShot(delay, this, [this] { Refresh(); });
 }
 
 void LogView::Refresh() {
   refresh_pending_ = false;
+  last_refresh_.start();
   const int last = std::max(0, lineCount() - 1);
   QScrollBar* bar = verticalScrollBar();
   const bool follow = follow_;

@@ -5,6 +5,7 @@
 // costs neither a growing text document nor a layout per appended line.
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QStaticText>
 #include <map>
 #include <optional>
@@ -55,6 +56,7 @@ class LogView : public QAbstractScrollArea {
   int cache_columns_ = 0;
   std::vector<QStaticText> scratch_;
   bool refresh_pending_ = false;
+  QElapsedTimer last_refresh_;
   bool follow_ = true;
   bool overfilled_ = false;       // the last paint had more rows than fit
   std::uint64_t shown_total_ = 0;  // TotalAppended() at the last refresh  // keep the newest line in view while the operator has not scrolled up

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
@@ -59,19 +60,28 @@ void RunTimerSection(int probes) {
   QObject::connect(form.Timer2, &app::QtTimer::OnTimer, [&] { ticks.push_back(Clock::now()); });
   const auto start = Clock::now();
   form.Button7Click(nullptr);
-  Wait(probes * kProbeMs + kGapMs);
+  Wait(probes * kProbeMs + 2 * kGapMs);
   form.VaComm1->Close();
 
   std::vector<double> errors;
   for (double w : windows) errors.push_back(w - kBurstWindowMs);
-  std::vector<double> drift;
-  for (std::size_t k = 0; k < ticks.size(); ++k) {
-    drift.push_back(Millis(ticks[k] - start) - static_cast<double>((k + 1) * kProbeMs));
+  // Each period, and how far tick k has wandered from the first tick plus k
+  // periods: a late wake-up that the next period makes up is no drift.
+  std::vector<double> periods, drift;
+  for (std::size_t k = 1; k < ticks.size(); ++k) {
+    periods.push_back(Millis(ticks[k] - ticks[k - 1]));
+    drift.push_back(Millis(ticks[k] - ticks[0]) - static_cast<double>(k * kProbeMs));
   }
-  std::printf("\n    Timer1 burst window (%zu bursts)   median %.2f ms, worst %+.2f ms from %d ms\n", windows.size(),
+  std::vector<double> period_errors;
+  for (double p : periods) period_errors.push_back(std::abs(p - kProbeMs));
+  const double first_tick = ticks.empty() ? 0.0 : Millis(ticks[0] - start);
+  std::printf("\n(e) timers on the real event loop, through the real port\n");
+  std::printf("  Timer1 burst window (%zu bursts)      median %.2f ms, worst %+.2f ms from %d ms\n", windows.size(),
               Median(windows), Max(errors), kBurstWindowMs);
-  std::printf("    Timer2 probes (%zu ticks)           drift at the last probe %+.2f ms, worst %+.2f ms\n",
-              ticks.size(), drift.empty() ? 0.0 : drift.back(), Max(drift));
+  std::printf("  Timer2 probe period (%zu ticks)       median %.2f ms, worst %.2f ms from %d ms; first tick %.2f ms after the click\n",
+              ticks.size(), Median(periods), Max(period_errors), kProbeMs, first_tick);
+  std::printf("  Timer2 drift from the first tick     %+.2f ms at the last tick, worst %+.2f ms\n",
+              drift.empty() ? 0.0 : drift.back(), Max(drift));
 }
 
 }  // namespace bench

@@ -16,7 +16,7 @@
 namespace apptest {
 namespace {
 
-constexpr int kSettleMs = 80;  // longer than the view's refresh coalescing
+constexpr int kSettleMs = 250;  // longer than the view's slowest refresh
 
 QImage OnScreen(LogView& view) {
   QTest::qWait(kSettleMs);
