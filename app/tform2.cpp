@@ -54,12 +54,15 @@ QString Lines(const auto& lines) {
   return list.join(QLatin1Char('\n'));
 }
 
-// The captions are Chinese; naming a font that has those glyphs right after
-// the default family spares the font system a search of every installed font
-// for a fallback, which was most of the window's start-up time.
+// Tahoma where it exists (the bench tool's look on Windows); elsewhere a font
+// that has both Latin and the Chinese captions. One family for every text
+// means one font engine per size, and no search of every installed font for
+// a fallback: together most of the window's start-up time. The platform's
+// default family stays last for a machine that has neither.
 QFont WindowFont(const QFont& base) {
   QFont font(base);
-  font.setFamilies({base.family(), QString::fromUtf8(app::kCjkFontFamily)});
+  font.setFamilies({QString::fromUtf8(app::kWindowFontFamily),
+                    QString::fromUtf8(app::kCjkFontFamily), base.family()});
   return font;
 }
 

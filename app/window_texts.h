@@ -57,7 +57,8 @@ inline constexpr std::array<const char*, 4> kReferenceLines{
     "成功后返回( 04 0E 06 0A 1F 20 0C 00 00)",
 };
 
-// A font with the glyphs of the captions; the setup installs it.
+inline constexpr const char* kWindowFontFamily = "Tahoma";
+// A font with Latin and the glyphs of the captions; the setup installs it.
 inline constexpr const char* kCjkFontFamily = "WenQuanYi Micro Hei";
 
 }  // namespace app

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
 
   qputenv("QT_QPA_PLATFORM", "offscreen");
   std::printf("rf-bench: %u hardware threads%s\n", std::thread::hardware_concurrency(), quick ? ", quick run" : "");
-  if (wanted("startup")) bench::RunStartupSection(argv[0], quick ? 3 : 9);
+  if (wanted("startup")) bench::RunStartupSection(argv[0], quick ? 3 : 21);
   int qt_argc = 1;
   QApplication app(qt_argc, argv);
   if (wanted("flood")) bench::RunFloodSection(quick ? 4'000'000 : 20'000'000);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,9 +97,12 @@ void RunStartupSection(const char* self, int runs) {
     tool.push_back(StartAndTime(self, "--child-tool-window"));
   }
   const double t = Median(tool), m = Median(minimal);
-  std::printf("\n(c) process start to first painted window (offscreen, median of %d)\n", runs);
-  std::printf("  minimal window, 40 plain controls   %7.1f ms\n", m);
-  std::printf("  the tool's window                   %7.1f ms  (%.2f x the minimal window)\n", t, t / m);
+  const double t_best = *std::min_element(tool.begin(), tool.end());
+  const double m_best = *std::min_element(minimal.begin(), minimal.end());
+  std::printf("\n(c) process start to first painted window (offscreen, %d runs each, interleaved)\n", runs);
+  std::printf("  minimal window, 40 plain controls   median %7.1f ms, best %7.1f ms\n", m, m_best);
+  std::printf("  the tool's window                   median %7.1f ms, best %7.1f ms\n", t, t_best);
+  std::printf("  ratio                               median %.2f, best %.2f\n", t / m, t_best / m_best);
 }
 
 }  // namespace bench
