@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 
 #include "commands/hci_commands.h"
+#include "commands/integer_text.h"
 
 namespace rf {
 namespace {
@@ -20,23 +20,10 @@ constexpr std::size_t kCountHighAt = 8;
 constexpr unsigned kByteBits = 8;
 
 constexpr int kPercent = 100;
-constexpr std::uint64_t kPositiveLimit = std::numeric_limits<std::int32_t>::max();
-constexpr std::uint64_t kNegativeLimit = kPositiveLimit + 1;
 constexpr int kHex = 16;
 constexpr int kOctal = 8;
 constexpr int kDecimal = 10;
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-int DigitValue(char c, int base) {
-  int v = -1;
-  if (c >= '0' && c <= '9') v = c - '0';
-  else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-  return v >= 0 && v < base ? v : -1;
-}
+constexpr std::size_t kHexPrefixLength = 2;
 
 bool IsResult(std::span<const std::uint8_t> b, std::int32_t total) {
   return b.size() == kResultSize && total > 0 && b[0] == kH4EventPacket &&
@@ -55,35 +42,16 @@ void SetResultFields(FormView& form, const std::string& received, const std::str
 }  // namespace
 
 std::int32_t ConvertTotal(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && IsSpace(s[i])) ++i;
   bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-
+  std::size_t pos = SkipSpaceAndSign(s, 0, negative);
   int base = kDecimal;
-  if (i < s.size() && s[i] == '0') {
-    const bool hex_prefix = i + 2 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X') &&
-                            DigitValue(s[i + 2], kHex) >= 0;
-    if (hex_prefix) {
-      base = kHex;
-      i += 2;
-    } else {
-      base = kOctal;
-    }
+  if (HasHexPrefixAt(s, pos)) {
+    base = kHex;
+    pos += kHexPrefixLength;
+  } else if (pos < s.size() && s[pos] == '0') {
+    base = kOctal;
   }
-
-  const std::uint64_t limit = negative ? kNegativeLimit : kPositiveLimit;
-  std::uint64_t magnitude = 0;
-  bool overflow = false;
-  for (int d; i < s.size() && (d = DigitValue(s[i], base)) >= 0; ++i) {
-    if (!overflow) {
-      magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-      overflow = magnitude > limit;
-    }
-  }
-  if (overflow) return 0;
-  const auto value = static_cast<std::int64_t>(magnitude);
-  return static_cast<std::int32_t>(negative ? -value : value);
+  return ReadInt32Digits(s, pos, base, negative);
 }
 
 float Percent(std::uint32_t count, std::uint32_t total) {

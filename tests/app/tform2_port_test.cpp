@@ -12,7 +12,7 @@
 #include "app/tvacomm.h"
 #include "commands/shared_state.h"
 #include "form_fixture.h"
-#include "pty_device.h"
+#include "tests/integration/pty_peer.h"
 
 namespace apptest {
 namespace {
@@ -32,7 +32,7 @@ class PortWiringTest : public FormTest {
     ASSERT_TRUE(form_->VaComm1->Active());
   }
 
-  PtyDevice device_;
+  testing_support::PtyPeer device_;
 };
 
 TEST_F(PortWiringTest, SendWritesTheFrameBuiltLast) {
@@ -40,7 +40,7 @@ TEST_F(PortWiringTest, SendWritesTheFrameBuiltLast) {
   Type(form_->ComboBox_TxPower, "1");  // a transmitter build, so Send does not run one
   Pick(form_->ComboBox5, kRxChannel0x13);
   Click(form_->Button4);
-  EXPECT_EQ(device_.Read(5, kReplyTimeout), QByteArray::fromHex("011D200113"));
+  EXPECT_EQ(device_.ReadExactly(5, kReplyTimeout), QByteArray::fromHex("011D200113"));
   EXPECT_EQ(form_->Memo4->toPlainText(), "send Rx cmd->01 1D 20 01 13 ");
   EXPECT_EQ(form_->Edit1->text(), "send Rx cmd->01 1D 20 01 13 ");
 }
