@@ -1,11 +1,14 @@
 // An error escaping an event handler ends that handler, reaches the error box
 // with the full-stop rule applied, and the application goes on.
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "app/handler_guard.h"
 #include "form_fixture.h"
@@ -37,19 +40,39 @@ const ThrowCase kThrowCases[] = {
     {"NonStandardErrorShowsEmptyBox", [] { throw 42; }, ""},
 };
 
+// An object whose event handler throws straight into the application's
+// event delivery. (Throwing from deeper inside a widget, a button's click say,
+// unwinds through toolkit code that is not exception-safe and leaks; that is
+// why the window runs every handler inside a guard and the application's
+// catch is only the last line.)
+class Thrower : public QObject {
+ public:
+  explicit Thrower(std::function<void()> raise) : raise_(std::move(raise)) {}
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    raise_();
+    finished = true;
+    return true;
+  }
+  bool finished = false;
+
+ private:
+  std::function<void()> raise_;
+};
+
+void Deliver(Thrower& thrower) {
+  QEvent event(QEvent::User);
+  QCoreApplication::sendEvent(&thrower, &event);
+}
+
 class ErrorReportingTest : public FormTest, public ::testing::WithParamInterface<ThrowCase> {};
 
-// Through the application object: a widget's event handler throws.
+// Through the application object: an event handler throws.
 TEST_P(ErrorReportingTest, ThrownFromAnEventReachesTheBox) {
-  QPushButton button("throws");
-  bool after_throw = false;
-  QObject::connect(&button, &QPushButton::clicked, [&] {
-    GetParam().raise();
-    after_throw = true;
-  });
-  Click(&button);
+  Thrower thrower(GetParam().raise);
+  Deliver(thrower);
   EXPECT_EQ(TakeErrors(), QStringList{QString::fromUtf8(GetParam().shown)});
-  EXPECT_FALSE(after_throw) << "the rest of the handler must not run";
+  EXPECT_FALSE(thrower.finished) << "the rest of the handler must not run";
 }
 
 // Through the guard the window's handlers run in.
@@ -69,10 +92,9 @@ INSTANTIATE_TEST_SUITE_P(Messages, ErrorReportingTest, ::testing::ValuesIn(kThro
 using ErrorRecoveryTest = FormTest;
 
 TEST_F(ErrorRecoveryTest, EventsAfterAnErrorAreStillHandled) {
-  QPushButton button("throws");
-  QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("first"); });
-  Click(&button);
-  Click(&button);
+  Thrower thrower([] { throw std::runtime_error("first"); });
+  Deliver(thrower);
+  Deliver(thrower);
   EXPECT_EQ(TakeErrors(), QStringList({"first.", "first."}));
 
   Click(form_->Button1);
