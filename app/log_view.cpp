@@ -69,6 +69,12 @@ void LogView::ScheduleRefresh() {
 void LogView::Refresh() {
   refresh_pending_ = false;
   last_refresh_.start();
+  if (log_.LineCount() == 0) {
+    verticalScrollBar()->setRange(0, 0);
+    shown_total_ = 0;
+    viewport()->update();
+    return;
+  }
   const int last = std::max(0, lineCount() - 1);
   QScrollBar* bar = verticalScrollBar();
   const bool follow = follow_;
@@ -139,6 +145,13 @@ const std::vector<QStaticText>& LogView::Rows(std::size_t index, int columns) {
 }
 
 void LogView::paintEvent(QPaintEvent* event) {
+  // An empty log draws nothing and needs no font yet: loading the fixed font
+  // would only lengthen start-up.
+  if (log_.LineCount() == 0) {
+    row_cache_.clear();
+    overfilled_ = false;
+    return;
+  }
   QPainter painter(viewport());
   const QFontMetrics fm = fontMetrics();
   const int row_height = fm.lineSpacing();
@@ -147,11 +160,6 @@ void LogView::paintEvent(QPaintEvent* event) {
   if (columns != cache_columns_) {
     row_cache_.clear();
     cache_columns_ = columns;
-  }
-  if (log_.LineCount() == 0) {
-    row_cache_.clear();
-    overfilled_ = false;
-    return;
   }
 
   // The scroll bar names the line shown at the bottom; walk back until the
