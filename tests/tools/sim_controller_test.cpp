@@ -134,6 +134,29 @@ INSTANTIATE_TEST_SUITE_P(WrongParameterLength, ControllerReplies,
                            return info.param.name;
                          });
 
+const ControllerConfig kFaulty{.faults = {.rejections = {{0x201D, 0x12}},
+                                          .muted = {0x201F},
+                                          .junk = {{0x0C03, {0xFF, 0x00, 0x13}}}}};
+
+// A rejected opcode gets the chosen status and nothing else, a muted one no reply at all,
+// junk comes right before the reply it belongs to; other opcodes answer as usual.
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ControllerReplies,
+    testing::Values(ReplyCase{"RejectedReceiverTest",
+                              kFaulty,
+                              {0x01, 0x1D, 0x20, 0x01, 0x13},
+                              {0x04, 0x0E, 0x04, 0x01, 0x1D, 0x20, 0x12}},
+                    ReplyCase{"MutedTestEnd", kFaulty, {0x01, 0x1F, 0x20, 0x00}, {}},
+                    ReplyCase{"JunkBeforeReset",
+                              kFaulty,
+                              {0x01, 0x03, 0x0C, 0x00},
+                              {0xFF, 0x00, 0x13, 0x04, 0x0E, 0x04, 0x01, 0x03, 0x0C, 0x00}},
+                    ReplyCase{"OtherOpcodeUntouched",
+                              kFaulty,
+                              {0x01, 0x34, 0x20, 0x04, 0x13, 0x25, 0x00, 0x02},
+                              {0x04, 0x0E, 0x04, 0x01, 0x34, 0x20, 0x00}}),
+    [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
+
 // Status 0x01, Unknown HCI Command, echoing the opcode as received.
 INSTANTIATE_TEST_SUITE_P(
     UnknownOpcodes, ControllerReplies,

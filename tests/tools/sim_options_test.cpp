@@ -67,6 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
                       o.lifetime = std::chrono::seconds(2);
                       o.flood = FloodPlan{7, std::nullopt, false};
                     })},
+        // Each fault option may be given again; every occurrence counts.
+        OptionsCase{"Faults",
+                    {"--reject", "0x201D:0x12", "--reject", "2034:c", "--mute", "0x201F",
+                     "--junk-before", "0x201f:FF0013"},
+                    with([](SimOptions& o) {
+                      o.controller.faults.rejections = {{0x201D, 0x12}, {0x2034, 0x0C}};
+                      o.controller.faults.muted = {0x201F};
+                      o.controller.faults.junk = {{0x201F, {0xFF, 0x00, 0x13}}};
+                    })},
         OptionsCase{"Help", {"--help"}, with([](SimOptions& o) { o.showHelp = true; })}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return info.param.name; });
 
@@ -101,7 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectedCase{"ExitAfterFloodAlone", {"--exit-after-flood"}},
                     RejectedCase{"FloodCutAlone", {"--flood-exit-at", "5"}},
                     RejectedCase{"FloodCutPastTheEnd", {"--flood", "10", "--flood-exit-at", "11"}},
-                    RejectedCase{"ZeroLifetime", {"--lifetime-s", "0"}}),
+                    RejectedCase{"ZeroLifetime", {"--lifetime-s", "0"}},
+                    RejectedCase{"RejectWithoutStatus", {"--reject", "0x201D"}},
+                    RejectedCase{"RejectStatusTooWide", {"--reject", "0x201D:0x112"}},
+                    RejectedCase{"RejectOpcodeTooWide", {"--reject", "0x1201D:0x12"}},
+                    RejectedCase{"MuteNotHex", {"--mute", "0x20G1"}},
+                    RejectedCase{"MuteTwoOpcodes", {"--mute", "0x201F:0x201D"}},
+                    RejectedCase{"JunkOddDigits", {"--junk-before", "0x201F:FF0"}},
+                    RejectedCase{"JunkEmpty", {"--junk-before", "0x201F:"}},
+                    RejectedCase{"JunkSignedByte", {"--junk-before", "0x201F:-1"}}),
     [](const testing::TestParamInfo<RejectedCase>& info) { return info.param.name; });
 
 }  // namespace

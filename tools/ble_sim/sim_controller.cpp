@@ -42,6 +42,18 @@ std::vector<std::uint8_t> SimController::reply(const Packet& packet) const {
 }
 
 std::vector<std::uint8_t> SimController::replyTo(const HciCommand& command) const {
+  if (config_.faults.isMuted(command.opcode)) return {};
+  std::vector<std::uint8_t> reply = answerHci(command);
+  if (const auto* junk = config_.faults.junkBefore(command.opcode)) {
+    reply.insert(reply.begin(), junk->begin(), junk->end());
+  }
+  return reply;
+}
+
+std::vector<std::uint8_t> SimController::answerHci(const HciCommand& command) const {
+  if (const auto status = config_.faults.rejectionOf(command.opcode)) {
+    return commandComplete(command.opcode, *status);
+  }
   const auto known = findCommand(command.opcode);
   if (!known) return commandComplete(command.opcode, kStatusUnknownCommand);
   // A rejected command carries no return parameters: a client must read the status first.

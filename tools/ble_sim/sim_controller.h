@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ble_sim/bd_addr.h"
+#include "ble_sim/fault_plan.h"
 #include "ble_sim/h4_packet.h"
 
 namespace blesim {
@@ -18,6 +19,7 @@ struct ControllerConfig {
   BdAddr address = kDefaultBdAddr;
   std::uint16_t packetsReceived = 0;  // what LE Test End reports
   bool carrierMode = false;           // answer the vendor probe and short commands
+  FaultPlan faults{};
   bool operator==(const ControllerConfig&) const = default;
 };
 
@@ -30,6 +32,7 @@ class SimController {
 
  private:
   std::vector<std::uint8_t> replyTo(const HciCommand& command) const;
+  std::vector<std::uint8_t> answerHci(const HciCommand& command) const;
   std::vector<std::uint8_t> replyTo(const VendorProbe& probe) const;
   std::vector<std::uint8_t> replyTo(const CarrierCommand& command) const;
 

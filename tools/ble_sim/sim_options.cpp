@@ -48,6 +48,21 @@ class OptionReader {
       const auto address = value ? parseBdAddr(*value) : std::nullopt;
       if (address) options_.controller.address = *address;
       if (value && !address) fail(name, *value);
+    } else if (name == "--reject") {
+      const auto value = takeValue(name);
+      const auto rejection = value ? parseRejection(*value) : std::nullopt;
+      if (rejection) options_.controller.faults.rejections.push_back(*rejection);
+      if (value && !rejection) fail(name, *value);
+    } else if (name == "--mute") {
+      const auto value = takeValue(name);
+      const auto opcode = value ? parseOpcode(*value) : std::nullopt;
+      if (opcode) options_.controller.faults.muted.push_back(*opcode);
+      if (value && !opcode) fail(name, *value);
+    } else if (name == "--junk-before") {
+      const auto value = takeValue(name);
+      const auto junk = value ? parseJunkBefore(*value) : std::nullopt;
+      if (junk) options_.controller.faults.junk.push_back(*junk);
+      if (value && !junk) fail(name, *value);
     } else if (name == "--record") {
       const auto value = takeValue(name);
       if (value && value->empty()) fail(name, *value);

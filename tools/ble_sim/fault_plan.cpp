@@ -1,0 +1,62 @@
+#include "ble_sim/fault_plan.h"
+
+#include <charconv>
+
+namespace blesim {
+namespace {
+
+constexpr std::size_t kHexDigitsPerByte = 2;
+constexpr int kHexBase = 16;
+
+template <typename Number>
+std::optional<Number> parseHex(std::string_view text) {
+  if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
+  Number value = 0;
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, value, kHexBase);
+  if (text.empty() || error != std::errc() || end != last) return std::nullopt;
+  return value;
+}
+
+// Splits "A:B" at its only colon.
+std::optional<std::pair<std::string_view, std::string_view>> splitPair(std::string_view text) {
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos || text.find(':', colon + 1) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::pair{text.substr(0, colon), text.substr(colon + 1)};
+}
+
+}  // namespace
+
+std::optional<std::uint16_t> parseOpcode(std::string_view text) {
+  return parseHex<std::uint16_t>(text);
+}
+
+std::optional<Rejection> parseRejection(std::string_view text) {
+  const auto parts = splitPair(text);
+  if (!parts) return std::nullopt;
+  const auto opcode = parseOpcode(parts->first);
+  const auto status = parseHex<std::uint8_t>(parts->second);
+  if (!opcode || !status) return std::nullopt;
+  return Rejection{*opcode, *status};
+}
+
+std::optional<JunkBefore> parseJunkBefore(std::string_view text) {
+  const auto parts = splitPair(text);
+  if (!parts) return std::nullopt;
+  const auto opcode = parseOpcode(parts->first);
+  std::string_view digits = parts->second;
+  if (!opcode || digits.empty() || digits.size() % kHexDigitsPerByte != 0) return std::nullopt;
+  JunkBefore junk{*opcode, {}};
+  for (std::size_t at = 0; at < digits.size(); at += kHexDigitsPerByte) {
+    const std::string_view pair = digits.substr(at, kHexDigitsPerByte);
+    if (pair.starts_with("0x") || pair.starts_with("0X")) return std::nullopt;
+    const auto byte = parseHex<std::uint8_t>(pair);
+    if (!byte) return std::nullopt;
+    junk.bytes.push_back(*byte);
+  }
+  return junk;
+}
+
+}  // namespace blesim
