@@ -303,12 +303,21 @@ void TForm2::CreateCommandBand() {
 void TForm2::ConnectEvents() {
   connect(Action1, &QAction::triggered, this, [this] { Action1Execute(Action1); });
 
-  connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { ComboBox1Change(ComboBox1); });
-  connect(ComboBox3, &QComboBox::currentTextChanged, this, [this] { ComboBox3Change(ComboBox3); });
-  connect(ComboBox4, &QComboBox::currentTextChanged, this, [this] { ComboBox4Change(ComboBox4); });
-  connect(ComboBox_TxPower, &QComboBox::currentTextChanged, this,
-          [this] { ComboBox4Change(ComboBox_TxPower); });
-  connect(ComboBox5, &QComboBox::currentTextChanged, this, [this] { ComboBox5Change(ComboBox5); });
+  // A list's change event is the operator's: every pick, the pick of the item
+  // it already shows included (after another builder ran, that pick is how the
+  // operator asks for its frame again), and every edit of its text. A pick
+  // raises `activated` and no edit, an edit `textEdited` and no pick, so each
+  // runs the handler once; texts the program sets raise neither.
+  const std::pair<QComboBox*, void (TForm2::*)(QObject*)> lists[] = {
+      {ComboBox1, &TForm2::ComboBox1Change},        {ComboBox3, &TForm2::ComboBox3Change},
+      {ComboBox4, &TForm2::ComboBox4Change},        {ComboBox_TxPower, &TForm2::ComboBox4Change},
+      {ComboBox5, &TForm2::ComboBox5Change},
+  };
+  for (const auto& [box, handler] : lists) {
+    const auto change = [this, box, handler] { (this->*handler)(box); };
+    connect(box, &QComboBox::activated, this, change);
+    connect(box->lineEdit(), &QLineEdit::textEdited, this, change);
+  }
 
   connect(RadioGroup_Test_Type, &app::RadioGroup::OnClick, this,
           &TForm2::RadioGroup_Test_TypeClick);
