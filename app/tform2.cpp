@@ -19,6 +19,7 @@
 #include "app/option_lists.h"
 #include "app/qt_timer.h"
 #include "app/radio_group.h"
+#include "app/serial_error_text.h"
 #include "app/tvacomm.h"
 #include "app/tvaconfigdialog.h"
 #include "app/widget_text.h"
@@ -343,6 +344,10 @@ void TForm2::ConnectEvents() {
 
   connect(VaComm1, &TVaComm::OnRxChar, this, &TForm2::VaComm1RxChar);
   connect(VaComm1, &TVaComm::PortLost, this, &TForm2::VaComm1PortLost);
+  // A certification log must not show as sent what never reached the device.
+  connect(VaComm1, &TVaComm::OutputDropped, this, [this](qint64 count) {
+    Memo4->AppendLine(serial::UnsentBytesLine(count).toStdString());
+  });
   connect(Timer1, &app::QtTimer::OnTimer, this, &TForm2::Timer1Timer);
   connect(Timer2, &app::QtTimer::OnTimer, this, &TForm2::Timer2Timer);
 }
