@@ -79,6 +79,10 @@ struct NamesCase {
   bool first_by_link;
 };
 
+void PrintTo(const NamesCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PortUnderTwoNames : public ::testing::TestWithParam<NamesCase> {
  protected:
   void SetUp() override {
