@@ -1,6 +1,8 @@
 // (c) copying a full log (100,000 lines): the longest stall of the event loop
-// while it is copied, the time until its text is ready, the memory the copy
-// takes at its peak, and the time a paste takes afterwards. The copy the
+// while it is copied, the CPU time the window's thread spends in the copy
+// itself (which a loaded machine does not inflate), the time until its text is
+// ready, the memory the copy takes at its peak, and the time a paste takes
+// afterwards. The copy the
 // operator makes (Ctrl+C on the view) is set beside the synchronous copy the
 // view used to make: the whole text built on the window's thread and handed
 // to the clipboard as one string.
@@ -50,6 +52,7 @@ struct CopyFigures {
   double ready_ms = 0;
   double peak_growth = 0;
   double paste_ms = 0;
+  double handler_cpu_ms = 0;  // the window thread's CPU time inside the copy itself
 };
 
 // Runs the event loop with a ticking timer, starts `copy` from inside it and
@@ -81,7 +84,9 @@ CopyFigures Measure(const std::function<void()>& copy, const std::function<bool(
   });
   QTimer::singleShot(kSettleMs, &loop, [&] {
     started = Clock::now();
+    const double cpu = ThreadCpuSeconds();
     copy();
+    figures.handler_cpu_ms = (ThreadCpuSeconds() - cpu) * 1e3;
   });
   ticker.start();
   loop.exec();
@@ -98,8 +103,9 @@ CopyFigures Measure(const std::function<void()>& copy, const std::function<bool(
 }
 
 void Print(const char* what, const CopyFigures& f) {
-  std::printf("  %-40s longest stall %7.1f ms, text ready after %7.1f ms, peak memory +%s, paste %6.1f ms\n",
-              what, f.longest_stall_ms, f.ready_ms, Mb(f.peak_growth).c_str(), f.paste_ms);
+  std::printf("  %-42s longest stall %7.1f ms (window thread busy %6.1f ms), text ready after %7.1f ms,"
+              " peak memory +%s, paste %6.1f ms\n",
+              what, f.longest_stall_ms, f.handler_cpu_ms, f.ready_ms, Mb(f.peak_growth).c_str(), f.paste_ms);
 }
 
 void Fill(LogView& view, std::size_t lines, std::size_t burst) {
