@@ -30,19 +30,19 @@ std::shared_future<QByteArray> RenderLogText(rf::CommLog lines, QObject* context
                                              std::function<void()> done) {
   auto promise = std::make_shared<std::promise<QByteArray>>();
   std::shared_future<QByteArray> text = promise->get_future().share();
-  QThreadPool::globalInstance()->start(
-      [promise, lines = std::move(lines), guard = QPointer<QObject>(context),
-       done = std::move(done)]() mutable {
-        promise->set_value(LogTextUtf8(lines));
-        // Posted to the application object, which outlives every window; the
-        // guard is read there, on the thread that deletes windows.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, done = std::move(done)] {
-              if (guard) done();
-            },
-            Qt::QueuedConnection);
-      });
+  QThreadPool::globalInstance()->start([promise, lines = std::move(lines),
+                                        guard = QPointer<QObject>(context),
+                                        done = std::move(done)]() mutable {
+    promise->set_value(LogTextUtf8(lines));
+    // Posted to the application object, which outlives every window; the
+    // guard is read there, on the thread that deletes windows.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [guard, done = std::move(done)] {
+          if (guard) done();
+        },
+        Qt::QueuedConnection);
+  });
   return text;
 }
 

@@ -30,7 +30,8 @@ class OwnScrolling {
 };
 }  // namespace
 
-LogView::LogView(QWidget* parent, std::size_t max_lines) : QAbstractScrollArea(parent), log_(max_lines) {
+LogView::LogView(QWidget* parent, std::size_t max_lines)
+    : QAbstractScrollArea(parent), log_(max_lines) {
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   // Log lines are hex digits and plain captions: nothing to shape, and
   // shaping is most of what drawing them would cost.
@@ -67,7 +68,9 @@ void LogView::Clear() {
   Refresh();
 }
 
-QString LogView::toPlainText() const { return QString::fromStdString(log_.Text()); }
+QString LogView::toPlainText() const {
+  return QString::fromStdString(log_.Text());
+}
 
 void LogView::ScheduleRefresh() {
   if (refresh_pending_) return;
@@ -251,7 +254,8 @@ void LogView::PaintLastPage(QPainter& painter, const QRect& dirty) {
   // Bottom-aligned when the rows overfill the view, top-aligned otherwise.
   int y = overfilled_ ? height - (total * row_height) : 0;
   for (const QStaticText* row : rows) {
-    if (y + row_height > dirty.top() && y <= dirty.bottom()) painter.drawStaticText(kTextMargin, y, *row);
+    if (y + row_height > dirty.top() && y <= dirty.bottom())
+      painter.drawStaticText(kTextMargin, y, *row);
     y += row_height;
   }
 }
@@ -265,7 +269,8 @@ void LogView::PaintFrom(std::size_t top, QPainter& painter, const QRect& dirty) 
   int y = 0;
   for (std::size_t i = top; i < log_.LineCount() && y < height; ++i) {
     for (const QStaticText& row : Rows(i, columns)) {
-      if (y + row_height > dirty.top() && y <= dirty.bottom()) painter.drawStaticText(kTextMargin, y, row);
+      if (y + row_height > dirty.top() && y <= dirty.bottom())
+        painter.drawStaticText(kTextMargin, y, row);
       y += row_height;
     }
     last = i;

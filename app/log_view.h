@@ -91,7 +91,7 @@ class LogView : public QAbstractScrollArea {
   bool follow_ = true;
   // Set while the view itself moves the scroll bar, which is no scrolling by the operator.
   bool adjusting_ = false;
-  bool overfilled_ = false;         // the last paint had more rows than fit
-  std::uint64_t shown_total_ = 0;   // TotalAppended() at the last refresh
-  std::size_t shown_dropped_ = 0;   // log_.Dropped() at the last refresh
+  bool overfilled_ = false;        // the last paint had more rows than fit
+  std::uint64_t shown_total_ = 0;  // TotalAppended() at the last refresh
+  std::size_t shown_dropped_ = 0;  // log_.Dropped() at the last refresh
 };

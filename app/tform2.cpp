@@ -310,8 +310,8 @@ void TForm2::ConnectEvents() {
   // raises `activated` and no edit, an edit `textEdited` and no pick, so each
   // runs the handler once; texts the program sets raise neither.
   const std::pair<QComboBox*, void (TForm2::*)(QObject*)> lists[] = {
-      {ComboBox1, &TForm2::ComboBox1Change},        {ComboBox3, &TForm2::ComboBox3Change},
-      {ComboBox4, &TForm2::ComboBox4Change},        {ComboBox_TxPower, &TForm2::ComboBox4Change},
+      {ComboBox1, &TForm2::ComboBox1Change}, {ComboBox3, &TForm2::ComboBox3Change},
+      {ComboBox4, &TForm2::ComboBox4Change}, {ComboBox_TxPower, &TForm2::ComboBox4Change},
       {ComboBox5, &TForm2::ComboBox5Change},
   };
   for (const auto& [box, handler] : lists) {

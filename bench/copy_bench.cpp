@@ -27,10 +27,10 @@
 namespace bench {
 namespace {
 
-constexpr int kTickMs = 1;          // how often the loop is asked to answer
-constexpr int kSettleMs = 200;      // ticks before the copy starts
-constexpr std::size_t kShortReply = 7;    // a command's reply
-constexpr std::size_t kLongBurst = 330;   // a burst of a device streaming, ~1 KB of text
+constexpr int kTickMs = 1;               // how often the loop is asked to answer
+constexpr int kSettleMs = 200;           // ticks before the copy starts
+constexpr std::size_t kShortReply = 7;   // a command's reply
+constexpr std::size_t kLongBurst = 330;  // a burst of a device streaming, ~1 KB of text
 
 // Peak resident memory since the last reset (VmHWM), and its reset.
 std::size_t PeakResidentBytes() {
@@ -45,7 +45,9 @@ std::size_t PeakResidentBytes() {
   }
   return 0;
 }
-void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void ResetPeakResident() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 struct CopyFigures {
   double longest_stall_ms = 0;
@@ -96,16 +98,18 @@ CopyFigures Measure(const std::function<void()>& copy, const std::function<bool(
   figures.paste_ms = Millis(Clock::now() - paste_start);
   figures.peak_growth = static_cast<double>(PeakResidentBytes()) - static_cast<double>(resident);
   if (text.size() != expected_chars) {
-    std::printf("  the copy is wrong: %lld characters instead of %lld\n", static_cast<long long>(text.size()),
-                static_cast<long long>(expected_chars));
+    std::printf("  the copy is wrong: %lld characters instead of %lld\n",
+                static_cast<long long>(text.size()), static_cast<long long>(expected_chars));
   }
   return figures;
 }
 
 void Print(const char* what, const CopyFigures& f) {
-  std::printf("  %-42s longest stall %7.1f ms (window thread busy %6.1f ms), text ready after %7.1f ms,"
-              " peak memory +%s, paste %6.1f ms\n",
-              what, f.longest_stall_ms, f.handler_cpu_ms, f.ready_ms, Mb(f.peak_growth).c_str(), f.paste_ms);
+  std::printf(
+      "  %-42s longest stall %7.1f ms (window thread busy %6.1f ms), text ready after %7.1f ms,"
+      " peak memory +%s, paste %6.1f ms\n",
+      what, f.longest_stall_ms, f.handler_cpu_ms, f.ready_ms, Mb(f.peak_growth).c_str(),
+      f.paste_ms);
 }
 
 void Fill(LogView& view, std::size_t lines, std::size_t burst) {
@@ -125,23 +129,27 @@ void Fill(LogView& view, std::size_t lines, std::size_t burst) {
 }  // namespace
 
 void RunCopySection(std::size_t lines) {
-  std::printf("\n(c) copying the whole log of %zu lines (a %d ms timer measures the event loop)\n", lines, kTickMs);
+  std::printf("\n(c) copying the whole log of %zu lines (a %d ms timer measures the event loop)\n",
+              lines, kTickMs);
   for (const std::size_t burst : {kShortReply, kLongBurst}) {
     LogView view(nullptr, lines);
     view.resize(600, 400);
     view.show();
     Fill(view, lines, burst);
     const qsizetype chars = view.toPlainText().size();
-    std::printf(" received lines of %zu bytes, %lld characters of text:\n", burst, static_cast<long long>(chars));
+    std::printf(" received lines of %zu bytes, %lld characters of text:\n", burst,
+                static_cast<long long>(chars));
 
     Print("before: text built on the window's thread",
-          Measure([&] { QApplication::clipboard()->setText(view.toPlainText()); }, [] { return true; }, chars));
+          Measure([&] { QApplication::clipboard()->setText(view.toPlainText()); },
+                  [] { return true; }, chars));
 
     bool rendered = false;
     QObject::connect(&view, &LogView::copyRendered, &view, [&] { rendered = true; });
     Print("now: Ctrl+C on the view", Measure(
                                          [&] {
-                                           QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+                                           QKeyEvent press(QEvent::KeyPress, Qt::Key_C,
+                                                           Qt::ControlModifier);
                                            QCoreApplication::sendEvent(&view, &press);
                                          },
                                          [&] { return rendered; }, chars));

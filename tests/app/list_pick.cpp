@@ -23,7 +23,8 @@ void PickWithMouse(QComboBox* box, int index) {
   QAbstractItemView* view = OpenPopup(box);
   const QModelIndex item = box->model()->index(index, box->modelColumn(), box->rootModelIndex());
   view->scrollTo(item);
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(item).center());
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    view->visualRect(item).center());
   EXPECT_FALSE(view->isVisible()) << "the popup stayed open after the click";
 }
 

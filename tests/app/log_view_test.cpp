@@ -3,6 +3,8 @@
 // line; its scroll bar comes with the first line that does not fit; a copy
 // hands out every kept line as it was at the copy.
 
+#include "app/log_view.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,8 +21,6 @@
 #include <QTimer>
 #include <string>
 #include <vector>
-
-#include "app/log_view.h"
 
 namespace apptest {
 namespace {
@@ -46,7 +46,8 @@ QImage OnScreen(LogView& view) {
 
 void AppendLine(LogView& view, int i) {
   if (i % 3 == 0) {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(5 + i % 40), static_cast<std::uint8_t>(i));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(5 + i % 40),
+                                    static_cast<std::uint8_t>(i));
     view.AppendHexLine("Recv:", bytes);
   } else {
     view.AppendLine("send Tx cmd->01 1E 20 03 " + std::to_string(i) + " ");

@@ -75,16 +75,25 @@ INSTANTIATE_TEST_SUITE_P(
     Lists, ShownItemPick,
     ::testing::Values(
         // At start-up the receive list shows "0x01 :Fixed 2404Mhz" with no item selected.
-        ShownItemCase{"ReceiveChannelAtStartUp", {}, &TForm2::ComboBox5, kChannel0x01, kRx, kRxFrame0x01},
+        ShownItemCase{
+            "ReceiveChannelAtStartUp", {}, &TForm2::ComboBox5, kChannel0x01, kRx, kRxFrame0x01},
         ShownItemCase{"ReceiveChannelAfterTransmitterBuild",
                       {kReceiverBuildOn0x13, kTransmitterBuild},
                       &TForm2::ComboBox5,
                       kChannel0x13,
                       kRx,
                       kRxFrame0x13},
-        ShownItemCase{"TransmitChannel", {kReceiverBuildOn0x13}, &TForm2::ComboBox1, kChannel0x01, kTx,
+        ShownItemCase{"TransmitChannel",
+                      {kReceiverBuildOn0x13},
+                      &TForm2::ComboBox1,
+                      kChannel0x01,
+                      kTx,
                       kTxFrameStartUp},
-        ShownItemCase{"Pattern", {kReceiverBuildOn0x13}, &TForm2::ComboBox3, kPatternPrbs9, kTx,
+        ShownItemCase{"Pattern",
+                      {kReceiverBuildOn0x13},
+                      &TForm2::ComboBox3,
+                      kPatternPrbs9,
+                      kTx,
                       kTxFrameStartUp},
         ShownItemCase{"Mode",
                       {[](TForm2& f) { Pick(f.ComboBox4, kModeStandard); }, kReceiverBuildOn0x13},
@@ -146,11 +155,20 @@ TEST_P(TypingIntoAList, RunsItsBuilderWithTheTypedText) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, TypingIntoAList,
     ::testing::Values(
-        TypingCase{"TransmitChannel", &TForm2::ComboBox1, "0x27:", kTx, {0x01, 0x1E, 0x20, 0x03, 0x27, 0x10, 0x10}},
-        TypingCase{"Pattern", &TForm2::ComboBox3, "0x04:", kTx, {0x01, 0x1E, 0x20, 0x03, 0x01, 0x10, 0x14}},
+        TypingCase{"TransmitChannel",
+                   &TForm2::ComboBox1,
+                   "0x27:",
+                   kTx,
+                   {0x01, 0x1E, 0x20, 0x03, 0x27, 0x10, 0x10}},
+        TypingCase{"Pattern",
+                   &TForm2::ComboBox3,
+                   "0x04:",
+                   kTx,
+                   {0x01, 0x1E, 0x20, 0x03, 0x01, 0x10, 0x14}},
         TypingCase{"Mode", &TForm2::ComboBox4, "0x00:", kTx, kTxFrameStandardMode},
         TypingCase{"TxPower", &TForm2::ComboBox_TxPower, "7", kTx, kTxFrameStartUp},
-        TypingCase{"ReceiveChannel", &TForm2::ComboBox5, "0x27:", kRx, {0x01, 0x1D, 0x20, 0x01, 0x27}}),
+        TypingCase{
+            "ReceiveChannel", &TForm2::ComboBox5, "0x27:", kRx, {0x01, 0x1D, 0x20, 0x01, 0x27}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -42,13 +42,15 @@ std::string OpenOutcome(TVaComm& comm, const QString& name) {
 }
 
 std::string BusyText(const QString& name) {
-  return "Can't open specified device " + name.toStdString() + " (Error 16, Device or resource busy)";
+  return "Can't open specified device " + name.toStdString() +
+         " (Error 16, Device or resource busy)";
 }
 
 // Whether the tty refuses further opens. Root may open it all the same; then the
 // flag itself is read.
 bool HeldExclusively(const QString& device) {
-  const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  const int fd =
+      ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno == EBUSY;
   int exclusive = 0;
   const bool known = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0;
@@ -61,11 +63,12 @@ bool HeldExclusively(const QString& device) {
 QStringList LockFilesFor(const QString& device) {
   const QString suffix = QLatin1Char('_') + QFileInfo(device).fileName();
   const QStringList directories{QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"),
-                                QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"),
-                                QDir::tempPath()};
+                                QStringLiteral("/var/spool/locks"),
+                                QStringLiteral("/var/spool/uucp"), QDir::tempPath()};
   QStringList files;
   for (const QString& directory : directories) {
-    for (const QFileInfo& file : QDir(directory).entryInfoList({QStringLiteral("LCK..*")}, QDir::Files)) {
+    for (const QFileInfo& file :
+         QDir(directory).entryInfoList({QStringLiteral("LCK..*")}, QDir::Files)) {
       if (file.fileName().endsWith(suffix)) files << file.absoluteFilePath();
     }
   }
@@ -123,13 +126,15 @@ TEST_P(PortUnderTwoNames, SecondOpenIsBusyAndLeavesTheFirstHoldingThePort) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PortUnderTwoNames,
-                         ::testing::Values(NamesCase{"link_first", true}, NamesCase{"device_first", false}),
+                         ::testing::Values(NamesCase{"link_first", true},
+                                           NamesCase{"device_first", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- A holder in a process of its own ----------------------------------------------
 
 // Starts `program` and waits until it has printed `ready` (empty: until it runs).
-void Start(QProcess& process, const QString& program, const QStringList& arguments, const QByteArray& ready) {
+void Start(QProcess& process, const QString& program, const QStringList& arguments,
+           const QByteArray& ready) {
   process.start(program, arguments);
   ASSERT_TRUE(process.waitForStarted(kProcessMs)) << program.toStdString();
   QByteArray out;
@@ -205,6 +210,8 @@ TEST_P(TerminationSignal, EndsTheToolAsClosingItsWindowDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal, ::testing::Values(SIGTERM, SIGINT),
-                         [](const auto& info) { return info.param == SIGTERM ? "sigterm" : "sigint"; });
+                         [](const auto& info) {
+                           return info.param == SIGTERM ? "sigterm" : "sigint";
+                         });
 
 }  // namespace
