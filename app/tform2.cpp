@@ -12,8 +12,10 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSaveFile>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -194,6 +196,15 @@ TForm2::~TForm2() {
   // Children are destroyed by ~QWidget, after this object has stopped being
   // a TForm2; no signal they raise on the way out may reach a handler.
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
+void TForm2::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Window managers honour the minimum size the window announces; a bare X
+  // server does not, and below it controls overlap. The window grows back.
+  if (event->size().expandedTo(minimumSize()) != event->size()) {
+    QTimer::singleShot(0, this, [this] { resize(size().expandedTo(minimumSize())); });
+  }
 }
 
 void TForm2::CreateHeadline() {

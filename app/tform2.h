@@ -126,6 +126,9 @@ class TForm2 : public QWidget, public rf::FormView {
   // cannot, empty otherwise.
   QString SaveLogTo(const QString& path) const;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void CreateHeadline();
   void CreateTransmitterBand();

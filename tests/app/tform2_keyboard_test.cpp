@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "app/labeled_edit.h"
 #include "form_fixture.h"
@@ -151,6 +152,17 @@ TEST_F(MinimumSizeTest, ResizingBelowTheMinimumIsRefused) {
   EXPECT_LE(minimum.height(), 617);
   EXPECT_EQ(ResizeTo(QSize(700, 450)), QSize(std::max(700, minimum.width()), minimum.height()));
   EXPECT_EQ(ResizeTo(QSize(200, 100)), minimum);
+}
+
+// A resize that comes from outside (a bare X server without a window manager
+// to honour the minimum, xdotool windowsize) is undone by the window itself.
+TEST_F(MinimumSizeTest, ASmallerSizeFromOutsideIsUndone) {
+  const QSize minimum = form_->minimumSize();
+  form_->windowHandle()->resize(QSize(700, 450));
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return form_->size() == QSize(std::max(700, minimum.width()), minimum.height());
+  })) << form_->width()
+      << "x" << form_->height();
 }
 
 TEST_F(MinimumSizeTest, AtTheMinimumNoControlsOverlapAndAllAreInside) {
