@@ -14,7 +14,7 @@
 #include <span>
 #include <string_view>
 
-#include "link/comm_log.h"
+#include "app/comm_log.h"
 
 class LogView : public QAbstractScrollArea {
   Q_OBJECT

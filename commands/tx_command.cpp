@@ -20,6 +20,15 @@ std::uint8_t LengthByte(std::int32_t mode, int test_type_index) {
   return test_type_index == kTestTypeKC ? kLengthKC : kLengthStandard;
 }
 
+// Last step of a version 1 transmitter build; does nothing outside
+// single-carrier mode.
+void UpdateShortCommand(Bench& bench, const TxBuild& build) {
+  auto& state = bench.State;
+  if (state.CarrierDeviceMode != 1) return;
+  state.ShortCommand = NextShortCommand(state.ShortCommand, build.channel, build.mode, build.payload);
+  bench.Form.AppendLine(MemoId::Memo1, PreviewLine(kShortCommandPreview, state.ShortCommand));
+}
+
 }  // namespace
 
 TxBuild BuildTxCommand(const TxSelections& s) {
