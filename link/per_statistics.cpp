@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "commands/hci_commands.h"
 #include "commands/integer_text.h"
@@ -25,18 +26,15 @@ constexpr int kOctal = 8;
 constexpr int kDecimal = 10;
 constexpr std::size_t kHexPrefixLength = 2;
 
-bool IsResult(std::span<const std::uint8_t> b, std::int32_t total) {
-  return b.size() == kResultSize && total > 0 && b[0] == kH4EventPacket &&
-         b[1] == kEventCommandComplete && b[2] == kResultParameterLength &&
-         b[kStatusAt] == kStatusSuccess;
-}
-
-void SetResultFields(FormView& form, const std::string& received, const std::string& lost,
-                     const std::string& per, const std::string& success) {
-  form.SetText(TextField::LabeledEdit2, received);
-  form.SetText(TextField::LabeledEdit4, lost);
-  form.SetText(TextField::LabeledEdit3, per);
-  form.SetText(TextField::LabeledEdit5, success);
+// The packet count of an LE Test End reply as the window has always read it:
+// any 9-byte Command Complete event with parameter length 6 and status 0,
+// whatever opcode it names.
+std::optional<std::int32_t> ReplyCount(std::span<const std::uint8_t> b) {
+  if (b.size() != kResultSize || b[0] != kH4EventPacket || b[1] != kEventCommandComplete ||
+      b[2] != kResultParameterLength || b[kStatusAt] != kStatusSuccess) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(b[kCountLowAt] | (b[kCountHighAt] << kByteBits));
 }
 
 }  // namespace
@@ -75,6 +73,33 @@ std::string FormatRate(float rate, std::string_view decimal_separator) {
   return text;
 }
 
+PerFigures ComputePer(std::int32_t total, std::int32_t received) {
+  PerFigures f;
+  if (received > total) {
+    f.counted_more_than_sent = true;
+    return f;
+  }
+  const auto t = static_cast<std::uint32_t>(total);
+  f.received = received;
+  f.lost = total - received;
+  f.per = Percent(static_cast<std::uint32_t>(f.lost), t);
+  f.success = Percent(static_cast<std::uint32_t>(received), t);
+  return f;
+}
+
+ResultTexts PerTexts(const PerFigures& f, std::string_view decimal_separator) {
+  if (f.counted_more_than_sent) return {kResultError, kResultError, kResultError, kResultError};
+  return {std::to_string(f.received), std::to_string(f.lost), FormatRate(f.per, decimal_separator),
+          FormatRate(f.success, decimal_separator)};
+}
+
+ResultTexts EvaluateBurst(std::span<const std::uint8_t> burst, std::int32_t total,
+                          std::string_view decimal_separator) {
+  const std::optional<std::int32_t> received = ReplyCount(burst);
+  if (!received || total <= 0) return {kNoResult, kNoResult, kNoResult, kNoResult};
+  return PerTexts(ComputePer(total, *received), decimal_separator);
+}
+
 std::int32_t ValidatedTotal(Bench& bench) {
   const std::int32_t value = ConvertTotal(bench.Form.Text(TextField::LabeledEdit1));
   if (value < 0 || value > kMaxTotal) {
@@ -88,26 +113,12 @@ void LabeledEdit1Change(Bench& bench) { ValidatedTotal(bench); }
 
 void EvaluateResult(Bench& bench, std::span<const std::uint8_t> burst) {
   const std::int32_t total = ValidatedTotal(bench);
+  const ResultTexts texts = EvaluateBurst(burst, total, bench.Form.DecimalSeparator());
   auto& form = bench.Form;
-  if (!IsResult(burst, total)) {
-    SetResultFields(form, kNoResult, kNoResult, kNoResult, kNoResult);
-    return;
-  }
-  const auto received =
-      static_cast<std::int32_t>(burst[kCountLowAt] | (burst[kCountHighAt] << kByteBits));
-  if (received > total) {
-    form.SetText(TextField::LabeledEdit2, kResultError);
-    form.SetText(TextField::LabeledEdit3, kResultError);
-    form.SetText(TextField::LabeledEdit4, kResultError);
-    form.SetText(TextField::LabeledEdit5, kResultError);
-    return;
-  }
-  const std::int32_t lost = total - received;
-  const std::string separator = form.DecimalSeparator();
-  const auto t = static_cast<std::uint32_t>(total);
-  SetResultFields(form, std::to_string(received), std::to_string(lost),
-                  FormatRate(Percent(static_cast<std::uint32_t>(lost), t), separator),
-                  FormatRate(Percent(static_cast<std::uint32_t>(received), t), separator));
+  form.SetText(TextField::LabeledEdit2, texts.received);
+  form.SetText(TextField::LabeledEdit4, texts.lost);
+  form.SetText(TextField::LabeledEdit3, texts.per);
+  form.SetText(TextField::LabeledEdit5, texts.success);
 }
 
 }  // namespace rf
