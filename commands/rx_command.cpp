@@ -25,6 +25,7 @@ void ComboBox5Change(Bench& bench) {
 
   auto& state = bench.State;
   state.TestDirection = kDirectionReceiver;
+  state.ShortCommandShown = false;
   state.PendingLength = static_cast<std::uint8_t>(frame.size);
   std::copy_n(frame.bytes.begin(), frame.size, state.PendingCommand.begin());
 }

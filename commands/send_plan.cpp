@@ -29,7 +29,7 @@ bool SendBuildsFirst(const SharedStateRecord& state) {
 
 SendPlan PlanSend(const SharedStateRecord& state, bool port_open) {
   const char* prefix = state.TestDirection == kDirectionTransmitter ? kSendTxPrefix : kSendRxPrefix;
-  if (state.CarrierDeviceMode == 1) {
+  if (state.CarrierDeviceMode == 1 && state.ShortCommandShown) {
     return WriteAndLog(state.ShortCommand, LogLine(prefix, state.ShortCommand), port_open, {});
   }
   const std::span<const std::uint8_t> pending(state.PendingCommand.data(), state.PendingLength);

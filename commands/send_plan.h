@@ -35,7 +35,9 @@ enum class FixedCommand { Reset, Stop, ReadMac };
 // otherwise no pending frame at all.
 bool SendBuildsFirst(const SharedStateRecord& state);
 
-// Send: the short command in single-carrier mode, else the pending frame.
+// Send writes what the previews show: the short command after a version 1
+// transmitter build in single-carrier mode, else the pending frame. A short
+// command that no build made is never sent.
 SendPlan PlanSend(const SharedStateRecord& state, bool port_open);
 
 SendPlan PlanFixedCommand(FixedCommand command, bool port_open);

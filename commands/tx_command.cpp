@@ -24,7 +24,8 @@ std::uint8_t LengthByte(std::int32_t mode, int test_type_index) {
 // single-carrier mode.
 void UpdateShortCommand(Bench& bench, const TxBuild& build) {
   auto& state = bench.State;
-  if (state.CarrierDeviceMode != 1) return;
+  state.ShortCommandShown = state.CarrierDeviceMode == 1;
+  if (!state.ShortCommandShown) return;
   state.ShortCommand = NextShortCommand(state.ShortCommand, build.channel, build.mode, build.payload);
   bench.Form.AppendLine(MemoId::Memo1, PreviewLine(kShortCommandPreview, state.ShortCommand));
 }
@@ -75,7 +76,11 @@ void Action1Execute(Bench& bench) {
   state.PendingLength = static_cast<std::uint8_t>(build.frame.size);
   std::copy_n(build.frame.bytes.begin(), build.frame.size, state.PendingCommand.begin());
 
-  if (build.version1) UpdateShortCommand(bench, build);
+  if (build.version1) {
+    UpdateShortCommand(bench, build);
+  } else {
+    state.ShortCommandShown = false;
+  }
 }
 
 }  // namespace rf

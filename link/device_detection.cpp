@@ -3,9 +3,13 @@
 namespace rf {
 namespace {
 
-DetectionStep Stopped() {
+DetectionStep Stopped(bool port_closed) {
   // A detection started after reopening gets its full number of probes.
-  return {{kDetectionIdle, kDetectionProbeCount}, false, false, kDetectIdleCaption, false};
+  DetectionStep step;
+  step.probe_timer = false;
+  step.caption = kDetectIdleCaption;
+  step.ends_carrier_mode = port_closed;
+  return step;
 }
 
 DetectionProgress Progress(const SharedStateRecord& state) {
@@ -35,12 +39,13 @@ DetectionStep StepDetection(const DetectionProgress& now, DetectionInput input, 
       }
       return step;
     case DetectionInput::ProbeTick:
-      if (!port_open) return Stopped();
+      if (!port_open) return Stopped(true);
       step.send_probe = true;
       step.next.countdown = now.countdown - 1;
-      if (step.next.countdown == 0) {
-        step = Stopped();
+      if (step.next.countdown == 0 && now.state != kDetectionDetected) {
+        step = Stopped(false);
         step.send_probe = true;
+        step.no_answer = now.state == kDetectionWaiting;
       } else if (now.state == kDetectionWaiting) {
         step.caption = std::string(kDetectWaitingCaption) + std::to_string(step.next.countdown) +
                        kDetectCountSuffix;
@@ -55,7 +60,7 @@ DetectionStep StepDetection(const DetectionProgress& now, DetectionInput input, 
       step.detected = true;
       return step;
     case DetectionInput::PortClosed:
-      return Stopped();
+      return Stopped(true);
   }
   return step;
 }
@@ -76,6 +81,11 @@ void ApplyDetectionStep(Bench& bench, const DetectionStep& step) {
     form.ClearLines(MemoId::Memo1);
     form.AppendLine(MemoId::Memo1, kDetectedMessage);
     state.CarrierDeviceMode = 1;
+  }
+  if (step.no_answer) form.AppendLine(MemoId::Memo4, kNoBoardAnswered);
+  if (step.ends_carrier_mode) {
+    state.CarrierDeviceMode = 0;
+    state.ShortCommandShown = false;
   }
 }
 

@@ -17,6 +17,7 @@ inline constexpr const char* kDetectWaitingCaption = "等待设备插入...";
 inline constexpr const char* kDetectCountSuffix = " s";
 inline constexpr const char* kDetectedCaption = "设备已插入";
 inline constexpr const char* kDetectedMessage = "检测到，设备已经插入，进入单载波测试模式";
+inline constexpr const char* kNoBoardAnswered = "no board answered";
 
 // The probe as transmitted: the stored frame with its checksum filled in.
 std::array<std::uint8_t, kShortCommandSize> ProbeToSend();
@@ -44,6 +45,10 @@ struct DetectionStep {
   std::optional<bool> probe_timer;     // Timer2's new enabled state
   std::optional<std::string> caption;  // Button7's new caption
   bool detected = false;               // announce the board: single-carrier mode on
+  bool no_answer = false;              // the last probe went unanswered: say so in the log
+  // The port closed: the next board may be a standard controller, so
+  // single-carrier mode ends with it.
+  bool ends_carrier_mode = false;
 
   friend bool operator==(const DetectionStep&, const DetectionStep&) = default;
 };

@@ -47,10 +47,12 @@ SharedStateRecord Pending(std::uint8_t direction, const Bytes& frame) {
   return state;
 }
 
-SharedStateRecord InCarrierMode(SharedStateRecord state) {
+// Single-carrier mode; `shown`: the last build was a version 1 transmitter build.
+SharedStateRecord InCarrierMode(SharedStateRecord state, bool shown = true) {
   state.CarrierDeviceMode = 1;
   state.TxCommandBuilt = 1;
   state.ShortCommand = {0xCE, 0x13, 0x00, 0xE1};
+  state.ShortCommandShown = shown;
   return state;
 }
 
@@ -84,6 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{}, "Serial Not Opened!", "NULL"}},
         SendCase{"short_command", InCarrierMode(Pending(kDirectionTransmitter, kTxFrame)), true,
                  {{0xCE, 0x13, 0x00, 0xE1}, "send Tx cmd->CE 13 00 E1 ", std::nullopt}},
+        SendCase{"carrier_mode_after_another_build",
+                 InCarrierMode(Pending(kDirectionReceiver, kRxFrame), false), true,
+                 {kRxFrame, "send Rx cmd->01 1D 20 01 13 ", "send Rx cmd->01 1D 20 01 13 "}},
         SendCase{"short_command_closed", InCarrierMode(Pending(kDirectionTransmitter, kTxFrame)), false,
                  {{}, "Serial Not Opened!", std::nullopt}}),
     [](const auto& info) { return std::string(info.param.name); });

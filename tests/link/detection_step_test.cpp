@@ -23,11 +23,28 @@ TEST_P(StepDetectionTest, GivesTheNextProgressAndWhatToShow) {
 
 constexpr DetectionProgress kIdle{kDetectionIdle, kDetectionProbeCount};
 constexpr DetectionProgress kDetected{kDetectionDetected, kDetectionProbeCount};
-const DetectionStep kStopped{kIdle, false, false, kDetectIdleCaption, false};
 
-DetectionStep StoppedAfterLastProbe() {
-  DetectionStep step = kStopped;
-  step.send_probe = true;
+DetectionStep Step(DetectionProgress next, bool send_probe, std::optional<bool> probe_timer,
+                   std::optional<std::string> caption, bool detected = false) {
+  DetectionStep step;
+  step.next = next;
+  step.send_probe = send_probe;
+  step.probe_timer = probe_timer;
+  step.caption = std::move(caption);
+  step.detected = detected;
+  return step;
+}
+
+// The port closed: the detection stops and single-carrier mode ends with it.
+DetectionStep PortGone() {
+  DetectionStep step = Step(kIdle, false, false, kDetectIdleCaption);
+  step.ends_carrier_mode = true;
+  return step;
+}
+
+DetectionStep NoAnswerAfterLastProbe() {
+  DetectionStep step = Step(kIdle, true, false, kDetectIdleCaption);
+  step.no_answer = true;
   return step;
 }
 
@@ -35,24 +52,26 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, StepDetectionTest,
     ::testing::Values(
         StepCase{"start", kIdle, DetectionInput::Start, true,
-                 {{kDetectionWaiting, 20}, false, true, "等待设备插入...", false}},
+                 Step({kDetectionWaiting, 20}, false, true, "等待设备插入...")},
         StepCase{"start_closed_port", {kDetectionWaiting, 7}, DetectionInput::Start, false,
-                 {{kDetectionIdle, 7}, false, std::nullopt, kDetectIdleCaption, false}},
+                 Step({kDetectionIdle, 7}, false, std::nullopt, kDetectIdleCaption)},
         StepCase{"start_once_detected", kDetected, DetectionInput::Start, true,
-                 {kDetected, false, std::nullopt, std::nullopt, false}},
+                 Step(kDetected, false, std::nullopt, std::nullopt)},
         StepCase{"first_tick", {kDetectionWaiting, 20}, DetectionInput::ProbeTick, true,
-                 {{kDetectionWaiting, 19}, true, std::nullopt, "等待设备插入...19 s", false}},
+                 Step({kDetectionWaiting, 19}, true, std::nullopt, "等待设备插入...19 s")},
         StepCase{"last_tick", {kDetectionWaiting, 1}, DetectionInput::ProbeTick, true,
-                 StoppedAfterLastProbe()},
+                 NoAnswerAfterLastProbe()},
         StepCase{"tick_after_reply", {kDetectionDetected, 12}, DetectionInput::ProbeTick, true,
-                 {kDetected, true, false, std::nullopt, false}},
+                 Step(kDetected, true, false, std::nullopt)},
+        StepCase{"last_tick_after_reply", {kDetectionDetected, 1}, DetectionInput::ProbeTick, true,
+                 Step(kDetected, true, false, std::nullopt)},
         StepCase{"tick_closed_port", {kDetectionWaiting, 12}, DetectionInput::ProbeTick, false,
-                 kStopped},
+                 PortGone()},
         StepCase{"reply", {kDetectionWaiting, 12}, DetectionInput::Reply, true,
-                 {{kDetectionDetected, 12}, false, std::nullopt, "设备已插入", true}},
+                 Step({kDetectionDetected, 12}, false, std::nullopt, "设备已插入", true)},
         StepCase{"port_closed_waiting", {kDetectionWaiting, 12}, DetectionInput::PortClosed, false,
-                 kStopped},
-        StepCase{"port_closed_detected", kDetected, DetectionInput::PortClosed, false, kStopped}),
+                 PortGone()},
+        StepCase{"port_closed_detected", kDetected, DetectionInput::PortClosed, false, PortGone()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
