@@ -9,7 +9,7 @@ namespace rf {
 
 Frame BuildRxCommand(std::string_view channel_text, int version_index, int phy_index) {
   const auto channel = static_cast<std::uint8_t>(OptionValue(channel_text) & 0xFF);
-  if (version_index == 0) return HciCommand(kOpLeReceiverTest, {channel});
+  if (version_index == 0) return HciCommand(kOpLeReceiverTestV1, {channel});
   const std::uint8_t phy = phy_index == 0 ? kPhyLe1M : kPhyLe2M;
   return HciCommand(kOpLeReceiverTestV2, {channel, phy, kModulationIndexStandard});
 }

@@ -45,7 +45,7 @@ TxBuild BuildTxCommand(const TxSelections& s) {
 
   const std::uint8_t length = LengthByte(b.mode, s.test_type_index);
   if (b.version1) {
-    b.frame = HciCommand(kOpLeTransmitterTest, {b.channel, length, b.payload});
+    b.frame = HciCommand(kOpLeTransmitterTestV1, {b.channel, length, b.payload});
   } else {
     const std::uint8_t phy = s.phy_index == kPhy1MIndex ? kPhyLe1M : kPhyLe2M;
     b.frame = HciCommand(kOpLeTransmitterTestV2, {b.channel, length, b.payload, phy});

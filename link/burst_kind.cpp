@@ -1,8 +1,9 @@
 #include "link/burst_kind.h"
 
-#include "commands/hci_commands.h"
 #include "commands/shared_state.h"
 #include "commands/vendor_commands.h"
+#include "wire/packet_indicator.h"
+#include "wire/test_end_reply.h"
 
 namespace rf {
 namespace {
@@ -10,7 +11,6 @@ namespace {
 // Both vendor messages are at least a tag and one byte; in a shorter burst
 // position 1 would still hold a byte of an earlier burst.
 constexpr std::size_t kShortestMessage = 2;
-constexpr std::size_t kTestEndReplySize = 9;
 
 bool StartsWithIdentifier(std::span<const std::uint8_t> burst) {
   return burst.size() >= kShortestMessage && burst[0] == kDeviceIdentifier[0] &&
@@ -28,7 +28,9 @@ BurstKind ClassifyBurst(std::span<const std::uint8_t> burst, std::int32_t detect
       burst[0] == kFrequencyReportTag) {
     return BurstKind::FrequencyReport;
   }
-  if (burst.size() == kTestEndReplySize && burst[0] == kH4EventPacket) return BurstKind::PossibleResult;
+  if (burst.size() == wire::kTestEndReplySize && burst[0] == wire::kH4Event) {
+    return BurstKind::PossibleResult;
+  }
   return BurstKind::Other;
 }
 

@@ -2,40 +2,18 @@
 
 #include <array>
 #include <cmath>
-#include <optional>
 
-#include "commands/hci_commands.h"
 #include "commands/integer_text.h"
+#include "wire/test_end_reply.h"
 
 namespace rf {
 namespace {
-
-// LE Test End's Command Complete event: 04 0E 06 <ncmd> <opcode lo/hi> <status> <count lo/hi>.
-constexpr std::uint32_t kResultSize = 9;
-constexpr std::uint8_t kEventCommandComplete = 0x0E;
-constexpr std::uint8_t kResultParameterLength = 0x06;
-constexpr std::uint8_t kStatusSuccess = 0x00;
-constexpr std::size_t kStatusAt = 6;
-constexpr std::size_t kCountLowAt = 7;
-constexpr std::size_t kCountHighAt = 8;
-constexpr unsigned kByteBits = 8;
 
 constexpr int kPercent = 100;
 constexpr int kHex = 16;
 constexpr int kOctal = 8;
 constexpr int kDecimal = 10;
 constexpr std::size_t kHexPrefixLength = 2;
-
-// The packet count of an LE Test End reply as the window has always read it:
-// any 9-byte Command Complete event with parameter length 6 and status 0,
-// whatever opcode it names.
-std::optional<std::int32_t> ReplyCount(std::span<const std::uint8_t> b) {
-  if (b.size() != kResultSize || b[0] != kH4EventPacket || b[1] != kEventCommandComplete ||
-      b[2] != kResultParameterLength || b[kStatusAt] != kStatusSuccess) {
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(b[kCountLowAt] | (b[kCountHighAt] << kByteBits));
-}
 
 }  // namespace
 
@@ -95,9 +73,11 @@ ResultTexts PerTexts(const PerFigures& f, std::string_view decimal_separator) {
 
 ResultTexts EvaluateBurst(std::span<const std::uint8_t> burst, std::int32_t total,
                           std::string_view decimal_separator) {
-  const std::optional<std::int32_t> received = ReplyCount(burst);
-  if (!received || total <= 0) return {kNoResult, kNoResult, kNoResult, kNoResult};
-  return PerTexts(ComputePer(total, *received), decimal_separator);
+  // The window has always taken the count of any status-0 Command Complete of
+  // the reply's shape, whatever opcode it names.
+  const wire::TestEndOutcome reply = wire::ParseTestEndReply(burst);
+  if (!reply.CarriesCount() || total <= 0) return {kNoResult, kNoResult, kNoResult, kNoResult};
+  return PerTexts(ComputePer(total, reply.num_packets), decimal_separator);
 }
 
 std::int32_t ValidatedTotal(Bench& bench) {
