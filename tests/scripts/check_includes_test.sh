@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The include check passes on the tree and fails on each kind of upward include.
+# The include check fails on each kind of upward include and passes the
+# includes the layers may make (the tree itself is the include_direction test).
 set -euo pipefail
 check="$(dirname "$0")/../../scripts/check_includes.sh"
-bash "$check" || { echo "FAIL: the tree itself breaks the include direction"; exit 1; }
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
