@@ -37,7 +37,7 @@ struct Frame {
   std::array<std::uint8_t, kMaxFrameSize> bytes{};
   std::size_t size = 0;
 
-  std::span<const std::uint8_t> view() const { return {bytes.data(), size}; }
+  std::span<const std::uint8_t> View() const { return {bytes.data(), size}; }
   friend bool operator==(const Frame& a, const Frame& b) {
     return a.size == b.size && std::equal(a.bytes.begin(), a.bytes.begin() + a.size, b.bytes.begin());
   }

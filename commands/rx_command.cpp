@@ -20,7 +20,7 @@ void ComboBox5Change(Bench& bench) {
   const Frame frame = BuildRxCommand(form.Text(TextField::ComboBox5), version,
                                      form.ItemIndex(RadioGroupId::RadioGroup2));
   form.ClearLines(MemoId::Memo2);
-  form.AppendLine(MemoId::Memo2, PreviewLine(version == 0 ? kRxPreviewV1 : kRxPreviewV2, frame.view()));
+  form.AppendLine(MemoId::Memo2, PreviewLine(version == 0 ? kRxPreviewV1 : kRxPreviewV2, frame.View()));
   form.ClearLines(MemoId::Memo1);
 
   auto& state = bench.State;

@@ -58,8 +58,8 @@ SendPlan PlanFixedCommand(FixedCommand command, bool port_open) {
       prefix = kReadMacPrefix;
       break;
   }
-  std::string line = LogLine(prefix, frame.view());
-  return WriteAndLog(frame.view(), line, port_open, line);
+  std::string line = LogLine(prefix, frame.View());
+  return WriteAndLog(frame.View(), line, port_open, line);
 }
 
 }  // namespace rf

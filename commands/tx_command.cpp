@@ -69,7 +69,7 @@ void Action1Execute(Bench& bench) {
   form.ClearLines(MemoId::Memo1);
   const TxBuild build = BuildTxCommand(selections);
   form.AppendLine(MemoId::Memo1,
-                  PreviewLine(build.version1 ? kTxPreviewV1 : kTxPreviewV2, build.frame.view()));
+                  PreviewLine(build.version1 ? kTxPreviewV1 : kTxPreviewV2, build.frame.View()));
   form.ClearLines(MemoId::Memo2);
 
   state.TestDirection = kDirectionTransmitter;
