@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <exception>
 
-#include "commands/error_text.h"
+#include "app/error_text.h"
 
 namespace app {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "link/comm_log.h"
+#include "app/comm_log.h"
 
 // How soon appended lines are drawn: a line after a quiet spell within
 // `first`; while lines keep coming, faster than anyone reads them, at most

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "link/timer.h"
+#include "commands/timer.h"
 
 namespace app {
 

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "app/error_reporting_application.h"
 #include "app/handler_guard.h"
@@ -103,6 +104,15 @@ QComboBox* NewComboBox(QWidget* parent, const QRect& bounds, const QStringList& 
   box->addItems(items);
   box->setGeometry(bounds);
   return box;
+}
+
+// The control of a row table, or none when the table has no row for `id`.
+template <typename Id, typename Control, std::size_t N>
+Control* Lookup(const std::pair<Id, Control*> (&rows)[N], Id id) {
+  for (const auto& [row_id, control] : rows) {
+    if (row_id == id) return control;
+  }
+  return nullptr;
 }
 
 void SelectNone(QComboBox* box, const char* text) {
@@ -443,124 +453,67 @@ void TForm2::ConnectEvents() {
 // Handlers. Every one runs guarded: what the logic throws ends the handler
 // and is shown in the error box.
 
-void TForm2::Action1Execute(QObject*) {
-  app::RunGuarded([this] { rf::Action1Execute(Bench_); });
+template <auto Handler, typename... Args>
+void TForm2::Forward(Args&&... args) {
+  app::RunGuarded([&] { Handler(Bench_, std::forward<Args>(args)...); });
 }
-void TForm2::ComboBox1Change(QObject*) {
-  app::RunGuarded([this] { rf::ComboBox1Change(Bench_); });
-}
-void TForm2::ComboBox3Change(QObject*) {
-  app::RunGuarded([this] { rf::ComboBox3Change(Bench_); });
-}
-void TForm2::ComboBox4Change(QObject*) {
-  app::RunGuarded([this] { rf::ComboBox4Change(Bench_); });
-}
-void TForm2::ComboBox5Change(QObject*) {
-  app::RunGuarded([this] { rf::ComboBox5Change(Bench_); });
-}
-void TForm2::RadioGroup_Test_TypeClick(QObject*) {
-  app::RunGuarded([this] { rf::RadioGroup_Test_TypeClick(Bench_); });
-}
-void TForm2::RadioGroup1Click(QObject*) {
-  app::RunGuarded([this] { rf::RadioGroup1Click(Bench_); });
-}
-void TForm2::RadioGroup2Click(QObject*) {
-  app::RunGuarded([this] { rf::RadioGroup2Click(Bench_); });
-}
-void TForm2::Memo1Change(QObject*) {
-  app::RunGuarded([this] { rf::Memo1Change(Bench_); });
-}
-void TForm2::Button1Click(QObject*) {
-  app::RunGuarded([this] { rf::Button1Click(Bench_); });
-}
-void TForm2::Button2Click(QObject*) {
-  app::RunGuarded([this] { rf::Button2Click(Bench_); });
-}
-void TForm2::Button3Click(QObject*) {
-  app::RunGuarded([this] { rf::Button3Click(Bench_); });
-}
-void TForm2::Button4Click(QObject*) {
-  app::RunGuarded([this] { rf::Button4Click(Bench_); });
-}
-void TForm2::Button5Click(QObject*) {
-  app::RunGuarded([this] { rf::Button5Click(Bench_); });
-}
-void TForm2::Button6Click(QObject*) {
-  app::RunGuarded([this] { rf::Button6Click(Bench_); });
-}
-void TForm2::Button7Click(QObject*) {
-  app::RunGuarded([this] { rf::Button7Click(Bench_); });
-}
-void TForm2::LabeledEdit1Change(QObject*) {
-  app::RunGuarded([this] { rf::LabeledEdit1Change(Bench_); });
-}
-void TForm2::VaComm1RxChar(QObject*, int Count) {
-  app::RunGuarded([this, Count] { rf::VaComm1RxChar(Bench_, Count); });
-}
+
+void TForm2::Action1Execute(QObject*) { Forward<&rf::Action1Execute>(); }
+void TForm2::ComboBox1Change(QObject*) { Forward<&rf::ComboBox1Change>(); }
+void TForm2::ComboBox3Change(QObject*) { Forward<&rf::ComboBox3Change>(); }
+void TForm2::ComboBox4Change(QObject*) { Forward<&rf::ComboBox4Change>(); }
+void TForm2::ComboBox5Change(QObject*) { Forward<&rf::ComboBox5Change>(); }
+void TForm2::RadioGroup_Test_TypeClick(QObject*) { Forward<&rf::RadioGroup_Test_TypeClick>(); }
+void TForm2::RadioGroup1Click(QObject*) { Forward<&rf::RadioGroup1Click>(); }
+void TForm2::RadioGroup2Click(QObject*) { Forward<&rf::RadioGroup2Click>(); }
+void TForm2::Memo1Change(QObject*) { Forward<&rf::Memo1Change>(); }
+void TForm2::Button1Click(QObject*) { Forward<&rf::Button1Click>(); }
+void TForm2::Button2Click(QObject*) { Forward<&rf::Button2Click>(); }
+void TForm2::Button3Click(QObject*) { Forward<&rf::Button3Click>(); }
+void TForm2::Button4Click(QObject*) { Forward<&rf::Button4Click>(); }
+void TForm2::Button5Click(QObject*) { Forward<&rf::Button5Click>(); }
+void TForm2::Button6Click(QObject*) { Forward<&rf::Button6Click>(); }
+void TForm2::Button7Click(QObject*) { Forward<&rf::Button7Click>(); }
+void TForm2::LabeledEdit1Change(QObject*) { Forward<&rf::LabeledEdit1Change>(); }
+void TForm2::VaComm1RxChar(QObject*, int Count) { Forward<&rf::VaComm1RxChar>(Count); }
 void TForm2::VaComm1PortLost(const QString& Reason) {
-  app::RunGuarded([this, &Reason] { rf::PortLost(Bench_, Reason.toStdString()); });
+  Forward<&rf::PortLost>(Reason.toStdString());
 }
-void TForm2::Timer1Timer(QObject*) {
-  app::RunGuarded([this] { rf::Timer1Timer(Bench_); });
-}
-void TForm2::Timer2Timer(QObject*) {
-  app::RunGuarded([this] { rf::Timer2Timer(Bench_); });
-}
+void TForm2::Timer1Timer(QObject*) { Forward<&rf::Timer1Timer>(); }
+void TForm2::Timer2Timer(QObject*) { Forward<&rf::Timer2Timer>(); }
 
 // rf::FormView
 
+// The controls the logic names, one row each; a new control is one more row.
+
 QWidget* TForm2::FieldControl(rf::TextField field) const {
-  switch (field) {
-    case rf::TextField::ComboBox1:
-      return ComboBox1;
-    case rf::TextField::ComboBox3:
-      return ComboBox3;
-    case rf::TextField::ComboBox4:
-      return ComboBox4;
-    case rf::TextField::ComboBox5:
-      return ComboBox5;
-    case rf::TextField::LabeledEdit1:
-      return LabeledEdit1;
-    case rf::TextField::LabeledEdit2:
-      return LabeledEdit2;
-    case rf::TextField::LabeledEdit3:
-      return LabeledEdit3;
-    case rf::TextField::LabeledEdit4:
-      return LabeledEdit4;
-    case rf::TextField::LabeledEdit5:
-      return LabeledEdit5;
-    case rf::TextField::Edit1:
-      return Edit1;
-    case rf::TextField::Button2:
-      return Button2;
-    case rf::TextField::Button7:
-      return Button7;
-  }
-  return nullptr;
+  const std::pair<rf::TextField, QWidget*> rows[] = {
+      {rf::TextField::ComboBox1, ComboBox1},       {rf::TextField::ComboBox3, ComboBox3},
+      {rf::TextField::ComboBox4, ComboBox4},       {rf::TextField::ComboBox5, ComboBox5},
+      {rf::TextField::LabeledEdit1, LabeledEdit1}, {rf::TextField::LabeledEdit2, LabeledEdit2},
+      {rf::TextField::LabeledEdit3, LabeledEdit3}, {rf::TextField::LabeledEdit4, LabeledEdit4},
+      {rf::TextField::LabeledEdit5, LabeledEdit5}, {rf::TextField::Edit1, Edit1},
+      {rf::TextField::Button2, Button2},           {rf::TextField::Button7, Button7},
+  };
+  return Lookup(rows, field);
 }
 
+// The log is a LogView, which the callers handle; only the plain memos are here.
 QPlainTextEdit* TForm2::MemoControl(rf::MemoId memo) const {
-  switch (memo) {
-    case rf::MemoId::Memo1:
-      return Memo1;
-    case rf::MemoId::Memo2:
-      return Memo2;
-    case rf::MemoId::Memo4:
-      break;  // the log is a LogView, handled by the callers
-  }
-  return nullptr;
+  const std::pair<rf::MemoId, QPlainTextEdit*> rows[] = {
+      {rf::MemoId::Memo1, Memo1},
+      {rf::MemoId::Memo2, Memo2},
+  };
+  return Lookup(rows, memo);
 }
 
 app::RadioGroup* TForm2::GroupControl(rf::RadioGroupId group) const {
-  switch (group) {
-    case rf::RadioGroupId::RadioGroup_Test_Type:
-      return RadioGroup_Test_Type;
-    case rf::RadioGroupId::RadioGroup1:
-      return RadioGroup1;
-    case rf::RadioGroupId::RadioGroup2:
-      return RadioGroup2;
-  }
-  return nullptr;
+  const std::pair<rf::RadioGroupId, app::RadioGroup*> rows[] = {
+      {rf::RadioGroupId::RadioGroup_Test_Type, RadioGroup_Test_Type},
+      {rf::RadioGroupId::RadioGroup1, RadioGroup1},
+      {rf::RadioGroupId::RadioGroup2, RadioGroup2},
+  };
+  return Lookup(rows, group);
 }
 
 std::string TForm2::Text(rf::TextField field) const {

@@ -138,6 +138,10 @@ class TForm2 : public QWidget, public rf::FormView {
   void CreateShortcuts();
   void ConnectEvents();
 
+  // Runs the logic's handler on the window's bench, guarded.
+  template <auto Handler, typename... Args>
+  void Forward(Args&&... args);
+
   QWidget* FieldControl(rf::TextField field) const;
   QPlainTextEdit* MemoControl(rf::MemoId memo) const;
   app::RadioGroup* GroupControl(rf::RadioGroupId group) const;

@@ -11,7 +11,7 @@
 
 #include "app/port_settings.h"
 #include "app/serial_line.h"
-#include "link/comm_port.h"
+#include "commands/comm_port.h"
 
 class TVaComm : public QObject, public rf::CommPort {
   Q_OBJECT

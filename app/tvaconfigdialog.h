@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "link/comm_port.h"
+#include "commands/comm_port.h"
 
 class QWidget;
 class TVaComm;

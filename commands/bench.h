@@ -4,8 +4,8 @@
 
 #include "commands/form_view.h"
 #include "commands/shared_state.h"
-#include "link/comm_port.h"
-#include "link/timer.h"
+#include "commands/comm_port.h"
+#include "commands/timer.h"
 
 namespace rf {
 

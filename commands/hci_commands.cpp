@@ -1,24 +1,22 @@
 #include "commands/hci_commands.h"
 
+#include <algorithm>
 #include <cassert>
+#include <vector>
+
+#include "wire/command_frame.h"
 
 namespace rf {
 
-namespace {
-constexpr std::size_t kHeaderSize = 4;
-constexpr unsigned kByteBits = 8;
-constexpr unsigned kByteMask = 0xFF;
-}  // namespace
-
 Frame HciCommand(std::uint16_t opcode, std::initializer_list<std::uint8_t> params) {
-  assert(params.size() <= kMaxFrameSize - kHeaderSize);
+  // The parameters follow the command's row in the wire table.
+  assert(!wire::FindCommand(opcode) || wire::FindCommand(opcode)->parameter_length == params.size());
+  const std::vector<std::uint8_t> parameters(params);
+  const auto built = wire::BuildCommand(opcode, parameters);
+  assert(built && built->size() <= kMaxFrameSize);
   Frame f;
-  f.bytes[0] = kH4CommandPacket;
-  f.bytes[1] = static_cast<std::uint8_t>(opcode & kByteMask);
-  f.bytes[2] = static_cast<std::uint8_t>(opcode >> kByteBits);
-  f.bytes[3] = static_cast<std::uint8_t>(params.size());
-  f.size = kHeaderSize;
-  for (auto p : params) f.bytes[f.size++] = p;
+  f.size = std::min(built->size(), kMaxFrameSize);
+  std::copy_n(built->begin(), f.size, f.bytes.begin());
   return f;
 }
 

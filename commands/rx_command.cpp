@@ -9,7 +9,7 @@ namespace rf {
 
 Frame BuildRxCommand(std::string_view channel_text, int version_index, int phy_index) {
   const auto channel = static_cast<std::uint8_t>(OptionValue(channel_text) & 0xFF);
-  if (version_index == 0) return HciCommand(kOpLeReceiverTest, {channel});
+  if (version_index == 0) return HciCommand(kOpLeReceiverTestV1, {channel});
   const std::uint8_t phy = phy_index == 0 ? kPhyLe1M : kPhyLe2M;
   return HciCommand(kOpLeReceiverTestV2, {channel, phy, kModulationIndexStandard});
 }
@@ -20,11 +20,12 @@ void ComboBox5Change(Bench& bench) {
   const Frame frame = BuildRxCommand(form.Text(TextField::ComboBox5), version,
                                      form.ItemIndex(RadioGroupId::RadioGroup2));
   form.ClearLines(MemoId::Memo2);
-  form.AppendLine(MemoId::Memo2, PreviewLine(version == 0 ? kRxPreviewV1 : kRxPreviewV2, frame.view()));
+  form.AppendLine(MemoId::Memo2, PreviewLine(version == 0 ? kRxPreviewV1 : kRxPreviewV2, frame.View()));
   form.ClearLines(MemoId::Memo1);
 
   auto& state = bench.State;
   state.TestDirection = kDirectionReceiver;
+  state.ShortCommandShown = false;
   state.PendingLength = static_cast<std::uint8_t>(frame.size);
   std::copy_n(frame.bytes.begin(), frame.size, state.PendingCommand.begin());
 }

@@ -1,5 +1,5 @@
 #pragma once
-// LE Receiver Test (v1 0x201D, v2 0x2033).
+// LE Receiver Test, versions 1 and 2.
 
 #include <string_view>
 

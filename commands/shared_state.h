@@ -39,6 +39,9 @@ struct SharedStateRecord {
   static constexpr const std::array<std::uint8_t, kShortCommandSize>& DeviceProbeFrame =
       kDeviceProbeFrame;
   std::int32_t DetectionCountdown = kDetectionProbeCount;
+  // The last build was a version 1 transmitter build in single-carrier mode:
+  // the previews show ShortCommand, so Send writes it.
+  bool ShortCommandShown = false;
 };
 
 // The program's single instance, alive from before the window exists to exit.

@@ -1,8 +1,5 @@
 #include "commands/short_command.h"
 
-#include "commands/frame_text.h"
-#include "commands/tx_command.h"
-
 namespace rf {
 namespace {
 constexpr std::uint8_t kPatternIndexMask = 0x07;
@@ -19,13 +16,6 @@ ShortCommandBytes NextShortCommand(const ShortCommandBytes& previous, std::uint8
   }
   next[3] = VendorChecksum(next[0], next[1], next[2]);
   return next;
-}
-
-void UpdateShortCommand(Bench& bench, const TxBuild& build) {
-  auto& state = bench.State;
-  if (state.CarrierDeviceMode != 1) return;
-  state.ShortCommand = NextShortCommand(state.ShortCommand, build.channel, build.mode, build.payload);
-  bench.Form.AppendLine(MemoId::Memo1, PreviewLine(kShortCommandPreview, state.ShortCommand));
 }
 
 }  // namespace rf

@@ -5,12 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#include "commands/bench.h"
 #include "commands/vendor_commands.h"
 
 namespace rf {
-
-struct TxBuild;
 
 using ShortCommandBytes = std::array<std::uint8_t, kShortCommandSize>;
 
@@ -23,9 +20,5 @@ inline constexpr const char* kShortCommandPreview = "短命令: ";
 // always recomputed.
 ShortCommandBytes NextShortCommand(const ShortCommandBytes& previous, std::uint8_t channel,
                                    std::int32_t mode, std::uint8_t payload);
-
-// Last step of a version 1 transmitter build; does nothing outside
-// single-carrier mode.
-void UpdateShortCommand(Bench& bench, const TxBuild& build);
 
 }  // namespace rf

@@ -20,6 +20,16 @@ std::uint8_t LengthByte(std::int32_t mode, int test_type_index) {
   return test_type_index == kTestTypeKC ? kLengthKC : kLengthStandard;
 }
 
+// Last step of a version 1 transmitter build; does nothing outside
+// single-carrier mode.
+void UpdateShortCommand(Bench& bench, const TxBuild& build) {
+  auto& state = bench.State;
+  state.ShortCommandShown = state.CarrierDeviceMode == 1;
+  if (!state.ShortCommandShown) return;
+  state.ShortCommand = NextShortCommand(state.ShortCommand, build.channel, build.mode, build.payload);
+  bench.Form.AppendLine(MemoId::Memo1, PreviewLine(kShortCommandPreview, state.ShortCommand));
+}
+
 }  // namespace
 
 TxBuild BuildTxCommand(const TxSelections& s) {
@@ -35,7 +45,7 @@ TxBuild BuildTxCommand(const TxSelections& s) {
 
   const std::uint8_t length = LengthByte(b.mode, s.test_type_index);
   if (b.version1) {
-    b.frame = HciCommand(kOpLeTransmitterTest, {b.channel, length, b.payload});
+    b.frame = HciCommand(kOpLeTransmitterTestV1, {b.channel, length, b.payload});
   } else {
     const std::uint8_t phy = s.phy_index == kPhy1MIndex ? kPhyLe1M : kPhyLe2M;
     b.frame = HciCommand(kOpLeTransmitterTestV2, {b.channel, length, b.payload, phy});
@@ -59,14 +69,18 @@ void Action1Execute(Bench& bench) {
   form.ClearLines(MemoId::Memo1);
   const TxBuild build = BuildTxCommand(selections);
   form.AppendLine(MemoId::Memo1,
-                  PreviewLine(build.version1 ? kTxPreviewV1 : kTxPreviewV2, build.frame.view()));
+                  PreviewLine(build.version1 ? kTxPreviewV1 : kTxPreviewV2, build.frame.View()));
   form.ClearLines(MemoId::Memo2);
 
   state.TestDirection = kDirectionTransmitter;
   state.PendingLength = static_cast<std::uint8_t>(build.frame.size);
   std::copy_n(build.frame.bytes.begin(), build.frame.size, state.PendingCommand.begin());
 
-  if (build.version1) UpdateShortCommand(bench, build);
+  if (build.version1) {
+    UpdateShortCommand(bench, build);
+  } else {
+    state.ShortCommandShown = false;
+  }
 }
 
 }  // namespace rf

@@ -1,5 +1,5 @@
 #pragma once
-// LE Transmitter Test (v1 0x201E, v2 0x2034). The modulation mode and the test
+// LE Transmitter Test, versions 1 and 2. The modulation mode and the test
 // type, which the standard command does not carry, are folded into the
 // payload and length bytes the way the target firmware reads them.
 

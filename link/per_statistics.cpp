@@ -3,41 +3,17 @@
 #include <array>
 #include <cmath>
 
-#include "commands/hci_commands.h"
 #include "commands/integer_text.h"
+#include "wire/test_end_reply.h"
 
 namespace rf {
 namespace {
-
-// LE Test End's Command Complete event: 04 0E 06 <ncmd> <opcode lo/hi> <status> <count lo/hi>.
-constexpr std::uint32_t kResultSize = 9;
-constexpr std::uint8_t kEventCommandComplete = 0x0E;
-constexpr std::uint8_t kResultParameterLength = 0x06;
-constexpr std::uint8_t kStatusSuccess = 0x00;
-constexpr std::size_t kStatusAt = 6;
-constexpr std::size_t kCountLowAt = 7;
-constexpr std::size_t kCountHighAt = 8;
-constexpr unsigned kByteBits = 8;
 
 constexpr int kPercent = 100;
 constexpr int kHex = 16;
 constexpr int kOctal = 8;
 constexpr int kDecimal = 10;
 constexpr std::size_t kHexPrefixLength = 2;
-
-bool IsResult(std::span<const std::uint8_t> b, std::int32_t total) {
-  return b.size() == kResultSize && total > 0 && b[0] == kH4EventPacket &&
-         b[1] == kEventCommandComplete && b[2] == kResultParameterLength &&
-         b[kStatusAt] == kStatusSuccess;
-}
-
-void SetResultFields(FormView& form, const std::string& received, const std::string& lost,
-                     const std::string& per, const std::string& success) {
-  form.SetText(TextField::LabeledEdit2, received);
-  form.SetText(TextField::LabeledEdit4, lost);
-  form.SetText(TextField::LabeledEdit3, per);
-  form.SetText(TextField::LabeledEdit5, success);
-}
 
 }  // namespace
 
@@ -75,6 +51,35 @@ std::string FormatRate(float rate, std::string_view decimal_separator) {
   return text;
 }
 
+PerFigures ComputePer(std::int32_t total, std::int32_t received) {
+  PerFigures f;
+  if (received > total) {
+    f.counted_more_than_sent = true;
+    return f;
+  }
+  const auto t = static_cast<std::uint32_t>(total);
+  f.received = received;
+  f.lost = total - received;
+  f.per = Percent(static_cast<std::uint32_t>(f.lost), t);
+  f.success = Percent(static_cast<std::uint32_t>(received), t);
+  return f;
+}
+
+ResultTexts PerTexts(const PerFigures& f, std::string_view decimal_separator) {
+  if (f.counted_more_than_sent) return {kResultError, kResultError, kResultError, kResultError};
+  return {std::to_string(f.received), std::to_string(f.lost), FormatRate(f.per, decimal_separator),
+          FormatRate(f.success, decimal_separator)};
+}
+
+ResultTexts EvaluateBurst(std::span<const std::uint8_t> burst, std::int32_t total,
+                          std::string_view decimal_separator) {
+  // The window has always taken the count of any status-0 Command Complete of
+  // the reply's shape, whatever opcode it names.
+  const wire::TestEndOutcome reply = wire::ParseTestEndReply(burst);
+  if (!reply.CarriesCount() || total <= 0) return {kNoResult, kNoResult, kNoResult, kNoResult};
+  return PerTexts(ComputePer(total, reply.num_packets), decimal_separator);
+}
+
 std::int32_t ValidatedTotal(Bench& bench) {
   const std::int32_t value = ConvertTotal(bench.Form.Text(TextField::LabeledEdit1));
   if (value < 0 || value > kMaxTotal) {
@@ -88,26 +93,12 @@ void LabeledEdit1Change(Bench& bench) { ValidatedTotal(bench); }
 
 void EvaluateResult(Bench& bench, std::span<const std::uint8_t> burst) {
   const std::int32_t total = ValidatedTotal(bench);
+  const ResultTexts texts = EvaluateBurst(burst, total, bench.Form.DecimalSeparator());
   auto& form = bench.Form;
-  if (!IsResult(burst, total)) {
-    SetResultFields(form, kNoResult, kNoResult, kNoResult, kNoResult);
-    return;
-  }
-  const auto received =
-      static_cast<std::int32_t>(burst[kCountLowAt] | (burst[kCountHighAt] << kByteBits));
-  if (received > total) {
-    form.SetText(TextField::LabeledEdit2, kResultError);
-    form.SetText(TextField::LabeledEdit3, kResultError);
-    form.SetText(TextField::LabeledEdit4, kResultError);
-    form.SetText(TextField::LabeledEdit5, kResultError);
-    return;
-  }
-  const std::int32_t lost = total - received;
-  const std::string separator = form.DecimalSeparator();
-  const auto t = static_cast<std::uint32_t>(total);
-  SetResultFields(form, std::to_string(received), std::to_string(lost),
-                  FormatRate(Percent(static_cast<std::uint32_t>(lost), t), separator),
-                  FormatRate(Percent(static_cast<std::uint32_t>(received), t), separator));
+  form.SetText(TextField::LabeledEdit2, texts.received);
+  form.SetText(TextField::LabeledEdit4, texts.lost);
+  form.SetText(TextField::LabeledEdit3, texts.per);
+  form.SetText(TextField::LabeledEdit5, texts.success);
 }
 
 }  // namespace rf

@@ -25,6 +25,39 @@ std::string FormatRate(float rate, std::string_view decimal_separator);
 // count * 100 / total, rounded once to single precision.
 float Percent(std::uint32_t count, std::uint32_t total);
 
+// The figures of one test from the packets sent and the packets the reply
+// counted. More received than sent is no figure at all.
+struct PerFigures {
+  bool counted_more_than_sent = false;
+  std::int32_t received = 0;
+  std::int32_t lost = 0;
+  float per = 0.0f;      // lost * 100 / total
+  float success = 0.0f;  // received * 100 / total
+
+  friend bool operator==(const PerFigures&, const PerFigures&) = default;
+};
+
+// Caller keeps 0 < total <= kMaxTotal and received <= 0xFFFF.
+PerFigures ComputePer(std::int32_t total, std::int32_t received);
+
+// The four result fields as shown: received, lost, PER, success rate.
+struct ResultTexts {
+  std::string received;
+  std::string lost;
+  std::string per;
+  std::string success;
+
+  friend bool operator==(const ResultTexts&, const ResultTexts&) = default;
+};
+
+ResultTexts PerTexts(const PerFigures& figures, std::string_view decimal_separator);
+
+// What one burst shows in the result fields for the given total: the figures
+// of an LE Test End reply, or "-" in every field when the burst is none or the
+// total is 0.
+ResultTexts EvaluateBurst(std::span<const std::uint8_t> burst, std::int32_t total,
+                          std::string_view decimal_separator);
+
 // Converts the total field and puts "0" there when it is out of range.
 std::int32_t ValidatedTotal(Bench& bench);
 

@@ -2,34 +2,12 @@
 
 #include <string>
 
+#include "link/burst_kind.h"
 #include "link/device_detection.h"
 #include "link/per_statistics.h"
 
 namespace rf {
 namespace {
-
-// Both recognised messages are at least a tag and one byte; in a shorter
-// burst position 1 would still hold a byte of an earlier burst.
-constexpr std::uint32_t kShortestMessage = 2;
-
-bool StartsWithIdentifier(std::span<const std::uint8_t> burst) {
-  return burst.size() >= kShortestMessage && burst[0] == kDeviceIdentifier[0] &&
-         burst[1] == kDeviceIdentifier[1];
-}
-
-bool IsFrequencyReport(std::span<const std::uint8_t> burst) {
-  return burst.size() >= kShortestMessage && burst[0] == kFrequencyReportTag;
-}
-
-void AnnounceDetectedDevice(Bench& bench) {
-  auto& form = bench.Form;
-  bench.State.DetectionState = kDetectionDetected;
-  form.SetText(TextField::Button7, kDetectedCaption);
-  form.AppendLine(MemoId::Memo4, kDetectedMessage);
-  form.ClearLines(MemoId::Memo1);
-  form.AppendLine(MemoId::Memo1, kDetectedMessage);
-  bench.State.CarrierDeviceMode = 1;
-}
 
 void ReportFrequency(Bench& bench, std::uint8_t above_base_mhz) {
   bench.Form.AppendLine(MemoId::Memo4, std::string(kFrequencyPrefix) +
@@ -57,13 +35,19 @@ void VaComm1RxChar(Bench& bench, int count) {
 void Timer1Timer(Bench& bench) {
   auto& state = bench.State;
   const std::span<const std::uint8_t> burst(state.ReceiveBuffer.data(), state.ReceiveCount);
-  if (!burst.empty()) {
-    bench.Form.AppendHexLine(MemoId::Memo4, kReceivePrefix, burst);
-    if (state.DetectionState == kDetectionWaiting && StartsWithIdentifier(burst)) {
-      AnnounceDetectedDevice(bench);
-    } else if (state.DetectionState == kDetectionDetected && IsFrequencyReport(burst)) {
+  if (!burst.empty()) bench.Form.AppendHexLine(MemoId::Memo4, kReceivePrefix, burst);
+  switch (ClassifyBurst(burst, state.DetectionState)) {
+    case BurstKind::DetectionReply:
+      ApplyDetectionStep(bench, StepDetection({state.DetectionState, state.DetectionCountdown},
+                                              DetectionInput::Reply, bench.VaComm1.Active()));
+      break;
+    case BurstKind::FrequencyReport:
       ReportFrequency(bench, burst[1]);
-    }
+      break;
+    case BurstKind::Empty:
+    case BurstKind::PossibleResult:
+    case BurstKind::Other:
+      break;  // every burst, whatever it is, is evaluated as a result below
   }
   EvaluateResult(bench, burst);
   state.ReceiveCount = 0;

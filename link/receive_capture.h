@@ -6,11 +6,11 @@
 #include <span>
 
 #include "commands/bench.h"
+#include "link/device_detection.h"
 
 namespace rf {
 
 inline constexpr const char* kReceivePrefix = "Recv:";
-inline constexpr const char* kDetectedMessage = "检测到，设备已经插入，进入单载波测试模式";
 inline constexpr const char* kFrequencyPrefix = "设置载波频点为:";
 inline constexpr const char* kFrequencySuffix = "Mhz";
 

@@ -112,20 +112,58 @@ TEST_F(DispatchTest, SingleCarrierModeSendsTheShortCommandOnly) {
   EXPECT_EQ(b.form.Text(TextField::Edit1), "earlier");
 }
 
-TEST_F(DispatchTest, SingleCarrierModeSendsWhateverShortCommandHolds) {
+// Single-carrier mode sends the short command only when the last build
+// showed it; otherwise the frame the previews show, with its usual prefix.
+TEST_F(DispatchTest, SingleCarrierModeNeverSendsAShortCommandNoBuildMade) {
   b.OpenPort();
   ComboBox5Change(b.bench);
   Action1Execute(b.bench);  // built before detection: short command stays zero
   ComboBox5Change(b.bench);
   b.state.CarrierDeviceMode = 1;
   Button4Click(b.bench);
-  EXPECT_EQ(b.port.AllWritten(), (Bytes{0, 0, 0, 0}));
-  EXPECT_EQ(Log(), std::vector<std::string>{"send Rx cmd->00 00 00 00 "});
+  EXPECT_EQ(b.port.AllWritten(), (Bytes{0x01, 0x1D, 0x20, 0x01, 0x01}));
+  EXPECT_EQ(Log(), std::vector<std::string>{"send Rx cmd->01 1D 20 01 01 "});
+}
+
+TEST_F(DispatchTest, SingleCarrierModeSendsTheTransmitterFrameBuiltBeforeDetection) {
+  b.OpenPort();
+  Action1Execute(b.bench);
+  b.state.CarrierDeviceMode = 1;  // detected afterwards, nothing built since
+  Button4Click(b.bench);
+  EXPECT_EQ(b.port.AllWritten(), (Bytes{0x01, 0x1E, 0x20, 0x03, 0x01, 0x10, 0x10}));
+  EXPECT_EQ(Log(), std::vector<std::string>{"send Tx cmd->01 1E 20 03 01 10 10 "});
+}
+
+TEST_F(DispatchTest, SingleCarrierModeSendsWhatTheLastBuildPreviews) {
+  b.OpenPort();
+  b.state.CarrierDeviceMode = 1;
+  Action1Execute(b.bench);  // version 1: the short command is shown
+  b.form.Select(RadioGroupId::RadioGroup1, 1);
+  Action1Execute(b.bench);  // version 2: only the HCI frame is shown
+  Button4Click(b.bench);
+  const Bytes v2(b.state.PendingCommand.begin(), b.state.PendingCommand.begin() + b.state.PendingLength);
+  ASSERT_EQ(v2.size(), 8u);
+  EXPECT_EQ(b.port.AllWritten(), v2);
+  EXPECT_EQ(Log().back().rfind("send Tx cmd->01 34 20 04 ", 0), 0u) << Log().back();
+
+  b.form.Select(RadioGroupId::RadioGroup1, 0);
+  Action1Execute(b.bench);
+  ComboBox5Change(b.bench);  // a receive-channel pick after the short command
+  b.port.writes.clear();
+  Button4Click(b.bench);
+  EXPECT_EQ(b.port.AllWritten(), (Bytes{0x01, 0x1D, 0x20, 0x01, 0x01}));
+  EXPECT_EQ(Log().back(), "send Rx cmd->01 1D 20 01 01 ");
+
+  Action1Execute(b.bench);
+  b.port.writes.clear();
+  Button4Click(b.bench);
+  EXPECT_EQ(b.port.AllWritten(), (Bytes{0xCE, 0x01, 0x00, 0xCF}));
 }
 
 TEST_F(DispatchTest, SingleCarrierModeWithClosedPortLogsOneLine) {
   b.state.CarrierDeviceMode = 1;
   b.state.TxCommandBuilt = 1;
+  b.state.ShortCommandShown = true;
   Button4Click(b.bench);
   EXPECT_EQ(Log(), std::vector<std::string>{"Serial Not Opened!"});
   EXPECT_EQ(b.form.Text(TextField::Edit1), "");

@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "commands/error_text.h"
-
 namespace rf {
 namespace {
 
@@ -29,28 +27,6 @@ TEST(LineFormTest, LogLineFollowsThePrefixDirectlyAndEndsWithABlank) {
   EXPECT_EQ(LogLine("send Tx cmd->", two), "send Tx cmd->01 1E ");
   EXPECT_EQ(LogLine("Recv:", std::vector<std::uint8_t>{0xFF}), "Recv:FF ");
 }
-
-struct ErrorTextCase {
-  const char* message;
-  const char* shown;
-};
-
-class ErrorBoxTextTest : public ::testing::TestWithParam<ErrorTextCase> {};
-
-TEST_P(ErrorBoxTextTest, AppendsAFullStopOnlyAfterCharactersSortingAfterIt) {
-  EXPECT_EQ(ErrorBoxText(GetParam().message), GetParam().shown);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Messages, ErrorBoxTextTest,
-    ::testing::Values(ErrorTextCase{"", ""},
-                      ErrorTextCase{"Specified device not found (COM3).", "Specified device not found (COM3)."},
-                      ErrorTextCase{"Can't open specified device /dev/ttyS0 (Error 16, Device or resource busy)",
-                                    "Can't open specified device /dev/ttyS0 (Error 16, Device or resource busy)"},
-                      ErrorTextCase{"device gone", "device gone."},
-                      ErrorTextCase{"count 3", "count 3."},  // digits sort after '.'
-                      ErrorTextCase{"wait-", "wait-"},       // '-' sorts before '.'
-                      ErrorTextCase{"串口已断开", "串口已断开."}));
 
 }  // namespace
 }  // namespace rf

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "link/comm_log.h"
+#include "app/comm_log.h"
 
 namespace e2e {
 

@@ -47,7 +47,8 @@ TEST_F(DetectionTest, UnansweredDetectionProbesTwentyTimesCountingDown) {
   b.clock.Advance(10 * kProbePeriodMs);
   EXPECT_EQ(Probes(), 20u);
   for (const auto& w : b.port.writes) EXPECT_EQ(w, kProbe);
-  EXPECT_TRUE(b.form.Lines(MemoId::Memo4).empty()) << "probes are not logged";
+  EXPECT_EQ(b.form.Lines(MemoId::Memo4), std::vector<std::string>{"no board answered"})
+      << "probes are not logged; the unanswered end is";
 }
 
 class ReplyAfterProbeTest : public DetectionTest, public ::testing::WithParamInterface<int> {};
@@ -71,7 +72,9 @@ TEST_P(ReplyAfterProbeTest, OneMoreProbeFollowsAReplyThenProbingStops) {
 
 INSTANTIATE_TEST_SUITE_P(Probes, ReplyAfterProbeTest, ::testing::Values(1, 7, 18));
 
-TEST_F(DetectionTest, AReplyAfterProbe19IsOverriddenByTheLastProbe) {
+// The button keeps saying the board is there for as long as single-carrier
+// mode is on, also when the answer came just before the last probe.
+TEST_F(DetectionTest, AReplyAfterProbe19StaysDetectedThroughTheLastProbe) {
   Button7Click(b.bench);
   b.clock.Advance(19 * kProbePeriodMs);
   Reply();
@@ -79,9 +82,11 @@ TEST_F(DetectionTest, AReplyAfterProbe19IsOverriddenByTheLastProbe) {
   ASSERT_EQ(b.state.DetectionState, kDetectionDetected);
   b.clock.Advance(kProbePeriodMs);
   EXPECT_EQ(Probes(), 20u);
-  EXPECT_EQ(b.state.DetectionState, kDetectionIdle);
-  EXPECT_EQ(Caption(), kDetectIdleCaption);
+  EXPECT_EQ(b.state.DetectionState, kDetectionDetected);
+  EXPECT_EQ(Caption(), kDetectedCaption);
   EXPECT_EQ(b.state.CarrierDeviceMode, 1);
+  EXPECT_FALSE(b.timer2.Enabled());
+  EXPECT_EQ(b.state.DetectionCountdown, 20);
 }
 
 TEST_F(DetectionTest, AReplyToTheTwentiethProbeIsOnlyLogged) {
@@ -90,7 +95,8 @@ TEST_F(DetectionTest, AReplyToTheTwentiethProbeIsOnlyLogged) {
   Reply();
   b.clock.Advance(kBurstWindowMs);
   EXPECT_EQ(b.state.CarrierDeviceMode, 0);
-  EXPECT_EQ(b.form.Lines(MemoId::Memo4).size(), 1u);
+  ASSERT_EQ(b.form.Lines(MemoId::Memo4).size(), 2u);
+  EXPECT_EQ(b.form.Lines(MemoId::Memo4)[0], "no board answered");
 }
 
 TEST_F(DetectionTest, PressingAgainWhileWaitingKeepsTheCountAndThePhase) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/dispatch.h"
+#include "commands/tx_command.h"
 #include "link/device_detection.h"
 #include "support/fakes.h"
 
@@ -96,6 +98,38 @@ TEST_F(PortToggleTest, LosingThePortClosesItEndsDetectionAndReportsTheReason) {
   EXPECT_EQ(b.state.DetectionState, kDetectionIdle);
   EXPECT_EQ(b.state.DetectionCountdown, kDetectionProbeCount);
 }
+
+// Closing the port, by the button or by losing the device, ends single-carrier
+// mode: the next board may be a standard controller.
+class CarrierModeEndTest : public PortToggleTest,
+                           public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CarrierModeEndTest, ClosingEndsSingleCarrierModeAndSendWritesTheHciFrame) {
+  const bool lost = GetParam();
+  b.OpenPort();
+  Button7Click(b.bench);
+  b.Deliver({kDeviceIdentifier[0], kDeviceIdentifier[1]});
+  b.clock.Advance(kBurstWindowMs);
+  ASSERT_EQ(b.state.CarrierDeviceMode, 1);
+  EXPECT_EQ(b.form.Text(TextField::Button7), kDetectedCaption);
+  Action1Execute(b.bench);  // shows the short command
+
+  if (lost) {
+    EXPECT_THROW(PortLost(b.bench, "device gone"), CommError);
+  } else {
+    Button2Click(b.bench);
+  }
+  EXPECT_EQ(b.state.CarrierDeviceMode, 0);
+  EXPECT_EQ(b.form.Text(TextField::Button7), kDetectIdleCaption);
+
+  b.OpenPort();
+  b.port.writes.clear();
+  Button4Click(b.bench);
+  EXPECT_EQ(b.port.AllWritten(), (testing::Bytes{0x01, 0x1E, 0x20, 0x03, 0x01, 0x10, 0x10}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ByButtonOrLoss, CarrierModeEndTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "lost" : "button"; });
 
 }  // namespace
 }  // namespace rf

@@ -1,4 +1,4 @@
-#include "commands/error_text.h"
+#include "app/error_text.h"
 
 namespace rf {
 

@@ -1,4 +1,4 @@
-#include "link/comm_log.h"
+#include "app/comm_log.h"
 
 #include "commands/frame_text.h"
 

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The include check fails on each kind of upward include and passes the
+# includes the layers may make (the tree itself is the include_direction test).
+set -euo pipefail
+check="$(dirname "$0")/../../scripts/check_includes.sh"
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+# expect_rejected FILE LINE: a tree holding only FILE with LINE must fail the check.
+expect_rejected() {
+  rm -rf "${tmp:?}"/*
+  mkdir -p "$tmp/$(dirname "$1")"
+  printf '#pragma once\n%s\n' "$2" >"$tmp/$1"
+  if bash "$check" "$tmp" >/dev/null; then
+    echo "FAIL: accepted $1: $2"
+    failures=$((failures + 1))
+  fi
+}
+expect_rejected commands/a.h '#include "app/tform2.h"'
+expect_rejected commands/a.cpp '#include "link/port_toggle.h"'
+expect_rejected commands/a.h '#include <QString>'
+expect_rejected link/a.cpp '#include "app/log_view.h"'
+expect_rejected link/a.h '#  include <QtCore/QObject>'
+expect_rejected wire/a.h '#include "commands/bench.h"'
+expect_rejected wire/a.cpp '#include "link/timer.h"'
+expect_rejected tools/ble_sim/a.cpp '#include "wire/hci_commands.h"'
+
+# What the layers may include stays allowed.
+rm -rf "${tmp:?}"/*
+mkdir -p "$tmp/link" "$tmp/commands" "$tmp/app"
+printf '#include "commands/bench.h"\n#include "wire/x.h"\n#include <queue>\n' >"$tmp/link/a.cpp"
+printf '#include "wire/x.h"\n#include <string>\n' >"$tmp/commands/a.cpp"
+printf '#include "link/a.h"\n#include <QWidget>\n' >"$tmp/app/a.cpp"
+bash "$check" "$tmp" >/dev/null || { echo "FAIL: rejected allowed includes"; failures=$((failures + 1)); }
+exit $((failures > 0))
