@@ -7,7 +7,7 @@
 
 #include "ble_sim/unique_fd.h"
 
-namespace sim::testing_support {
+namespace blesim::testing_support {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -32,4 +32,4 @@ class RawPort {
   bool hungUp_ = false;
 };
 
-}  // namespace sim::testing_support
+}  // namespace blesim::testing_support

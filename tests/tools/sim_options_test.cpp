@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sim {
+namespace blesim {
 namespace {
 
 struct OptionsCase {
@@ -122,4 +122,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RejectedCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace sim
+}  // namespace blesim

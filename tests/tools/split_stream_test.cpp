@@ -9,7 +9,7 @@
 #include "ble_sim/h4_stream_parser.h"
 #include "ble_sim/sim_controller.h"
 
-namespace sim {
+namespace blesim {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -84,4 +84,4 @@ TEST(RecordedStream, RepliesDoNotDependOnHowReadsAreCut) {
 }
 
 }  // namespace
-}  // namespace sim
+}  // namespace blesim

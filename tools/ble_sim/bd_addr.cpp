@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace sim {
+namespace blesim {
 namespace {
 
 constexpr std::size_t kDigitsPerByte = 2;
@@ -28,4 +28,4 @@ std::optional<BdAddr> parseBdAddr(std::string_view text) {
   return address;
 }
 
-}  // namespace sim
+}  // namespace blesim

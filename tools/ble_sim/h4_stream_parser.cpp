@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace sim {
+namespace blesim {
 namespace {
 
 constexpr std::size_t kParameterLengthOffset = 2;
@@ -78,4 +78,4 @@ std::optional<Packet> H4StreamParser::finishVendor() {
   return std::nullopt;
 }
 
-}  // namespace sim
+}  // namespace blesim

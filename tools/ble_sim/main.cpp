@@ -15,27 +15,27 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const sim::OptionsOrError parsed = sim::parseOptions(args);
+  const blesim::OptionsOrError parsed = blesim::parseOptions(args);
   if (!parsed.options) {
-    std::cerr << "ble-sim: " << parsed.error << '\n' << sim::kUsage;
-    return sim::kExitUsage;
+    std::cerr << "ble-sim: " << parsed.error << '\n' << blesim::kUsage;
+    return blesim::kExitUsage;
   }
-  const sim::SimOptions& options = *parsed.options;
+  const blesim::SimOptions& options = *parsed.options;
   if (options.showHelp) {
-    std::cout << sim::kUsage;
-    return sim::kExitOk;
+    std::cout << blesim::kUsage;
+    return blesim::kExitOk;
   }
   try {
     // Signals first, so a SIGTERM sent the moment the path appears is not lost.
-    const sim::SignalWatch signals;
-    sim::ByteRecorder recorder(options.recordPath);
-    const sim::PseudoTerminal pty = sim::PseudoTerminal::open();
+    const blesim::SignalWatch signals;
+    blesim::ByteRecorder recorder(options.recordPath);
+    const blesim::PseudoTerminal pty = blesim::PseudoTerminal::open();
     // Whoever started us waits for this line: flush it now, never behind diagnostics.
     std::cout << pty.clientPath() << std::endl;
-    sim::SimSession session(options, pty, signals, recorder);
+    blesim::SimSession session(options, pty, signals, recorder);
     return session.run();
   } catch (const std::exception& error) {
     std::cerr << "ble-sim: " << error.what() << '\n';
-    return sim::kExitFailure;
+    return blesim::kExitFailure;
   }
 }

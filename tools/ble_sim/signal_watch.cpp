@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace sim {
+namespace blesim {
 
 SignalWatch::SignalWatch() {
   sigset_t watched;
@@ -31,4 +31,4 @@ int SignalWatch::take() const {
   return static_cast<int>(info.ssi_signo);
 }
 
-}  // namespace sim
+}  // namespace blesim

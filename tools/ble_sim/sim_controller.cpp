@@ -6,7 +6,7 @@
 #include "ble_sim/command_complete.h"
 #include "ble_sim/hci_constants.h"
 
-namespace sim {
+namespace blesim {
 namespace {
 
 constexpr unsigned kBitsPerByte = 8;
@@ -85,4 +85,4 @@ std::vector<std::uint8_t> SimController::replyTo(const CarrierCommand& command) 
   return {kFrequencyReportTag, static_cast<std::uint8_t>(frequencyMhz - kReportBaseMhz)};
 }
 
-}  // namespace sim
+}  // namespace blesim

@@ -7,7 +7,7 @@
 #include "ble_sim/fault_plan.h"
 #include "ble_sim/h4_packet.h"
 
-namespace sim {
+namespace blesim {
 
 // The identifier a board of the 4730 family sends back to the detection probe.
 inline constexpr std::array<std::uint8_t, 2> kDeviceIdentifier = {0x47, 0x30};
@@ -39,4 +39,4 @@ class SimController {
   ControllerConfig config_;
 };
 
-}  // namespace sim
+}  // namespace blesim

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-namespace sim {
+namespace blesim {
 namespace {
 
 constexpr std::uint64_t kMaxDelayMs = 60'000;
@@ -136,4 +136,4 @@ OptionsOrError parseOptions(std::span<const std::string_view> args) {
   return OptionReader(args).read();
 }
 
-}  // namespace sim
+}  // namespace blesim

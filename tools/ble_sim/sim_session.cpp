@@ -14,7 +14,7 @@
 #include "ble_sim/flood_pattern.h"
 #include "ble_sim/packet_description.h"
 
-namespace sim {
+namespace blesim {
 namespace {
 
 constexpr std::size_t kReadChunkBytes = 4096;
@@ -181,4 +181,4 @@ void SimSession::failOn(const char* call) {
   stop(std::string(call) + " on the pty failed: " + std::strerror(errno), kExitFailure);
 }
 
-}  // namespace sim
+}  // namespace blesim

@@ -14,7 +14,7 @@
 #include "ble_sim/sim_controller.h"
 #include "ble_sim/sim_options.h"
 
-namespace sim {
+namespace blesim {
 
 // The I/O loop on the pty master: read what the client sends, record it, answer it, and
 // run the flood when asked to. Ends on a signal, at the end of its lifetime or on a flood
@@ -56,4 +56,4 @@ class SimSession {
   std::optional<int> exitCode_;
 };
 
-}  // namespace sim
+}  // namespace blesim
