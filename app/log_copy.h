@@ -11,7 +11,7 @@
 #include <functional>
 #include <future>
 
-#include "link/comm_log.h"
+#include "app/comm_log.h"
 
 class QObject;
 
