@@ -23,6 +23,7 @@
 #include "app/error_reporting_application.h"
 #include "app/handler_guard.h"
 #include "app/labeled_edit.h"
+#include "app/list_leave_filter.h"
 #include "app/log_view_accessible.h"
 #include "app/option_lists.h"
 #include "app/qt_timer.h"
@@ -199,6 +200,7 @@ TForm2::TForm2(QWidget* parent)
   bands->setSizeConstraint(QLayout::SetMinimumSize);
   resize(geo::kClientSize);
 
+  ListLeave_ = new app::ListLeaveFilter(this);
   ConnectEvents();
   CreateShortcuts();
 }
@@ -406,7 +408,8 @@ void TForm2::ConnectEvents() {
   // it already shows included (after another builder ran, that pick is how the
   // operator asks for its frame again), and every edit of its text. A pick
   // raises `activated` and no edit, an edit `textEdited` and no pick, so each
-  // runs the handler once; texts the program sets raise neither.
+  // runs the handler once; texts the program sets raise neither, and
+  // neither does leaving a list whose text QComboBox completes to an item.
   const std::pair<QComboBox*, void (TForm2::*)(QObject*)> lists[] = {
       {ComboBox1, &TForm2::ComboBox1Change}, {ComboBox3, &TForm2::ComboBox3Change},
       {ComboBox4, &TForm2::ComboBox4Change}, {ComboBox_TxPower, &TForm2::ComboBox4Change},
@@ -414,7 +417,10 @@ void TForm2::ConnectEvents() {
   };
   for (const auto& [box, handler] : lists) {
     const auto change = [this, box, handler] { (this->*handler)(box); };
-    connect(box, &QComboBox::activated, this, change);
+    ListLeave_->Watch(box);
+    connect(box, &QComboBox::activated, this, [this, change] {
+      if (!ListLeave_->Leaving()) change();
+    });
     connect(box->lineEdit(), &QLineEdit::textEdited, this, change);
   }
 

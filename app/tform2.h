@@ -21,6 +21,7 @@ class TVaComm;
 class TVaConfigDialog;
 
 namespace app {
+class ListLeaveFilter;
 class LabeledEdit;
 class QtTimer;
 class RadioGroup;
@@ -146,5 +147,6 @@ class TForm2 : public QWidget, public rf::FormView {
   QPlainTextEdit* MemoControl(rf::MemoId memo) const;
   app::RadioGroup* GroupControl(rf::RadioGroupId group) const;
 
+  app::ListLeaveFilter* ListLeave_ = nullptr;  // tells focus losses from picks
   rf::Bench Bench_;
 };

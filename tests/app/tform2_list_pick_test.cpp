@@ -2,6 +2,7 @@
 // builder once, the pick of the item the list already shows included, and
 // every keystroke in its text runs it too.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -124,6 +125,26 @@ TEST_F(ListPickTest, OnePickBuildsOnce) {
   Pick(form_->ComboBox3, kPatternPrbs9 + 1);
   EXPECT_EQ(transmitter_preview.count(), after_change);
   EXPECT_EQ(form_->Memo1->toPlainText(), "TX CMD V1:  01 1E 20 03 01 10 11");
+}
+
+// At start-up the mode and receive lists show an item's text with no item
+// selected; QComboBox completes such a text to its item when the focus leaves
+// and calls that an activation. Passing through with Tab is no pick: the
+// transmitter frame the operator built stays the pending one.
+TEST_F(ListPickTest, TabbingThroughTheListsBuildsNothing) {
+  QApplication::setActiveWindow(form_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  kTransmitterBuild(*form_);
+  ASSERT_EQ(PendingFrame(), kTxFrameStartUp);
+  for (QComboBox* list : {form_->ComboBox4, form_->ComboBox5}) {
+    list->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasFocus(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_FALSE(list->hasFocus());
+  }
+  EXPECT_EQ(rf::SharedState.TestDirection, kTx);
+  EXPECT_EQ(PendingFrame(), kTxFrameStartUp);
+  EXPECT_TRUE(form_->Memo2->toPlainText().isEmpty());
 }
 
 struct TypingCase {
