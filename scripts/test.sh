@@ -12,6 +12,13 @@ else
   export BUILD_DIR=${BUILD_DIR:-build}
   bash scripts/build.sh
 fi
+# A test without a group label would silently drop out of every `ctest -L` run.
+unlabelled=$(ctest --test-dir "$BUILD_DIR" -N -LE '^(unit|qt|pty|e2e|fuzz)$' | grep -c 'Test *#' || true)
+if [ "$unlabelled" != "0" ]; then
+  ctest --test-dir "$BUILD_DIR" -N -LE '^(unit|qt|pty|e2e|fuzz)$'
+  echo "test.sh: $unlabelled test(s) carry none of the labels unit, qt, pty, e2e, fuzz" >&2
+  exit 1
+fi
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j 2 --timeout 300
 if [ "${RFTEST_SANITIZE:-0}" != "1" ]; then
   bash scripts/check_deb.sh "$BUILD_DIR"
