@@ -76,6 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
                       o.controller.faults.muted = {0x201F};
                       o.controller.faults.junk = {{0x201F, {0xFF, 0x00, 0x13}}};
                     })},
+        OptionsCase{"CountsPerChannel",
+                    {"--packets-per-channel", "0:1500,19:1490,39:0", "--transmitter"},
+                    with([](SimOptions& o) {
+                      o.controller.packetsPerChannel = {{0, 1500}, {19, 1490}, {39, 0}};
+                      o.controller.transmitterMode = true;
+                    })},
         OptionsCase{"Help", {"--help"}, with([](SimOptions& o) { o.showHelp = true; })}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return info.param.name; });
 
@@ -118,6 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectedCase{"MuteTwoOpcodes", {"--mute", "0x201F:0x201D"}},
                     RejectedCase{"JunkOddDigits", {"--junk-before", "0x201F:FF0"}},
                     RejectedCase{"JunkEmpty", {"--junk-before", "0x201F:"}},
+                    RejectedCase{"CountsChannelPastTheBand", {"--packets-per-channel", "40:1"}},
+                    RejectedCase{"CountsTooLarge", {"--packets-per-channel", "0:65536"}},
+                    RejectedCase{"CountsChannelTwice", {"--packets-per-channel", "0:1,0:2"}},
+                    RejectedCase{"CountsTrailingComma", {"--packets-per-channel", "0:1,"}},
+                    RejectedCase{"CountsNoColon", {"--packets-per-channel", "0"}},
                     RejectedCase{"JunkSignedByte", {"--junk-before", "0x201F:-1"}}),
     [](const testing::TestParamInfo<RejectedCase>& info) { return info.param.name; });
 

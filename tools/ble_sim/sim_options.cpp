@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <map>
 
 namespace blesim {
 namespace {
@@ -19,6 +20,30 @@ std::optional<std::uint64_t> parseNumber(std::string_view text, std::uint64_t mi
     return std::nullopt;
   }
   return value;
+}
+
+// "0:1500,19:1490,39:0": each channel once.
+std::optional<std::map<std::uint8_t, std::uint16_t>> parseChannelCounts(std::string_view text) {
+  constexpr std::uint64_t kHighestChannel = 39;
+  std::map<std::uint8_t, std::uint16_t> counts;
+  while (!text.empty()) {
+    const auto comma = text.find(',');
+    const std::string_view entry = text.substr(0, comma);
+    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+    if (comma != std::string_view::npos && text.empty()) return std::nullopt;
+    const auto colon = entry.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const auto channel = parseNumber(entry.substr(0, colon), 0, kHighestChannel);
+    const auto count =
+        parseNumber(entry.substr(colon + 1), 0, std::numeric_limits<std::uint16_t>::max());
+    if (!channel || !count) return std::nullopt;
+    if (!counts.emplace(static_cast<std::uint8_t>(*channel), static_cast<std::uint16_t>(*count))
+             .second) {
+      return std::nullopt;
+    }
+  }
+  if (counts.empty()) return std::nullopt;
+  return counts;
 }
 
 // Walks the argument list; each option that takes a value consumes the next argument.
@@ -41,6 +66,18 @@ class OptionReader {
       options_.controller.carrierMode = true;
     } else if (name == "--verbose") {
       options_.verbose = true;
+    } else if (name == "--transmitter") {
+      options_.controller.transmitterMode = true;
+    } else if (name == "--packets-per-channel") {
+      const auto value = takeValue(name);
+      const auto counts = value ? parseChannelCounts(*value) : std::nullopt;
+      if (counts) options_.controller.packetsPerChannel = *counts;
+      if (value && !counts) {
+        error_ =
+            "--packets-per-channel takes CHANNEL:COUNT,... with channels 0..39 and counts "
+            "0..65535, not '" +
+            std::string(*value) + "'";
+      }
     } else if (name == "--exit-after-flood") {
       exitAfterFlood_ = true;
     } else if (name == "--bdaddr") {
