@@ -7,8 +7,8 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DRFTEST_BUILD_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD_DIR" -j "${JOBS:-2}" --target option_value_fuzz total_fuzz receive_fuzz
-for target in option_value_fuzz total_fuzz receive_fuzz; do
+cmake --build "$BUILD_DIR" -j "${JOBS:-2}" --target option_value_fuzz total_fuzz receive_fuzz h4_stream_fuzz
+for target in option_value_fuzz total_fuzz receive_fuzz h4_stream_fuzz; do
   corpus="$BUILD_DIR/corpus/$target"
   mkdir -p "$corpus"
   echo "fuzz: $target for ${FUZZ_SECONDS}s"

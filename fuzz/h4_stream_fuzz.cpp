@@ -1,0 +1,95 @@
+// Any byte stream, fed in any chunking: every byte ends up in exactly one
+// packet, skipped run or incomplete tail, in order; packets are whole and
+// start with an accepted indicator; and the chunking never changes the items.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "wire/h4_stream.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+  std::fputs(what, stderr);
+  std::abort();
+}
+
+using wire::H4Item;
+using wire::H4ItemKind;
+using Items = std::vector<H4Item>;
+
+constexpr wire::H4StreamOptions kEverything{
+    {wire::PacketIndicator::Command, wire::PacketIndicator::Acl, wire::PacketIndicator::Sco,
+     wire::PacketIndicator::Event, wire::PacketIndicator::Iso},
+    true};
+
+void Append(Items& to, Items more) {
+  to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+// Feeds `stream` cut at the sizes drawn from `cuts` (cycled), then finishes.
+Items Chunked(wire::ByteView stream, wire::ByteView cuts, wire::H4StreamOptions options) {
+  wire::H4StreamParser parser(options);
+  Items items;
+  std::size_t at = 0;
+  std::size_t k = 0;
+  while (at < stream.size()) {
+    const std::size_t n = cuts.empty() ? stream.size() : std::size_t{cuts[k++ % cuts.size()]};
+    const std::size_t take = std::min(n, stream.size() - at);
+    Append(items, parser.Feed(stream.subspan(at, take)));
+    at += take;
+  }
+  Append(items, parser.Finish());
+  return items;
+}
+
+void CheckCoverage(const Items& items, wire::ByteView stream, wire::H4StreamOptions options) {
+  wire::Bytes joined;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const H4Item& item = items[i];
+    if (item.bytes.empty()) Fail("an item holds no byte\n");
+    if (item.kind == H4ItemKind::Incomplete && i + 1 != items.size()) {
+      Fail("an incomplete packet is not the last item\n");
+    }
+    if (item.kind != H4ItemKind::Skipped && !options.indicators.Contains(item.indicator())) {
+      Fail("a packet starts with an indicator that is not accepted\n");
+    }
+    if (item.kind == H4ItemKind::Skipped && item.count() > wire::kMaxSkippedRun) {
+      Fail("a skipped run is longer than the bound\n");
+    }
+    joined.insert(joined.end(), item.bytes.begin(), item.bytes.end());
+  }
+  if (!std::equal(joined.begin(), joined.end(), stream.begin(), stream.end())) {
+    Fail("the items do not hold every byte exactly once, in order\n");
+  }
+}
+
+}  // namespace
+
+// Input: one byte choosing the options, one byte giving the number of chunk
+// sizes, those sizes (each 1..256), then the stream.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::uint8_t choice = data[0];
+  const wire::H4StreamOptions options = choice % 3 == 0   ? wire::kFromController
+                                        : choice % 3 == 1 ? wire::kFromHost
+                                                          : kEverything;
+  const std::size_t cut_count = std::min<std::size_t>(data[1], size - 2);
+  std::vector<std::uint8_t> cuts;
+  for (std::size_t i = 0; i < cut_count; ++i) {
+    cuts.push_back(static_cast<std::uint8_t>(std::max<int>(data[2 + i], 1)));
+  }
+  const wire::ByteView stream(data + 2 + cut_count, size - 2 - cut_count);
+
+  const Items whole = wire::SplitH4(stream, options);
+  CheckCoverage(whole, stream, options);
+  const std::uint8_t one = 1;
+  if (Chunked(stream, cuts, options) != whole) Fail("a chunking changed the items\n");
+  if (Chunked(stream, wire::ByteView(&one, 1), options) != whole) {
+    Fail("feeding byte by byte changed the items\n");
+  }
+  return 0;
+}

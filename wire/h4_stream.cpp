@@ -1,0 +1,123 @@
+#include "wire/h4_stream.h"
+
+#include "wire/event_codes.h"
+
+namespace wire {
+namespace {
+
+struct Layout {
+  std::size_t header_size;  // indicator included
+  std::size_t length_at;
+  std::size_t length_bytes;
+  std::uint16_t length_mask;
+};
+
+constexpr std::uint16_t kFullMask = 0xFFFF;
+constexpr std::uint16_t kIsoLengthMask = 0x3FFF;  // the top two bits are RFU
+
+constexpr Layout LayoutOf(std::uint8_t indicator) {
+  switch (indicator) {
+    case kH4Command:
+      return {4, 3, 1, kFullMask};  // opcode (2), length (1)
+    case kH4Acl:
+      return {5, 3, 2, kFullMask};  // handle + flags (2), length (2)
+    case kH4Sco:
+      return {4, 3, 1, kFullMask};  // handle + flags (2), length (1)
+    case kH4Event:
+      return {3, 2, 1, kFullMask};  // event code (1), length (1)
+    default:
+      return {5, 3, 2, kIsoLengthMask};  // ISO: handle + flags (2), length (2)
+  }
+}
+
+constexpr std::size_t kEventCodeAt = 1;
+constexpr std::size_t kEventLengthAt = 2;
+
+}  // namespace
+
+H4StreamParser::Header H4StreamParser::Examine(std::size_t& total) const {
+  const std::uint8_t indicator = pending_.front();
+  if (indicator == kH4Event && options_.check_events) {
+    if (pending_.size() > kEventCodeAt) {
+      const auto event = FindEvent(pending_[kEventCodeAt]);
+      if (!event) return Header::Implausible;
+      if (pending_.size() > kEventLengthAt) {
+        const std::uint8_t length = pending_[kEventLengthAt];
+        if (length < event->min_parameter_length || length > event->max_parameter_length) {
+          return Header::Implausible;
+        }
+      }
+    }
+  }
+  const Layout layout = LayoutOf(indicator);
+  if (pending_.size() < layout.header_size) return Header::NeedMore;
+  std::size_t length = pending_[layout.length_at];
+  if (layout.length_bytes == 2) length = ReadLe16(pending_, layout.length_at);
+  total = layout.header_size + (length & layout.length_mask);
+  return Header::Known;
+}
+
+void H4StreamParser::Skip(std::uint8_t byte, std::vector<H4Item>& out) {
+  skipped_.push_back(byte);
+  if (skipped_.size() == kMaxSkippedRun) FlushSkipped(out);
+}
+
+void H4StreamParser::FlushSkipped(std::vector<H4Item>& out) {
+  if (skipped_.empty()) return;
+  out.push_back({H4ItemKind::Skipped, std::move(skipped_)});
+  skipped_.clear();
+}
+
+void H4StreamParser::Step(std::uint8_t byte, std::vector<H4Item>& out) {
+  if (pending_.empty() && !options_.indicators.Contains(byte)) {
+    Skip(byte, out);
+    return;
+  }
+  pending_.push_back(byte);
+  std::size_t total = 0;
+  switch (Examine(total)) {
+    case Header::NeedMore:
+      return;
+    case Header::Implausible: {
+      // Only the indicator is junk; what followed it may hold the real start.
+      const Bytes rest(pending_.begin() + 1, pending_.end());
+      Skip(pending_.front(), out);
+      pending_.clear();
+      for (std::uint8_t b : rest) Step(b, out);
+      return;
+    }
+    case Header::Known:
+      if (pending_.size() < total) return;
+      FlushSkipped(out);
+      out.push_back({H4ItemKind::Packet, std::move(pending_)});
+      pending_.clear();
+      return;
+  }
+}
+
+std::vector<H4Item> H4StreamParser::Feed(ByteView chunk) {
+  std::vector<H4Item> out;
+  for (std::uint8_t byte : chunk) Step(byte, out);
+  return out;
+}
+
+std::vector<H4Item> H4StreamParser::Finish() {
+  std::vector<H4Item> out;
+  FlushSkipped(out);
+  if (!pending_.empty()) {
+    out.push_back({H4ItemKind::Incomplete, std::move(pending_)});
+    pending_.clear();
+  }
+  return out;
+}
+
+std::vector<H4Item> SplitH4(ByteView burst, H4StreamOptions options) {
+  H4StreamParser parser(options);
+  std::vector<H4Item> items = parser.Feed(burst);
+  std::vector<H4Item> rest = parser.Finish();
+  items.insert(items.end(), std::make_move_iterator(rest.begin()),
+               std::make_move_iterator(rest.end()));
+  return items;
+}
+
+}  // namespace wire

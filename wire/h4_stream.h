@@ -1,0 +1,100 @@
+#pragma once
+// Cuts a byte stream, received in chunks of any size, into whole H4 packets.
+//
+// Every byte fed ends up in exactly one item, in order: a packet, a skipped
+// run, or (at Finish) an incomplete trailing packet. How the stream is cut
+// into chunks never changes the items.
+//
+// Resynchronisation: a byte that is not an accepted indicator is skipped.
+// An accepted indicator starts a candidate packet; when its header turns out
+// implausible, only the indicator byte is skipped and the bytes after it are
+// scanned again. With event checking on, an event header is plausible when
+// its code is one of kEvents and its parameter length lies within that
+// event's range, so junk such as FF 00 13, or a stray 04 in front of
+// 04 0E 06 01 1F 20 00 07 00, still lets the reply through. A plausible
+// header whose packet then swallows later bytes cannot be told from a real
+// one until the burst ends; Finish reports it as incomplete.
+//
+// A bench tool never opens a connection, so its receive direction accepts
+// events only: one stray 0x02 must not start an ACL packet that eats a reply.
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "wire/bytes.h"
+#include "wire/packet_indicator.h"
+
+namespace wire {
+
+class IndicatorSet {
+ public:
+  constexpr IndicatorSet(std::initializer_list<PacketIndicator> indicators) {
+    for (PacketIndicator i : indicators) bits_ |= Bit(static_cast<std::uint8_t>(i));
+  }
+  constexpr bool Contains(std::uint8_t byte) const {
+    return IsPacketIndicator(byte) && (bits_ & Bit(byte)) != 0;
+  }
+
+ private:
+  static constexpr std::uint8_t Bit(std::uint8_t indicator) {
+    return static_cast<std::uint8_t>(1U << indicator);
+  }
+  std::uint8_t bits_ = 0;
+};
+
+struct H4StreamOptions {
+  IndicatorSet indicators;
+  bool check_events = true;  // event code and length must fit kEvents
+};
+
+// Controller to host, as the tools see it: events only.
+inline constexpr H4StreamOptions kFromController{{PacketIndicator::Event}, true};
+// Host to controller: the tools send commands only.
+inline constexpr H4StreamOptions kFromHost{{PacketIndicator::Command}, true};
+
+enum class H4ItemKind {
+  Packet,     // one whole packet, indicator first
+  Skipped,    // bytes that are no accepted packet
+  Incomplete  // a packet the stream ended inside of (Finish only)
+};
+
+struct H4Item {
+  H4ItemKind kind;
+  Bytes bytes;
+
+  std::uint8_t indicator() const { return bytes.front(); }  // Packet and Incomplete
+  std::size_t count() const { return bytes.size(); }
+  friend bool operator==(const H4Item&, const H4Item&) = default;
+};
+
+// A long run of junk is reported in pieces of at most this many bytes, so a
+// stream of noise does not grow memory without bound.
+inline constexpr std::size_t kMaxSkippedRun = 4096;
+
+class H4StreamParser {
+ public:
+  explicit H4StreamParser(H4StreamOptions options = kFromController) : options_(options) {}
+
+  // The items completed by this chunk.
+  std::vector<H4Item> Feed(ByteView chunk);
+  // Ends the stream: reports what is still held and starts afresh.
+  std::vector<H4Item> Finish();
+
+ private:
+  enum class Header { NeedMore, Implausible, Known };
+  Header Examine(std::size_t& total) const;
+  void Step(std::uint8_t byte, std::vector<H4Item>& out);
+  void Skip(std::uint8_t byte, std::vector<H4Item>& out);
+  void FlushSkipped(std::vector<H4Item>& out);
+
+  H4StreamOptions options_;
+  Bytes pending_;  // a candidate packet, starting with an accepted indicator
+  Bytes skipped_;  // junk not yet reported
+};
+
+// Feed plus Finish over one whole burst.
+std::vector<H4Item> SplitH4(ByteView burst, H4StreamOptions options = kFromController);
+
+}  // namespace wire
