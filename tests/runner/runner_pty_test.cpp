@@ -212,6 +212,26 @@ TEST_F(RunnerOnPty, ThreeBoardsInParallelInOneReport) {
   for (const std::string& port : ports) EXPECT_TRUE(Contains(page, "Board on " + port));
 }
 
+// A board that fills the line with its own events between replies: the replies are still
+// found, and what came besides them is kept in the step's record.
+TEST_F(RunnerOnPty, RepliesAreFoundAmongABoardsOwnEvents) {
+  const std::string port = StartBoard({"--stream-bps", "11520", "--packets", "1500"});
+  const std::string report = TempPath("stream.json");
+  const RunOutput run = RunRunner({"sweep", "--port", port, "--channels", "low,mid,high", "--dwell",
+                                   "200ms", "--expected", "1500", "--report", report});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  bool sawEvent = false;
+  for (const QJsonValue& channel : Channels(ReadJson(report))) {
+    EXPECT_EQ(channel["packets_received"].toInt(), 1500);
+    for (const QJsonValue& step : channel["steps"].toArray()) {
+      for (const QJsonValue& bytes : step["received"].toArray()) {
+        sawEvent = sawEvent || bytes.toString().startsWith("04 FF 1E");
+      }
+    }
+  }
+  EXPECT_TRUE(sawEvent);
+}
+
 std::vector<std::string> TsharkFields(const std::string& capture, const std::string& filter,
                                       const std::vector<std::string>& fields) {
   QStringList args = {

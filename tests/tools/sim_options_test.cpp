@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     })},
         OptionsCase{"EverySwitch",
                     {"--carrier", "--verbose", "--delay-ms", "20", "--record", "/tmp/rec.bin",
-                     "--lifetime-s", "2", "--flood", "7"},
+                     "--lifetime-s", "2", "--flood", "7", "--stream-bps", "11520"},
                     with([](SimOptions& o) {
                       o.controller.carrierMode = true;
                       o.verbose = true;
@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       o.recordPath = "/tmp/rec.bin";
                       o.lifetime = std::chrono::seconds(2);
                       o.flood = FloodPlan{7, std::nullopt, false};
+                      o.streamBytesPerSecond = 11520;
                     })},
         // Each fault option may be given again; every occurrence counts.
         OptionsCase{"Faults",

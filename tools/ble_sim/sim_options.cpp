@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::uint64_t kMaxDelayMs = 60'000;
 constexpr std::uint64_t kMaxFloodBytes = std::uint64_t{1} << 30;
+constexpr std::uint64_t kMaxStreamBytesPerSecond = 10'000'000;
 constexpr std::uint64_t kMaxLifetimeS = 7 * 24 * 3600;
 
 std::optional<std::uint64_t> parseNumber(std::string_view text, std::uint64_t min,
@@ -107,6 +108,9 @@ class OptionReader {
     } else if (name == "--packets") {
       const auto n = takeNumber(name, 0, std::numeric_limits<std::uint16_t>::max());
       if (n) options_.controller.packetsReceived = static_cast<std::uint16_t>(*n);
+    } else if (name == "--stream-bps") {
+      const auto n = takeNumber(name, 0, kMaxStreamBytesPerSecond);
+      if (n) options_.streamBytesPerSecond = *n;
     } else if (name == "--delay-ms") {
       const auto n = takeNumber(name, 0, kMaxDelayMs);
       if (n) options_.replyDelay = std::chrono::milliseconds(*n);

@@ -26,6 +26,9 @@ struct FloodPlan {
 struct SimOptions {
   ControllerConfig controller;
   std::chrono::milliseconds replyDelay{0};
+  // Unasked vendor events written at this many bytes a second (0: none), like a board that
+  // logs over the same line.
+  std::uint64_t streamBytesPerSecond = 0;
   std::string recordPath;  // empty: record nothing
   std::optional<FloodPlan> flood;
   std::chrono::seconds lifetime = kDefaultLifetime;
@@ -57,6 +60,8 @@ inline constexpr std::string_view kUsage =
     "  --mute OPCODE               never answer OPCODE, e.g. 0x201F (repeatable)\n"
     "  --junk-before OPCODE:HEX    write these bytes just before the reply to OPCODE,\n"
     "                              e.g. 0x201F:FF0013 (repeatable)\n"
+    "  --stream-bps N              write unasked vendor events at N bytes a second meanwhile\n"
+    "                              (11520 fills a 115200-baud line)\n"
     "  --delay-ms N                wait N ms before each reply (default 0)\n"
     "  --record FILE               append every byte received to FILE\n"
     "  --flood N                   on the first byte received, send N bytes (byte i = i mod 251)\n"
