@@ -13,11 +13,12 @@ namespace {
 constexpr int kChartWidth = 960;
 constexpr int kChartHeight = 340;
 constexpr int kLeft = 70;
-constexpr int kRight = 20;
+constexpr int kRight = 110;  // room for the limit's label beside its line
 constexpr int kTop = 30;
 constexpr int kBottom = 90;
 constexpr int kTicks = 5;
 constexpr double kBarShare = 0.7;             // of a channel's slot
+constexpr double kWidestBar = 60;
 constexpr std::size_t kValueLabelsUpTo = 16;  // channels; more would overlap
 
 std::string Escape(const std::string& text) {
@@ -172,16 +173,17 @@ std::string ChannelChartSvg(const BoardResult& board, const SweepSpec& spec) {
   for (std::size_t i = 0; i < channels.size(); ++i) {
     const ChannelResult& r = channels[i];
     const double value = showPer ? r.per.value_or(0) : static_cast<double>(r.received);
-    const double x = kLeft + slot * static_cast<double>(i) + slot * (1 - kBarShare) / 2;
+    const double barWidth = std::min(slot * kBarShare, kWidestBar);
+    const double x = kLeft + slot * static_cast<double>(i) + (slot - barWidth) / 2;
     const double barTop = y(value);
     const bool failed = Failed(r.outcome);
     svg += "<rect x=\"" + Number(x) + "\" y=\"" + Number(barTop) + "\" width=\"" +
-           Number(slot * kBarShare) + "\" height=\"" + Number(kTop + plotHeight - barTop) +
-           "\" class=\"" + (failed ? "bar failed" : "bar") + "\"><title>ch " +
-           std::to_string(r.channel) + " | " + std::to_string(ChannelMhz(r.channel)) +
+           Number(barWidth) + "\" height=\"" + Number(kTop + plotHeight - barTop) + "\" class=\"" +
+           (failed ? "bar failed" : "bar") + "\"><title>ch " + std::to_string(r.channel) + " | " +
+           std::to_string(ChannelMhz(r.channel)) +
            " MHz: " + (showPer ? PerText(r) : std::to_string(r.received) + " packets") + " (" +
            OutcomeText(r) + ")</title></rect>\n";
-    const double centre = x + slot * kBarShare / 2;
+    const double centre = x + barWidth / 2;
     if (failed) {
       svg += "<text x=\"" + Number(centre) + "\" y=\"" + Number(barTop - 6) +
              "\" class=\"mark\" text-anchor=\"middle\">&#x2717; FAIL</text>\n";
@@ -199,9 +201,8 @@ std::string ChannelChartSvg(const BoardResult& board, const SweepSpec& spec) {
     const std::string ly = Number(y(*spec.perLimit));
     svg += "<line x1=\"" + std::to_string(kLeft) + "\" x2=\"" +
            std::to_string(kChartWidth - kRight) + "\" y1=\"" + ly + "\" y2=\"" + ly +
-           "\" class=\"limit\"/>\n<text x=\"" + std::to_string(kChartWidth - kRight) + "\" y=\"" +
-           Number(y(*spec.perLimit) - 5) +
-           "\" class=\"limit-label\" text-anchor=\"end\">PER limit " +
+           "\" class=\"limit\"/>\n<text x=\"" + std::to_string(kChartWidth - kRight + 6) +
+           "\" y=\"" + ly + "\" class=\"limit-label\" dominant-baseline=\"middle\">limit " +
            rf::FormatRate(*spec.perLimit, ".") + "</text>\n";
   }
   svg += "<line x1=\"" + std::to_string(kLeft) + "\" x2=\"" + std::to_string(kLeft) + "\" y1=\"" +

@@ -65,7 +65,7 @@ TEST(CsvReport, HasOneRowPerChannelWithItsFigures) {
 TEST(HtmlReport, IsOnePageWithTheChartTheLimitAndTheFailedChannelMarked) {
   const std::string html = HtmlReport(KnownRun());
   for (const char* part :
-       {"<svg", "ch 0 | 2402", "ch 39 | 2480", "PER limit 30.80%", "class=\"limit\"",
+       {"<svg", "ch 0 | 2402", "ch 39 | 2480", "limit 30.80%", "class=\"limit\"",
         "class=\"bar failed\"", "FAIL", "PER (%)", "channel | MHz", "tr class=\"failed\"",
         "@media print", "00:1B:DC:47:30:01"}) {
     EXPECT_NE(html.find(part), std::string::npos) << part;
@@ -81,7 +81,7 @@ TEST(HtmlReport, ChartsPacketCountsWhenNoRateIsKnown) {
   for (ChannelResult& r : report.boards[0].channels) r.per.reset();
   const std::string svg = ChannelChartSvg(report.boards[0], report.spec);
   EXPECT_NE(svg.find("packets received"), std::string::npos);
-  EXPECT_EQ(svg.find("PER limit"), std::string::npos);
+  EXPECT_EQ(svg.find("class=\"limit\""), std::string::npos);
 }
 
 TEST(HtmlReport, EscapesWhatItQuotes) {
