@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/error_reporting_application.h"
+#include "app/termination_signals.h"
 #include "app/tform2.h"
 
 namespace {
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
   std::unique_ptr<app::ErrorReportingApplication> application;
   try {
     application = std::make_unique<app::ErrorReportingApplication>(argc, argv);
+    app::QuitOnTerminationSignals();
     TForm2 Form2;
     Form2.show();
     application->exec();

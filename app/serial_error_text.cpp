@@ -50,6 +50,11 @@ QString PortLostText(const QString& location, QSerialPort::SerialPortError error
       .arg(location, LossCause(error));
 }
 
+QString UnsentBytesLine(qint64 count) {
+  return count == 1 ? QStringLiteral("Port closed: 1 byte not sent")
+                    : QStringLiteral("Port closed: %1 bytes not sent").arg(count);
+}
+
 QString SystemErrorDescription(int error_number) {
   return QString::fromLocal8Bit(std::strerror(error_number));
 }

@@ -13,6 +13,8 @@ QString SettingsRefusedText(int error_number);
 QString OutputBufferFullText();
 QString WriteFailedText(const QString& location, const QString& detail);
 QString PortLostText(const QString& location, QSerialPort::SerialPortError error);
+// The log's line for bytes that closing the port threw away unsent.
+QString UnsentBytesLine(qint64 count);
 
 // The system's description of an error number.
 QString SystemErrorDescription(int error_number);

@@ -19,6 +19,7 @@
 #include "app/option_lists.h"
 #include "app/qt_timer.h"
 #include "app/radio_group.h"
+#include "app/serial_error_text.h"
 #include "app/tvacomm.h"
 #include "app/tvaconfigdialog.h"
 #include "app/widget_text.h"
@@ -303,12 +304,21 @@ void TForm2::CreateCommandBand() {
 void TForm2::ConnectEvents() {
   connect(Action1, &QAction::triggered, this, [this] { Action1Execute(Action1); });
 
-  connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { ComboBox1Change(ComboBox1); });
-  connect(ComboBox3, &QComboBox::currentTextChanged, this, [this] { ComboBox3Change(ComboBox3); });
-  connect(ComboBox4, &QComboBox::currentTextChanged, this, [this] { ComboBox4Change(ComboBox4); });
-  connect(ComboBox_TxPower, &QComboBox::currentTextChanged, this,
-          [this] { ComboBox4Change(ComboBox_TxPower); });
-  connect(ComboBox5, &QComboBox::currentTextChanged, this, [this] { ComboBox5Change(ComboBox5); });
+  // A list's change event is the operator's: every pick, the pick of the item
+  // it already shows included (after another builder ran, that pick is how the
+  // operator asks for its frame again), and every edit of its text. A pick
+  // raises `activated` and no edit, an edit `textEdited` and no pick, so each
+  // runs the handler once; texts the program sets raise neither.
+  const std::pair<QComboBox*, void (TForm2::*)(QObject*)> lists[] = {
+      {ComboBox1, &TForm2::ComboBox1Change}, {ComboBox3, &TForm2::ComboBox3Change},
+      {ComboBox4, &TForm2::ComboBox4Change}, {ComboBox_TxPower, &TForm2::ComboBox4Change},
+      {ComboBox5, &TForm2::ComboBox5Change},
+  };
+  for (const auto& [box, handler] : lists) {
+    const auto change = [this, box, handler] { (this->*handler)(box); };
+    connect(box, &QComboBox::activated, this, change);
+    connect(box->lineEdit(), &QLineEdit::textEdited, this, change);
+  }
 
   connect(RadioGroup_Test_Type, &app::RadioGroup::OnClick, this,
           &TForm2::RadioGroup_Test_TypeClick);
@@ -334,6 +344,10 @@ void TForm2::ConnectEvents() {
 
   connect(VaComm1, &TVaComm::OnRxChar, this, &TForm2::VaComm1RxChar);
   connect(VaComm1, &TVaComm::PortLost, this, &TForm2::VaComm1PortLost);
+  // A certification log must not show as sent what never reached the device.
+  connect(VaComm1, &TVaComm::OutputDropped, this, [this](qint64 count) {
+    Memo4->AppendLine(serial::UnsentBytesLine(count).toStdString());
+  });
   connect(Timer1, &app::QtTimer::OnTimer, this, &TForm2::Timer1Timer);
   connect(Timer2, &app::QtTimer::OnTimer, this, &TForm2::Timer2Timer);
 }
