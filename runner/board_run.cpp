@@ -60,6 +60,17 @@ BoardOutput RunBoard(const BoardJob& job) {
   try {
     const Command read = ReadBdAddrCommand();
     const Exchange address = link.Transact(Frame(read), read.opcode);
+    out.result.steps.push_back(
+        StepRecord{.board = "dut",
+                   .command = "Read BD_ADDR",
+                   .opcode = read.opcode,
+                   .sent = address.sent,
+                   .received = address.received,
+                   .status = address.reply ? address.reply->status : std::nullopt,
+                   .packets = std::nullopt,
+                   .note = "names the board in the report",
+                   .at = address.at,
+                   .took = address.took});
     if (address.reply && address.reply->status == wire::kStatusSuccess &&
         address.reply->return_parameters.size() >= kAddressBytes) {
       out.result.address = AddressText(address.reply->return_parameters);

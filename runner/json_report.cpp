@@ -106,11 +106,14 @@ QByteArray JsonReport(const RunReport& report) {
   for (const BoardResult& b : report.boards) {
     QJsonArray channels;
     for (const ChannelResult& r : b.channels) channels.append(Channel(r));
+    QJsonArray steps;
+    for (const StepRecord& step : b.steps) steps.append(Step(step));
     boards.append(QJsonObject{
         {"port", Q(b.port)},
         {"tx_port", b.txPort.empty() ? QJsonValue() : QJsonValue(Q(b.txPort))},
         {"address", b.address.empty() ? QJsonValue() : QJsonValue(Q(b.address))},
         {"port_error", b.portError.empty() ? QJsonValue() : QJsonValue(Q(b.portError))},
+        {"steps", steps},
         {"channels", channels},
     });
   }

@@ -17,7 +17,7 @@ constexpr int kRight = 110;  // room for the limit's label beside its line
 constexpr int kTop = 30;
 constexpr int kBottom = 90;
 constexpr int kTicks = 5;
-constexpr double kBarShare = 0.7;             // of a channel's slot
+constexpr double kBarShare = 0.7;  // of a channel's slot
 constexpr double kWidestBar = 60;
 constexpr std::size_t kValueLabelsUpTo = 16;  // channels; more would overlap
 

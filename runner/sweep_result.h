@@ -58,6 +58,7 @@ struct BoardResult {
   std::string txPort{};     // the transmitting board of a two-board run
   std::string address{};    // from Read BD_ADDR, "" if not read
   std::string portError{};  // the port could not be opened
+  std::vector<StepRecord> steps{};  // before the channels: Read BD_ADDR
   std::vector<ChannelResult> channels{};
 };
 

@@ -64,10 +64,9 @@ TEST(CsvReport, HasOneRowPerChannelWithItsFigures) {
 
 TEST(HtmlReport, IsOnePageWithTheChartTheLimitAndTheFailedChannelMarked) {
   const std::string html = HtmlReport(KnownRun());
-  for (const char* part :
-       {"<svg", "ch 0 | 2402", "ch 39 | 2480", "limit 30.80%", "class=\"limit\"",
-        "class=\"bar failed\"", "FAIL", "PER (%)", "channel | MHz", "tr class=\"failed\"",
-        "@media print", "00:1B:DC:47:30:01"}) {
+  for (const char* part : {"<svg", "ch 0 | 2402", "ch 39 | 2480", "limit 30.80%", "class=\"limit\"",
+                           "class=\"bar failed\"", "FAIL", "PER (%)", "channel | MHz",
+                           "tr class=\"failed\"", "@media print", "00:1B:DC:47:30:01"}) {
     EXPECT_NE(html.find(part), std::string::npos) << part;
   }
   // Nothing loaded from elsewhere: no links, scripts or images by address.

@@ -93,6 +93,11 @@ TEST_F(RunnerOnPty, LowMidHighReceiverSweepGivesCountsPerAndExitCode) {
   EXPECT_TRUE(Contains(run.out, "ch 19 | 2440 MHz  rx  received 1490  expected 1500  PER 0.67%"))
       << run.out;
   EXPECT_TRUE(Contains(run.err, "ch 39 (2480 MHz): receiving")) << run.err;
+  const QJsonObject addressStep =
+      ReadJson(report)["boards"].toArray()[0].toObject()["steps"].toArray()[0].toObject();
+  EXPECT_EQ(addressStep["sent"].toString(), "01 09 10 00");
+  EXPECT_EQ(addressStep["received"].toArray()[0].toString(),
+            "04 0E 0A 01 09 10 00 01 30 47 DC 1B 00");
 }
 
 // A rejected start names its status; the other channels still run, unless told to stop.
@@ -257,6 +262,14 @@ TEST_F(RunnerOnPty, Version3FramesDecodeInTsharkToTheGivenFields) {
   const std::string port = StartBoard({});
   const std::string tx = TempPath("v3tx.btsnoop");
   const std::string rx = TempPath("v3rx.btsnoop");
+  const std::string coded = TempPath("v3coded.btsnoop");
+  ASSERT_EQ(RunRunner({"tx", "--port", port, "--channel", "9", "--hci-version", "3", "--phy",
+                       "coded-s8", "--dwell", "0", "--capture", coded})
+                .exitCode,
+            0);
+  EXPECT_EQ(TsharkFields(coded, "bthci_cmd.opcode == 0x2050",
+                         {"bthci_cmd.tx_frequency", "bthci_cmd.phy", "bthci_cmd.cte_length"}),
+            (std::vector<std::string>{"9", "0x03", "0"}));
   ASSERT_EQ(RunRunner({"tx",    "--port",       port,  "--channel",  "7",        "--hci-version",
                        "3",     "--length",     "200", "--payload",  "10101010", "--phy",
                        "2m",    "--cte-length", "20",  "--cte-type", "aod2",     "--antennas",
