@@ -45,7 +45,7 @@ constexpr const char* kExitCodes =
     "  3  a port could not be opened\n"
     "  4  a command got no reply within the timeout\n"
     "  5  a command was rejected (non-zero status)\n"
-    "When several apply, the lowest in this order wins: 3, 4, 5, 1.\n";
+    "When several apply, the first in this order wins: 3, 4, 5, 1.\n";
 
 bool Takes(const std::string& command, std::initializer_list<const char*> commands) {
   return std::ranges::any_of(commands, [&](const char* c) { return command == c; });
@@ -256,11 +256,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
   AddOptions(parser, command);
   if (!parser.parse(arguments)) return usage(parser.errorText().toStdString());
   if (parser.isSet("help")) {
-    std::string text = parser.helpText().toStdString();
-    const std::string generic = "[options]";
-    if (const auto at = text.find(generic); at != std::string::npos) {
-      text.insert(at, std::string(help->name) + " ");
-    }
+    const std::string text = parser.helpText().toStdString();
     return {std::nullopt, kExitPassed,
             text + "\nExample:\n  " + help->example + "\n\n" + kExitCodes, false};
   }
