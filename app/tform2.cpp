@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,19 +12,27 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QSaveFile>
+#include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/error_reporting_application.h"
 #include "app/handler_guard.h"
 #include "app/labeled_edit.h"
+#include "app/log_view_accessible.h"
 #include "app/option_lists.h"
 #include "app/qt_timer.h"
 #include "app/radio_group.h"
 #include "app/serial_error_text.h"
+#include "app/translation.h"
 #include "app/tvacomm.h"
 #include "app/tvaconfigdialog.h"
 #include "app/widget_text.h"
 #include "app/window_geometry.h"
+#include "app/window_shortcuts.h"
 #include "app/window_texts.h"
 #include "commands/dispatch.h"
 #include "commands/rebuild_triggers.h"
@@ -51,7 +60,7 @@ QString Utf8(std::string_view text) {
 
 QString Lines(const auto& lines) {
   QStringList list;
-  for (const char* line : lines) list << QString::fromUtf8(line);
+  for (const char* line : lines) list << app::Tr(line);
   return list.join(QLatin1Char('\n'));
 }
 
@@ -81,9 +90,13 @@ void SetTextColor(QWidget* control, QPalette::ColorRole role, QRgb color) {
 }
 
 // Editable, read by its text; a typed text is never completed or added to
-// the list, so the builders see exactly what the operator typed.
-QComboBox* NewComboBox(QWidget* parent, const QRect& bounds, const QStringList& items) {
+// the list, so the builders see exactly what the operator typed. `name` says
+// what the list chooses: it has no caption of its own.
+QComboBox* NewComboBox(QWidget* parent, const QRect& bounds, const QStringList& items,
+                       const char* name) {
   auto* box = new QComboBox(parent);
+  box->setToolTip(app::Tr(name));
+  box->setAccessibleName(app::Tr(name));
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
   box->setCompleter(nullptr);
@@ -97,29 +110,34 @@ void SelectNone(QComboBox* box, const char* text) {
   box->setEditText(QString::fromUtf8(text));
 }
 
-QPlainTextEdit* NewMemo(QWidget* parent, Qt::ScrollBarPolicy vertical) {
+QPlainTextEdit* NewMemo(QWidget* parent, Qt::ScrollBarPolicy vertical, const char* name) {
   auto* memo = new QPlainTextEdit(parent);
+  // As in the platform's memo: Tab walks on to the next control, it types
+  // nothing into the instructions or the previews.
+  memo->setTabChangesFocus(true);
+  memo->setAccessibleName(app::Tr(name));
+  memo->setMinimumWidth(geo::kMemoMinimumWidth);
   memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo->setVerticalScrollBarPolicy(vertical);
   return memo;
 }
 
-QPushButton* NewButton(QWidget* parent, const char* caption, const QRect& bounds) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+QPushButton* NewButton(QWidget* parent, const QString& caption, const QRect& bounds) {
+  auto* button = new QPushButton(caption, parent);
   button->setGeometry(bounds);
   return button;
 }
 
 app::LabeledEdit* NewLabeledEdit(QWidget* parent, const char* label, int left, bool read_only) {
-  auto* edit = new app::LabeledEdit(QString::fromUtf8(label), parent);
+  auto* edit = new app::LabeledEdit(app::Tr(label), parent);
   edit->setGeometry(QRect(QPoint(left, geo::kPerFieldTop), geo::kPerFieldSize));
   edit->setReadOnly(read_only);
   return edit;
 }
 
 QGroupBox* NewBand(QWidget* parent, const char* caption, int height) {
-  auto* band = new QGroupBox(QString::fromUtf8(caption), parent);
+  auto* band = new QGroupBox(app::Tr(caption), parent);
   band->setFixedHeight(height);
   return band;
 }
@@ -151,7 +169,7 @@ TForm2::TForm2(QWidget* parent)
       Timer2(new app::QtTimer(rf::kProbePeriodMs, true, this)),
       Action1(new QAction(QString::fromUtf8(app::kAction1Caption), this)),
       Bench_{rf::SharedState, *this, *VaComm1, *VaConfigDialog1, *Timer1, *Timer2} {
-  setWindowTitle(QString::fromUtf8(app::kWindowCaption));
+  setWindowTitle(app::Tr(app::kWindowCaption));
   setFont(PixelFont(WindowFont(font()), geo::kDefaultFontPx));
 
   auto* bands = new QVBoxLayout(this);
@@ -167,9 +185,12 @@ TForm2::TForm2(QWidget* parent)
   bands->addWidget(GroupBox2);
   bands->addWidget(GroupBox3);
   bands->addWidget(Panel2, 1);
+  // Below the layout's minimum, controls would overlap or leave the window.
+  bands->setSizeConstraint(QLayout::SetMinimumSize);
   resize(geo::kClientSize);
 
   ConnectEvents();
+  CreateShortcuts();
 }
 
 TForm2::~TForm2() {
@@ -178,8 +199,17 @@ TForm2::~TForm2() {
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
 }
 
+void TForm2::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Window managers honour the minimum size the window announces; a bare X
+  // server does not, and below it controls overlap. The window grows back.
+  if (event->size().expandedTo(minimumSize()) != event->size()) {
+    QTimer::singleShot(0, this, [this] { resize(size().expandedTo(minimumSize())); });
+  }
+}
+
 void TForm2::CreateHeadline() {
-  Panel1 = new QLabel(QString::fromUtf8(app::kHeadline), this);
+  Panel1 = new QLabel(app::Tr(app::kHeadline), this);
   Panel1->setFixedHeight(geo::kHeadlineHeight);
   Panel1->setAlignment(Qt::AlignCenter);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -191,20 +221,21 @@ void TForm2::CreateTransmitterBand() {
   GroupBox1 = NewBand(this, app::kTransmitterGroupCaption, geo::kTransmitterBandHeight);
   Panel3 = NewFixedPanel(GroupBox1, geo::kTransmitterPanelWidth, geo::kTestTypeRect.bottom() + 1);
 
-  RadioGroup_Test_Type = new app::RadioGroup(QString::fromUtf8(app::kTestTypeCaption),
-                                             app::TestTypeItems(), geo::kTestTypeColumns, Panel3);
+  RadioGroup_Test_Type = new app::RadioGroup(app::Tr(app::kTestTypeCaption), app::TestTypeItems(),
+                                             geo::kTestTypeColumns, Panel3);
   RadioGroup_Test_Type->setGeometry(geo::kTestTypeRect);
   RadioGroup_Test_Type->SetItemIndex(kTestTypeFcc);
 
-  ComboBox1 = NewComboBox(Panel3, geo::kTxChannelRect, app::TransmitChannelItems());
+  ComboBox1 =
+      NewComboBox(Panel3, geo::kTxChannelRect, app::TransmitChannelItems(), app::kTxChannelName);
   ComboBox1->setCurrentIndex(kTxChannel0x01);
-  ComboBox3 = NewComboBox(Panel3, geo::kPatternRect, app::PatternItems());
+  ComboBox3 = NewComboBox(Panel3, geo::kPatternRect, app::PatternItems(), app::kPatternName);
   ComboBox3->setCurrentIndex(kPatternPrbs9);
-  ComboBox4 = NewComboBox(Panel3, geo::kModeRect, app::ModeItems());
+  ComboBox4 = NewComboBox(Panel3, geo::kModeRect, app::ModeItems(), app::kModeName);
   SelectNone(ComboBox4, app::kInitialModeText);
-  ComboBox_TxPower = NewComboBox(Panel3, geo::kTxPowerRect, {});
+  ComboBox_TxPower = NewComboBox(Panel3, geo::kTxPowerRect, {}, app::kTxPowerName);
 
-  Memo1 = NewMemo(GroupBox1, Qt::ScrollBarAlwaysOff);
+  Memo1 = NewMemo(GroupBox1, Qt::ScrollBarAlwaysOff, app::kTxPreviewName);
   Memo1->setFont(PixelFont(font(), geo::kTxPreviewFontPx));
   SetTextColor(Memo1, QPalette::Text, geo::kNavy);
   Memo1->setPlainText(Lines(app::kInstructionLines));
@@ -217,10 +248,11 @@ void TForm2::CreateTransmitterBand() {
 void TForm2::CreateReceiverBand() {
   GroupBox2 = NewBand(this, app::kReceiverGroupCaption, geo::kReceiverBandHeight);
   Panel4 = NewFixedPanel(GroupBox2, geo::kReceiverPanelWidth, geo::kRxChannelRect.bottom() + 1);
-  ComboBox5 = NewComboBox(Panel4, geo::kRxChannelRect, app::ReceiveChannelItems());
+  ComboBox5 =
+      NewComboBox(Panel4, geo::kRxChannelRect, app::ReceiveChannelItems(), app::kRxChannelName);
   SelectNone(ComboBox5, app::kInitialRxChannelText);
 
-  Memo2 = NewMemo(GroupBox2, Qt::ScrollBarAlwaysOff);
+  Memo2 = NewMemo(GroupBox2, Qt::ScrollBarAlwaysOff, app::kRxPreviewName);
   Memo2->setFont(PixelFont(font(), geo::kRxPreviewFontPx));
   SetTextColor(Memo2, QPalette::Text, geo::kMaroon);
 
@@ -243,7 +275,7 @@ void TForm2::CreateResultBand() {
   // The reference text keeps its place and height; it takes the band's
   // width to the right of the PER group. Layout margins count from inside
   // the group's frame, the place from its outer edge.
-  Memo3 = NewMemo(GroupBox3, Qt::ScrollBarAlwaysOff);
+  Memo3 = NewMemo(GroupBox3, Qt::ScrollBarAlwaysOff, app::kReferenceName);
   Memo3->setFixedHeight(geo::kReferenceRect.height());
   Memo3->setPlainText(Lines(app::kReferenceLines));
   const QMargins frame = GroupBox3->contentsMargins();
@@ -260,35 +292,41 @@ void TForm2::CreateCommandBand() {
   Panel2 = new QWidget(this);
   Panel5 = NewFixedPanel(Panel2, geo::kCommandPanelWidth, geo::kDetectRect.bottom() + 1);
 
-  Button2 = NewButton(Panel5, rf::kOpenPortCaption,
+  Button2 = NewButton(Panel5, app::CoreText(QString::fromUtf8(rf::kOpenPortCaption)),
                       QRect(0, 0, geo::kCommandPanelWidth, geo::kPortButtonHeight));
-  Button1 = NewButton(Panel5, app::kResetCaption, geo::kResetRect);
-  Button6 = NewButton(Panel5, app::kReadMacCaption, geo::kReadMacRect);
-  Button3 = NewButton(Panel5, app::kStopCaption, geo::kStopRect);
-  Button5 = NewButton(Panel5, app::kClearCaption, geo::kClearRect);
-  Button4 = NewButton(Panel5, app::kSendCaption, geo::kSendRect);
+  Button1 = NewButton(Panel5, app::Tr(app::kResetCaption), geo::kResetRect);
+  Button6 = NewButton(Panel5, app::Tr(app::kReadMacCaption), geo::kReadMacRect);
+  Button3 = NewButton(Panel5, app::Tr(app::kStopCaption), geo::kStopRect);
+  Button5 = NewButton(Panel5, app::Tr(app::kClearCaption), geo::kClearRect);
+  Button4 = NewButton(Panel5, app::Tr(app::kSendCaption), geo::kSendRect);
   Button4->setFont(PixelFont(font(), geo::kSendFontPx, true));
   SetTextColor(Button4, QPalette::ButtonText, geo::kNavy);
 
-  RadioGroup1 = new app::RadioGroup(QString::fromUtf8(app::kHciVersionCaption),
-                                    app::HciVersionItems(), geo::kHciVersionColumns, Panel5);
+  RadioGroup1 = new app::RadioGroup(app::Tr(app::kHciVersionCaption), app::HciVersionItems(),
+                                    geo::kHciVersionColumns, Panel5);
   RadioGroup1->setGeometry(geo::kHciVersionRect);
   RadioGroup1->SetItemIndex(kVersionV1);
-  RadioGroup2 = new app::RadioGroup(QString::fromUtf8(app::kPhySelectCaption), app::PhyItems(),
+  RadioGroup2 = new app::RadioGroup(app::Tr(app::kPhySelectCaption), app::PhyItems(),
                                     geo::kPhySelectColumns, Panel5);
   RadioGroup2->setGeometry(geo::kPhySelectRect);
   RadioGroup2->SetItemIndex(kPhy2M);
   RadioGroup2->setEnabled(false);  // only V2 has a PHY choice
 
-  Button7 = NewButton(Panel5, rf::kDetectIdleCaption, geo::kDetectRect);
+  Button7 =
+      NewButton(Panel5, app::CoreText(QString::fromUtf8(rf::kDetectIdleCaption)), geo::kDetectRect);
 
   Panel6 = new QWidget(Panel2);
   // The log may grow past its height; an operator must be able to scroll
   // back through it, so it alone keeps a vertical scroll bar. It keeps
   // received bursts as raw bytes and draws only what is visible, so a device
   // that floods the line cannot stall the window or exhaust memory.
+  // It draws its own lines; its accessible interface gives a reader the text.
+  app::InstallLogViewAccessibility();
   Memo4 = new LogView(Panel6);
+  Memo4->setAccessibleName(app::Tr(app::kLogName));
+  Memo4->setMinimumHeight(geo::kLogMinimumHeight);
   Edit1 = new QLineEdit(Panel6);
+  Edit1->setAccessibleName(app::Tr(app::kLastFrameName));
   Edit1->setFixedHeight(geo::kLastFrameHeight);
   auto* log_column = new QVBoxLayout(Panel6);
   log_column->setContentsMargins(0, 0, 0, 0);
@@ -299,6 +337,56 @@ void TForm2::CreateCommandBand() {
   QHBoxLayout* row = NewRowLayout(Panel2);
   row->addWidget(Panel5);
   row->addWidget(Panel6, 1);
+}
+
+void TForm2::CreateShortcuts() {
+  namespace keys = app::shortcuts;
+  const auto tip = [](const char* what, const QKeySequence& keys) {
+    return app::Tr(app::kTipWithShortcut)
+        .arg(app::Tr(what), keys.toString(QKeySequence::NativeText));
+  };
+  // A button's own shortcut would be replaced with every caption the logic
+  // sets; a window shortcut clicks the button as the mouse would, and does
+  // nothing while the button is disabled.
+  const struct {
+    QPushButton* button;
+    const char* what;
+    const QKeySequence& keys;
+  } commands[] = {
+      {Button2, app::kPortTip, keys::kPort},       {Button4, app::kSendTip, keys::kSend},
+      {Button3, app::kStopTip, keys::kStop},       {Button1, app::kResetTip, keys::kReset},
+      {Button6, app::kReadMacTip, keys::kReadMac}, {Button5, app::kClearTip, keys::kClearLog},
+  };
+  for (const auto& command : commands) {
+    QPushButton* button = command.button;
+    button->setToolTip(tip(command.what, command.keys));
+    auto* shortcut = new QShortcut(command.keys, this);
+    connect(shortcut, &QShortcut::activated, button, [button] {
+      if (button->isEnabled()) button->click();
+    });
+  }
+  Button7->setToolTip(app::Tr(app::kDetectTip));
+
+  auto* save = new QShortcut(keys::kSaveLog, this);
+  connect(save, &QShortcut::activated, this, &TForm2::SaveLog);
+  Memo4->setToolTip(tip(app::kSaveLogTip, keys::kSaveLog));
+}
+
+void TForm2::SaveLog() {
+  const QString path = QFileDialog::getSaveFileName(this, app::Tr(app::kSaveLogTitle), QString(),
+                                                    app::Tr(app::kSaveLogFilter));
+  if (path.isEmpty()) return;
+  const QString error = SaveLogTo(path);
+  if (!error.isEmpty()) app::ReportHandlerError(error.toStdString());
+}
+
+QString TForm2::SaveLogTo(const QString& path) const {
+  QSaveFile file(path);
+  if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    const QByteArray text = Memo4->toPlainText().toUtf8();
+    if (file.write(text) == text.size() && file.commit()) return {};
+  }
+  return app::Tr(app::kSaveLogFailed).arg(path, file.errorString());
 }
 
 void TForm2::ConnectEvents() {
@@ -480,7 +568,8 @@ std::string TForm2::Text(rf::TextField field) const {
 }
 
 void TForm2::SetText(rf::TextField field, std::string_view text) {
-  app::SetWidgetText(FieldControl(field), Utf8(text));
+  // The logic keeps its own captions; the operator reads them translated.
+  app::SetWidgetText(FieldControl(field), app::CoreText(Utf8(text)));
 }
 
 void TForm2::AppendLine(rf::MemoId memo, std::string_view line) {

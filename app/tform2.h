@@ -82,8 +82,8 @@ class TForm2 : public QWidget, public rf::FormView {
   app::RadioGroup* RadioGroup2 = nullptr;  // PHY
   QPushButton* Button7 = nullptr;          // single-carrier detection
   QWidget* Panel6 = nullptr;
-  LogView* Memo4 = nullptr;         // communication log
-  QLineEdit* Edit1 = nullptr;       // last frame sent
+  LogView* Memo4 = nullptr;    // communication log
+  QLineEdit* Edit1 = nullptr;  // last frame sent
 
   // Event handlers. `Sender` is the control that raised the event; no
   // handler uses it.
@@ -120,12 +120,22 @@ class TForm2 : public QWidget, public rf::FormView {
   void SetEnabled(rf::RadioGroupId group, bool enabled) override;
   std::string DecimalSeparator() const override;
 
+  // Asks where to save the communication log and writes it there.
+  void SaveLog();
+  // Writes the communication log's text to `path`; the error text when it
+  // cannot, empty otherwise.
+  QString SaveLogTo(const QString& path) const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void CreateHeadline();
   void CreateTransmitterBand();
   void CreateReceiverBand();
   void CreateResultBand();
   void CreateCommandBand();
+  void CreateShortcuts();
   void ConnectEvents();
 
   QWidget* FieldControl(rf::TextField field) const;
