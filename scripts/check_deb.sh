@@ -27,7 +27,7 @@ done
 [ -n "$(field Description)" ] || fail "no Description"
 
 files=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-for file in ./usr/bin/ble-rf-test ./usr/bin/ble-sim \
+for file in ./usr/bin/ble-rf-test ./usr/bin/ble-sim ./usr/bin/ble-rf-run \
             ./usr/share/applications/io.github.blerftest.BleRfTest.desktop \
             ./usr/share/icons/hicolor/scalable/apps/io.github.blerftest.BleRfTest.svg \
             ./usr/share/metainfo/io.github.blerftest.BleRfTest.metainfo.xml; do

@@ -13,6 +13,7 @@ id=io.github.blerftest.BleRfTest
 expected=(
   bin/ble-rf-test
   bin/ble-sim
+  bin/ble-rf-run
   share/applications/$id.desktop
   share/icons/hicolor/scalable/apps/$id.svg
   share/metainfo/$id.metainfo.xml
@@ -20,7 +21,7 @@ expected=(
 for file in "${expected[@]}"; do
   [ -f "$root/$file" ] || { echo "missing from the install: /usr/$file"; find "$stage" -type f; exit 1; }
 done
-for program in ble-rf-test ble-sim; do
+for program in ble-rf-test ble-sim ble-rf-run; do
   [ -x "$root/bin/$program" ] || { echo "/usr/bin/$program is not executable"; exit 1; }
 done
 # Nothing of the tests or the benchmark is installed.

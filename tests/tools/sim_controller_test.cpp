@@ -17,7 +17,7 @@ using Bytes = std::vector<std::uint8_t>;
 // Every reply the controller gives to what the parser framed from the request.
 Bytes respond(const ControllerConfig& config, const Bytes& request) {
   H4StreamParser parser;
-  const SimController controller(config);
+  SimController controller(config);
   Bytes replies;
   for (const Packet& packet : parser.feed(request)) {
     const Bytes reply = controller.reply(packet);

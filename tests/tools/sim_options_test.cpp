@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     })},
         OptionsCase{"EverySwitch",
                     {"--carrier", "--verbose", "--delay-ms", "20", "--record", "/tmp/rec.bin",
-                     "--lifetime-s", "2", "--flood", "7"},
+                     "--lifetime-s", "2", "--flood", "7", "--stream-bps", "11520"},
                     with([](SimOptions& o) {
                       o.controller.carrierMode = true;
                       o.verbose = true;
@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       o.recordPath = "/tmp/rec.bin";
                       o.lifetime = std::chrono::seconds(2);
                       o.flood = FloodPlan{7, std::nullopt, false};
+                      o.streamBytesPerSecond = 11520;
                     })},
         // Each fault option may be given again; every occurrence counts.
         OptionsCase{"Faults",
@@ -75,6 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
                       o.controller.faults.rejections = {{0x201D, 0x12}, {0x2034, 0x0C}};
                       o.controller.faults.muted = {0x201F};
                       o.controller.faults.junk = {{0x201F, {0xFF, 0x00, 0x13}}};
+                    })},
+        OptionsCase{"CountsPerChannel",
+                    {"--packets-per-channel", "0:1500,19:1490,39:0", "--transmitter"},
+                    with([](SimOptions& o) {
+                      o.controller.packetsPerChannel = {{0, 1500}, {19, 1490}, {39, 0}};
+                      o.controller.transmitterMode = true;
                     })},
         OptionsCase{"Help", {"--help"}, with([](SimOptions& o) { o.showHelp = true; })}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return info.param.name; });
@@ -118,6 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectedCase{"MuteTwoOpcodes", {"--mute", "0x201F:0x201D"}},
                     RejectedCase{"JunkOddDigits", {"--junk-before", "0x201F:FF0"}},
                     RejectedCase{"JunkEmpty", {"--junk-before", "0x201F:"}},
+                    RejectedCase{"CountsChannelPastTheBand", {"--packets-per-channel", "40:1"}},
+                    RejectedCase{"CountsTooLarge", {"--packets-per-channel", "0:65536"}},
+                    RejectedCase{"CountsChannelTwice", {"--packets-per-channel", "0:1,0:2"}},
+                    RejectedCase{"CountsTrailingComma", {"--packets-per-channel", "0:1,"}},
+                    RejectedCase{"CountsNoColon", {"--packets-per-channel", "0"}},
                     RejectedCase{"JunkSignedByte", {"--junk-before", "0x201F:-1"}}),
     [](const testing::TestParamInfo<RejectedCase>& info) { return info.param.name; });
 

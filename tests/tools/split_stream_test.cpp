@@ -48,7 +48,7 @@ struct Outcome {
 // Plays the stream into a fresh device as one read per piece, pieces ending at the cuts.
 Outcome play(std::span<const std::size_t> cuts) {
   H4StreamParser parser;
-  const SimController controller(ControllerConfig{.packetsReceived = 0x0102, .carrierMode = true});
+  SimController controller(ControllerConfig{.packetsReceived = 0x0102, .carrierMode = true});
   Outcome outcome;
   std::size_t start = 0;
   auto readPiece = [&](std::size_t end) {

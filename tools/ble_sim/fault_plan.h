@@ -32,7 +32,9 @@ struct FaultPlan {
     if (it == rejections.end()) return std::nullopt;
     return it->status;
   }
-  bool isMuted(std::uint16_t opcode) const { return std::ranges::find(muted, opcode) != muted.end(); }
+  bool isMuted(std::uint16_t opcode) const {
+    return std::ranges::find(muted, opcode) != muted.end();
+  }
   const std::vector<std::uint8_t>* junkBefore(std::uint16_t opcode) const {
     const auto it = std::ranges::find(junk, opcode, &JunkBefore::opcode);
     return it == junk.end() ? nullptr : &it->bytes;

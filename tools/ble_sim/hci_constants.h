@@ -12,9 +12,13 @@ inline constexpr std::uint16_t kOpLeTransmitterTestV1 = 0x201E;
 inline constexpr std::uint16_t kOpLeTestEnd = 0x201F;
 inline constexpr std::uint16_t kOpLeReceiverTestV2 = 0x2033;
 inline constexpr std::uint16_t kOpLeTransmitterTestV2 = 0x2034;
+inline constexpr std::uint16_t kOpLeReceiverTestV3 = 0x204F;
+inline constexpr std::uint16_t kOpLeTransmitterTestV3 = 0x2050;
+inline constexpr std::uint16_t kOpLeTransmitterTestV4 = 0x207B;
 
 inline constexpr std::uint8_t kStatusSuccess = 0x00;
 inline constexpr std::uint8_t kStatusUnknownCommand = 0x01;
+inline constexpr std::uint8_t kStatusCommandDisallowed = 0x0C;
 inline constexpr std::uint8_t kStatusInvalidParameters = 0x12;
 
 inline constexpr std::uint8_t kEventCommandComplete = 0x0E;

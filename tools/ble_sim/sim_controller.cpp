@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "ble_sim/command_complete.h"
 #include "ble_sim/hci_constants.h"
@@ -22,12 +23,13 @@ struct KnownCommand {
 constexpr KnownCommand kKnownCommands[] = {
     {kOpReset, 0},
     {kOpReadBdAddr, 0},
-    {kOpLeReceiverTestV1, 1},     // RX channel
-    {kOpLeTransmitterTestV1, 3},  // TX channel, data length, payload
     {kOpLeTestEnd, 0},
-    {kOpLeReceiverTestV2, 3},     // RX channel, PHY, modulation index
-    {kOpLeTransmitterTestV2, 4},  // TX channel, data length, payload, PHY
 };
+
+// Boards of the 4730 family take the window's mode bits in the upper half of
+// Packet_Payload; a standard controller refuses them.
+constexpr std::uint8_t kVendorModeBits = 0x30;
+constexpr std::size_t kTransmitterPayloadAt = 2;
 
 std::optional<KnownCommand> findCommand(std::uint16_t opcode) {
   const auto* it = std::ranges::find(kKnownCommands, opcode, &KnownCommand::opcode);
@@ -37,11 +39,11 @@ std::optional<KnownCommand> findCommand(std::uint16_t opcode) {
 
 }  // namespace
 
-std::vector<std::uint8_t> SimController::reply(const Packet& packet) const {
+std::vector<std::uint8_t> SimController::reply(const Packet& packet) {
   return std::visit([this](const auto& p) { return replyTo(p); }, packet);
 }
 
-std::vector<std::uint8_t> SimController::replyTo(const HciCommand& command) const {
+std::vector<std::uint8_t> SimController::replyTo(const HciCommand& command) {
   if (config_.faults.isMuted(command.opcode)) return {};
   std::vector<std::uint8_t> reply = answerHci(command);
   if (const auto* junk = config_.faults.junkBefore(command.opcode)) {
@@ -50,10 +52,11 @@ std::vector<std::uint8_t> SimController::replyTo(const HciCommand& command) cons
   return reply;
 }
 
-std::vector<std::uint8_t> SimController::answerHci(const HciCommand& command) const {
+std::vector<std::uint8_t> SimController::answerHci(const HciCommand& command) {
   if (const auto status = config_.faults.rejectionOf(command.opcode)) {
     return commandComplete(command.opcode, *status);
   }
+  if (isTestCommand(command.opcode)) return answerTestCommand(command);
   const auto known = findCommand(command.opcode);
   if (!known) return commandComplete(command.opcode, kStatusUnknownCommand);
   // A rejected command carries no return parameters: a client must read the status first.
@@ -66,12 +69,34 @@ std::vector<std::uint8_t> SimController::answerHci(const HciCommand& command) co
     return commandComplete(command.opcode, kStatusSuccess, wire);
   }
   if (command.opcode == kOpLeTestEnd) {
-    const std::uint8_t count[] = {
-        static_cast<std::uint8_t>(config_.packetsReceived),
-        static_cast<std::uint8_t>(config_.packetsReceived >> kBitsPerByte)};
+    const std::uint16_t packets = endTest();
+    const std::uint8_t count[] = {static_cast<std::uint8_t>(packets),
+                                  static_cast<std::uint8_t>(packets >> kBitsPerByte)};
     return commandComplete(command.opcode, kStatusSuccess, count);
   }
+  running_.reset();  // Reset stops a running test
   return commandComplete(command.opcode, kStatusSuccess);
+}
+
+std::vector<std::uint8_t> SimController::answerTestCommand(const HciCommand& command) {
+  std::vector<std::uint8_t> parameters = command.parameters;
+  const bool transmitter = command.opcode != kOpLeReceiverTestV1 &&
+                           command.opcode != kOpLeReceiverTestV2 &&
+                           command.opcode != kOpLeReceiverTestV3;
+  if (config_.carrierMode && transmitter && parameters.size() > kTransmitterPayloadAt) {
+    parameters[kTransmitterPayloadAt] &= static_cast<std::uint8_t>(~kVendorModeBits);
+  }
+  const TestCheck check = checkTestCommand(command.opcode, parameters);
+  if (check.test) running_ = check.test;
+  return commandComplete(command.opcode, check.status);
+}
+
+std::uint16_t SimController::endTest() {
+  const std::optional<StartedTest> ended = std::exchange(running_, std::nullopt);
+  if (!ended) return config_.packetsReceived;
+  if (ended->direction == TestDirection::kTransmitter && config_.transmitterMode) return 0;
+  const auto it = config_.packetsPerChannel.find(ended->channel);
+  return it == config_.packetsPerChannel.end() ? config_.packetsReceived : it->second;
 }
 
 std::vector<std::uint8_t> SimController::replyTo(const VendorProbe& /*probe*/) const {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "ble_sim/bd_addr.h"
 #include "ble_sim/fault_plan.h"
 #include "ble_sim/h4_packet.h"
+#include "ble_sim/test_command_checks.h"
 
 namespace blesim {
 
@@ -18,7 +21,11 @@ inline constexpr std::uint8_t kHighestCarrierChannel = 39;
 struct ControllerConfig {
   BdAddr address = kDefaultBdAddr;
   std::uint16_t packetsReceived = 0;  // what LE Test End reports
-  bool carrierMode = false;           // answer the vendor probe and short commands
+  // What LE Test End reports after a receiver test on these channels (others: packetsReceived).
+  std::map<std::uint8_t, std::uint16_t> packetsPerChannel{};
+  // LE Test End after a transmitter test reports 0 packets, as a board does.
+  bool transmitterMode = false;
+  bool carrierMode = false;  // answer the vendor probe and short commands
   FaultPlan faults{};
   bool operator==(const ControllerConfig&) const = default;
 };
@@ -28,15 +35,19 @@ class SimController {
  public:
   explicit SimController(ControllerConfig config) : config_(config) {}
 
-  std::vector<std::uint8_t> reply(const Packet& packet) const;
+  // Not const: a test command starts a test that LE Test End then ends.
+  std::vector<std::uint8_t> reply(const Packet& packet);
 
  private:
-  std::vector<std::uint8_t> replyTo(const HciCommand& command) const;
-  std::vector<std::uint8_t> answerHci(const HciCommand& command) const;
+  std::vector<std::uint8_t> replyTo(const HciCommand& command);
+  std::vector<std::uint8_t> answerHci(const HciCommand& command);
+  std::vector<std::uint8_t> answerTestCommand(const HciCommand& command);
+  std::uint16_t endTest();
   std::vector<std::uint8_t> replyTo(const VendorProbe& probe) const;
   std::vector<std::uint8_t> replyTo(const CarrierCommand& command) const;
 
   ControllerConfig config_;
+  std::optional<StartedTest> running_;
 };
 
 }  // namespace blesim

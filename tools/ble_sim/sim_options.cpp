@@ -2,12 +2,14 @@
 
 #include <charconv>
 #include <limits>
+#include <map>
 
 namespace blesim {
 namespace {
 
 constexpr std::uint64_t kMaxDelayMs = 60'000;
 constexpr std::uint64_t kMaxFloodBytes = std::uint64_t{1} << 30;
+constexpr std::uint64_t kMaxStreamBytesPerSecond = 10'000'000;
 constexpr std::uint64_t kMaxLifetimeS = 7 * 24 * 3600;
 
 std::optional<std::uint64_t> parseNumber(std::string_view text, std::uint64_t min,
@@ -19,6 +21,30 @@ std::optional<std::uint64_t> parseNumber(std::string_view text, std::uint64_t mi
     return std::nullopt;
   }
   return value;
+}
+
+// "0:1500,19:1490,39:0": each channel once.
+std::optional<std::map<std::uint8_t, std::uint16_t>> parseChannelCounts(std::string_view text) {
+  constexpr std::uint64_t kHighestChannel = 39;
+  std::map<std::uint8_t, std::uint16_t> counts;
+  while (!text.empty()) {
+    const auto comma = text.find(',');
+    const std::string_view entry = text.substr(0, comma);
+    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+    if (comma != std::string_view::npos && text.empty()) return std::nullopt;
+    const auto colon = entry.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const auto channel = parseNumber(entry.substr(0, colon), 0, kHighestChannel);
+    const auto count =
+        parseNumber(entry.substr(colon + 1), 0, std::numeric_limits<std::uint16_t>::max());
+    if (!channel || !count) return std::nullopt;
+    if (!counts.emplace(static_cast<std::uint8_t>(*channel), static_cast<std::uint16_t>(*count))
+             .second) {
+      return std::nullopt;
+    }
+  }
+  if (counts.empty()) return std::nullopt;
+  return counts;
 }
 
 // Walks the argument list; each option that takes a value consumes the next argument.
@@ -41,6 +67,18 @@ class OptionReader {
       options_.controller.carrierMode = true;
     } else if (name == "--verbose") {
       options_.verbose = true;
+    } else if (name == "--transmitter") {
+      options_.controller.transmitterMode = true;
+    } else if (name == "--packets-per-channel") {
+      const auto value = takeValue(name);
+      const auto counts = value ? parseChannelCounts(*value) : std::nullopt;
+      if (counts) options_.controller.packetsPerChannel = *counts;
+      if (value && !counts) {
+        error_ =
+            "--packets-per-channel takes CHANNEL:COUNT,... with channels 0..39 and counts "
+            "0..65535, not '" +
+            std::string(*value) + "'";
+      }
     } else if (name == "--exit-after-flood") {
       exitAfterFlood_ = true;
     } else if (name == "--bdaddr") {
@@ -70,6 +108,9 @@ class OptionReader {
     } else if (name == "--packets") {
       const auto n = takeNumber(name, 0, std::numeric_limits<std::uint16_t>::max());
       if (n) options_.controller.packetsReceived = static_cast<std::uint16_t>(*n);
+    } else if (name == "--stream-bps") {
+      const auto n = takeNumber(name, 0, kMaxStreamBytesPerSecond);
+      if (n) options_.streamBytesPerSecond = *n;
     } else if (name == "--delay-ms") {
       const auto n = takeNumber(name, 0, kMaxDelayMs);
       if (n) options_.replyDelay = std::chrono::milliseconds(*n);

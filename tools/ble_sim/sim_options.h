@@ -26,6 +26,9 @@ struct FloodPlan {
 struct SimOptions {
   ControllerConfig controller;
   std::chrono::milliseconds replyDelay{0};
+  // Unasked vendor events written at this many bytes a second (0: none), like a board that
+  // logs over the same line.
+  std::uint64_t streamBytesPerSecond = 0;
   std::string recordPath;  // empty: record nothing
   std::optional<FloodPlan> flood;
   std::chrono::seconds lifetime = kDefaultLifetime;
@@ -47,11 +50,18 @@ inline constexpr std::string_view kUsage =
     "Simulated Bluetooth LE controller on a pseudo terminal; prints the port path first.\n"
     "  --bdaddr AA:BB:CC:DD:EE:FF  address for Read BD_ADDR (default 00:1B:DC:47:30:01)\n"
     "  --packets N                 packet count LE Test End reports, 0..65535 (default 0)\n"
+    "  --packets-per-channel LIST  counts after a receiver test per channel, e.g. "
+    "0:1500,19:1490,39:0\n"
+    "                              (channels not listed report --packets)\n"
+    "  --transmitter               LE Test End after a transmitter test reports 0, as a board "
+    "does\n"
     "  --carrier                   answer the 4730 detection probe and single-carrier commands\n"
     "  --reject OPCODE:STATUS      answer OPCODE with that status, e.g. 0x201D:0x12 (repeatable)\n"
     "  --mute OPCODE               never answer OPCODE, e.g. 0x201F (repeatable)\n"
     "  --junk-before OPCODE:HEX    write these bytes just before the reply to OPCODE,\n"
     "                              e.g. 0x201F:FF0013 (repeatable)\n"
+    "  --stream-bps N              write unasked vendor events at N bytes a second meanwhile\n"
+    "                              (11520 fills a 115200-baud line)\n"
     "  --delay-ms N                wait N ms before each reply (default 0)\n"
     "  --record FILE               append every byte received to FILE\n"
     "  --flood N                   on the first byte received, send N bytes (byte i = i mod 251)\n"

@@ -23,6 +23,13 @@ constexpr short kReadable = POLLIN | POLLHUP | POLLERR;
 constexpr std::chrono::milliseconds kDrainTimeout{2000};
 constexpr std::chrono::milliseconds kDrainCheckInterval{10};
 constexpr int kQuietChecksToDrain = 3;
+constexpr std::chrono::milliseconds kStreamTick{5};
+constexpr std::uint64_t kMicrosPerSecond = 1'000'000;
+// A vendor-specific event (04 FF, 30 parameter bytes) of the kind boards log with.
+constexpr std::array<std::uint8_t, 33> kStreamEvent = {
+    0x04, 0xFF, 0x1E, 0x4C, 0x4F, 0x47, 0x20, 0x72, 0x78, 0x20, 0x73,
+    0x74, 0x61, 0x74, 0x75, 0x73, 0x20, 0x6F, 0x6B, 0x20, 0x30, 0x31,
+    0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x41, 0x42, 0x43};
 
 bool wouldBlock(int error) {
   return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
@@ -42,10 +49,29 @@ SimSession::SimSession(const SimOptions& options, const PseudoTerminal& pty,
       flood_(options.flood ? FloodState::kArmed : FloodState::kNone) {}
 
 int SimSession::run() {
+  streamStart_ = std::chrono::steady_clock::now();
+  const bool streaming = options_.streamBytesPerSecond > 0;
   while (!stopped()) {
-    if (waitFor(POLLIN) & kReadable) receiveChunk();
+    const short ready = streaming ? waitFor(POLLIN, kStreamTick) : waitFor(POLLIN);
+    if (ready & kReadable) receiveChunk();
+    if (streaming) streamOwedEvents();
   }
   return *exitCode_;
+}
+
+// Whole events only, between replies, so every reply still arrives in one piece.
+void SimSession::streamOwedEvents() {
+  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - streamStart_);
+  const std::uint64_t due = static_cast<std::uint64_t>(elapsed.count()) *
+                            options_.streamBytesPerSecond / kMicrosPerSecond;
+  std::vector<std::uint8_t> events;
+  while (streamed_ + events.size() + kStreamEvent.size() <= due) {
+    events.insert(events.end(), kStreamEvent.begin(), kStreamEvent.end());
+  }
+  if (events.empty()) return;
+  send(events);
+  streamed_ += events.size();
 }
 
 // Returns the master's revents; 0 when we woke for a signal, the lifetime or a failure.

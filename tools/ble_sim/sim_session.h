@@ -31,6 +31,7 @@ class SimSession {
 
   short waitFor(short events, std::chrono::milliseconds cap = std::chrono::milliseconds::max());
   void receiveChunk();
+  void streamOwedEvents();
   void answer(const std::vector<Packet>& packets);
   void send(std::span<const std::uint8_t> bytes);
   void runFlood(const FloodPlan& plan);
@@ -54,6 +55,8 @@ class SimSession {
   std::uint64_t reportedStray_ = 0;
   std::uint64_t reportedRejected_ = 0;
   std::optional<int> exitCode_;
+  std::chrono::steady_clock::time_point streamStart_;
+  std::uint64_t streamed_ = 0;
 };
 
 }  // namespace blesim

@@ -1,0 +1,87 @@
+#include "runner/board_run.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/tvacomm.h"
+#include "runner/serial_link.h"
+#include "runner/sweep.h"
+#include "runner/test_command.h"
+#include "wire/status_codes.h"
+
+namespace runner {
+namespace {
+
+constexpr std::size_t kAddressBytes = 6;
+
+std::unique_ptr<TVaComm> OpenPort(const std::string& port, int baudrate) {
+  auto comm = std::make_unique<TVaComm>();
+  serial::PortSettings settings = comm->Settings();
+  settings.port_name = QString::fromStdString(port);
+  settings.baudrate = baudrate;
+  comm->SetSettings(settings);
+  comm->Open();  // throws rf::CommError with the message the window shows
+  return comm;
+}
+
+// "00:1B:DC:47:30:01" from the return parameters (least significant byte first).
+std::string AddressText(const wire::Bytes& bytes) {
+  std::string text;
+  char digits[4];
+  for (std::size_t i = kAddressBytes; i-- > 0;) {
+    std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
+    text += digits;
+    if (i > 0) text += ':';
+  }
+  return text;
+}
+
+}  // namespace
+
+BoardOutput RunBoard(const BoardJob& job) {
+  BoardOutput out;
+  out.result.port = job.port;
+  out.result.txPort = job.txPort;
+  std::unique_ptr<TVaComm> board;
+  std::unique_ptr<TVaComm> sender;
+  try {
+    board = OpenPort(job.port, job.baudrate);
+    if (!job.txPort.empty()) sender = OpenPort(job.txPort, job.baudrate);
+  } catch (const std::exception& error) {
+    out.result.portError = error.what();
+    return out;
+  }
+  SerialLink link(*board, job.runStart, job.spec.replyTimeout, &out.capture);
+  std::unique_ptr<SerialLink> txLink;
+  if (sender) {
+    txLink =
+        std::make_unique<SerialLink>(*sender, job.runStart, job.spec.replyTimeout, &out.txCapture);
+  }
+  try {
+    const Command read = ReadBdAddrCommand();
+    const Exchange address = link.Transact(Frame(read), read.opcode);
+    out.result.steps.push_back(
+        StepRecord{.board = "dut",
+                   .command = "Read BD_ADDR",
+                   .opcode = read.opcode,
+                   .sent = address.sent,
+                   .received = address.received,
+                   .status = address.reply ? address.reply->status : std::nullopt,
+                   .packets = std::nullopt,
+                   .note = "names the board in the report",
+                   .at = address.at,
+                   .took = address.took});
+    if (address.reply && address.reply->status == wire::kStatusSuccess &&
+        address.reply->return_parameters.size() >= kAddressBytes) {
+      out.result.address = AddressText(address.reply->return_parameters);
+    }
+    Sweep sweep(job.spec, link, txLink.get(), job.progress);
+    out.result.channels = sweep.Run();
+  } catch (const std::exception& error) {
+    // The port went away or refused bytes in the middle of the run.
+    out.result.portError = error.what();
+  }
+  return out;
+}
+
+}  // namespace runner

@@ -1,0 +1,33 @@
+#pragma once
+// One board's sweep (with its transmitting board, if any) on a thread of its own, so that
+// boards on several ports run side by side.
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "runner/capture_log.h"
+#include "runner/cli.h"
+#include "runner/sweep_result.h"
+
+namespace runner {
+
+struct BoardJob {
+  std::string port;
+  std::string txPort;
+  int baudrate = kDefaultBaudrate;
+  SweepSpec spec;
+  std::chrono::steady_clock::time_point runStart;
+  ProgressSink progress;  // called from the job's thread
+};
+
+struct BoardOutput {
+  BoardResult result;
+  CaptureLog capture;    // the board under test
+  CaptureLog txCapture;  // the transmitting board
+};
+
+// Opens the ports, reads the address, runs the sweep. Runs on the calling thread.
+BoardOutput RunBoard(const BoardJob& job);
+
+}  // namespace runner

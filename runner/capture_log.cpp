@@ -1,0 +1,14 @@
+#include "runner/capture_log.h"
+
+namespace runner {
+
+wire::Bytes CaptureFile(const CaptureLog& log) {
+  wire::Bytes file = wire::BtsnoopFileHeader();
+  for (const CapturedPacket& p : log) {
+    const wire::Bytes record = wire::BtsnoopRecord(p.direction, p.packet, p.sinceUnixEpoch);
+    file.insert(file.end(), record.begin(), record.end());
+  }
+  return file;
+}
+
+}  // namespace runner

@@ -1,0 +1,344 @@
+#include "runner/cli.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <algorithm>
+#include <array>
+
+#include "runner/option_values.h"
+#include "runner/sweep_result.h"
+
+namespace runner {
+namespace {
+
+struct CommandHelp {
+  const char* name;
+  const char* summary;
+  const char* example;
+};
+
+constexpr std::array<CommandHelp, 7> kCommands = {{
+    {"reset", "Send HCI Reset and check its reply.", "ble-rf-run reset --port /dev/ttyUSB0"},
+    {"addr", "Read the controller's BD_ADDR.", "ble-rf-run addr --port /dev/ttyUSB0"},
+    {"tx", "Start the transmitter test on one channel; with --dwell, stop it after that time.",
+     "ble-rf-run tx --port /dev/ttyUSB0 --channel 19 --phy 2m --payload prbs9 --length 37 "
+     "--dwell 10s"},
+    {"rx",
+     "Start the receiver test on one channel; with --dwell, stop it after that time and give "
+     "the packet error rate.",
+     "ble-rf-run rx --port /dev/ttyUSB0 --channel 0 --dwell 5s --expected auto --per-limit 30.8"},
+    {"end", "Send LE Test End and print the packet count (and PER with --expected).",
+     "ble-rf-run end --port /dev/ttyUSB0 --expected 1500"},
+    {"sweep",
+     "Run the test on each channel in turn: LE Test End, start, dwell, LE Test End, record.",
+     "ble-rf-run sweep --port /dev/ttyUSB0 --direction rx --channels low,mid,high --dwell 5s "
+     "--expected auto --per-limit 30.8 --report run.html"},
+    {"send", "Send one raw frame (hex) and print what comes back.",
+     "ble-rf-run send --port /dev/ttyUSB0 \"01 03 0C 00\""},
+}};
+
+constexpr const char* kExitCodes =
+    "Exit codes:\n"
+    "  0  every step passed\n"
+    "  1  a channel's PER is above --per-limit (or more packets than expected)\n"
+    "  2  usage: an unknown command or option, or a value out of range\n"
+    "  3  a port could not be opened\n"
+    "  4  a command got no reply within the timeout\n"
+    "  5  a command was rejected (non-zero status)\n"
+    "When several apply, the first in this order wins: 3, 4, 5, 1.\n";
+
+bool Takes(const std::string& command, std::initializer_list<const char*> commands) {
+  return std::ranges::any_of(commands, [&](const char* c) { return command == c; });
+}
+
+std::string TopHelp(const std::string& version) {
+  std::string text = "ble-rf-run " + version +
+                     ": scripted BLE RF test runs over HCI (UART, H4).\n\n"
+                     "Usage: ble-rf-run COMMAND [options]\n\nCommands:\n";
+  for (const CommandHelp& c : kCommands) {
+    text += "  " + std::string(c.name) + std::string(8 - std::string(c.name).size(), ' ') +
+            c.summary + "\n";
+  }
+  return text +
+         "\n'ble-rf-run COMMAND --help' shows a command's options and an example.\n"
+         "  -h, --help     this text\n  -v, --version  the version\n\n" +
+         kExitCodes;
+}
+
+class Reader {
+ public:
+  explicit Reader(QCommandLineParser& parser) : parser_(parser) {}
+
+  template <typename T>
+  std::optional<T> Take(const char* name, Parsed<T> (*parse)(std::string_view)) {
+    if (!error_.empty() || !parser_.isSet(name)) return std::nullopt;
+    const auto parsed = parse(parser_.value(name).toStdString());
+    if (!parsed.value) error_ = parsed.error;
+    return parsed.value;
+  }
+
+  std::optional<std::int64_t> Integer(const char* name, std::int64_t low, std::int64_t high) {
+    if (!error_.empty() || !parser_.isSet(name)) return std::nullopt;
+    const auto parsed =
+        ParseInteger(parser_.value(name).toStdString(), low, high, std::string("--") + name);
+    if (!parsed.value) error_ = parsed.error;
+    return parsed.value;
+  }
+
+  void Fail(std::string why) {
+    if (error_.empty()) error_ = std::move(why);
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  QCommandLineParser& parser_;
+  std::string error_;
+};
+
+void AddOptions(QCommandLineParser& p, const std::string& command) {
+  p.addOption({{"p", "port"},
+               command == "sweep" ? "Serial port of a board; give it again for boards run in "
+                                    "parallel."
+                                  : "Serial port of the board.",
+               "device"});
+  p.addOption({"baud", "Line speed (default 115200).", "rate"});
+  p.addOption({"timeout", "Wait this long for each reply (default 2s).", "time"});
+  p.addOption({{"q", "quiet"}, "No progress lines on stderr."});
+  p.addOption({"capture", "Write the btsnoop capture of the run to this file.", "file"});
+  const bool test = Takes(command, {"tx", "rx", "sweep"});
+  if (test) {
+    if (command == "sweep") {
+      p.addOption({"direction", "rx (receiver test, the default) or tx.", "rx|tx"});
+      p.addOption({"channels",
+                   "Channels: list, ranges, low (0), mid (19), high (39); e.g. "
+                   "low,mid,high or 0-39. Default low,mid,high.",
+                   "list"});
+    } else {
+      p.addOption({"channel", "Channel 0 to 39 (2402 to 2480 MHz), or low, mid, high.", "n"});
+    }
+    p.addOption(
+        {"hci-version", "Test command version: 1 to 4 (receiver: 1 to 3). Default 2.", "n"});
+    p.addOption({"phy",
+                 "1m, 2m, coded-s8 (s8) or coded-s2 (s2); a receiver takes the Coded "
+                 "value for both. Default 1m.",
+                 "phy"});
+    p.addOption({"modulation", "Receiver's modulation index: standard or stable.", "index"});
+    p.addOption({"payload",
+                 "Packet payload 0 to 7 or prbs9, 11110000, 10101010, prbs15, "
+                 "11111111, 00000000, 00001111, 01010101. Default prbs9.",
+                 "pattern"});
+    p.addOption({"length", "Payload length 0 to 255 bytes (default 37).", "bytes"});
+    p.addOption(
+        {"cte-length", "Constant tone extension, 2 to 20 units of 8 us (version 3, 4).", "n"});
+    p.addOption({"cte-type", "aoa, aod1 or aod2.", "type"});
+    p.addOption({"slots", "Receiver's switching and sampling slots: 1 or 2 us.", "us"});
+    p.addOption({"antennas", "Antenna switching pattern, 2 to 75 IDs, e.g. 0,1,2,3.", "ids"});
+    p.addOption({"power", "Transmit power (version 4): -127 to 20 dBm, min or max.", "dbm"});
+    p.addOption(
+        {"dwell",
+         command == "sweep" ? "Time per channel (default 1s)." : "Stop the test after this long.",
+         "time"});
+    p.addOption({"packet-interval-us",
+                 "The tester's packet interval; default: the standard interval for the PHY and "
+                 "length.",
+                 "us"});
+    p.addOption(
+        {"report", "Write a report: .json, .csv or .html by the file's extension.", "file"});
+  }
+  if (Takes(command, {"rx", "sweep", "end"})) {
+    p.addOption({"expected",
+                 "Packets the tester sent per channel, or auto (from the dwell and "
+                 "the packet interval).",
+                 "n|auto"});
+    p.addOption({"per-limit", "Fail a channel whose PER is above this percentage.", "percent"});
+  }
+  if (Takes(command, {"rx", "sweep"})) {
+    p.addOption({"tx-port",
+                 "A second board transmits on each channel while the board on --port "
+                 "receives (one per --port, in the same order).",
+                 "device"});
+    p.addOption({"stop-on-error", "Stop at the first channel with no reply or a rejection."});
+  }
+}
+
+void ReadTestSettings(Reader& r, const std::string& command, RunRequest& request) {
+  SweepSpec& spec = request.spec;
+  TestSettings& t = spec.settings;
+  if (command == "tx") spec.direction = Direction::kTransmitter;
+  if (command == "sweep") {
+    if (const auto d = r.Take<std::string>("direction", [](std::string_view v) {
+          if (v == "rx" || v == "tx") return Parsed<std::string>{std::string(v), {}};
+          return Parsed<std::string>::Fail("--direction takes rx or tx, not '" + std::string(v) +
+                                           "'");
+        })) {
+      spec.direction = *d == "tx" ? Direction::kTransmitter : Direction::kReceiver;
+    }
+    spec.channels = {0, 19, 39};
+    if (const auto c = r.Take<std::vector<int>>("channels", ParseChannels)) spec.channels = *c;
+  } else {
+    const auto c = r.Take<std::vector<int>>("channel", ParseChannels);
+    if (c && c->size() != 1) r.Fail("--channel takes one channel; use sweep for several");
+    if (!c && r.error().empty()) r.Fail("--channel is needed");
+    if (c) spec.channels = *c;
+  }
+  if (const auto v = r.Integer("hci-version", 1, 4)) t.version = static_cast<int>(*v);
+  if (const auto v = r.Take<Phy>("phy", ParsePhy)) t.phy = *v;
+  if (const auto v = r.Take<Modulation>("modulation", ParseModulation)) t.modulation = *v;
+  if (const auto v = r.Take<std::uint8_t>("payload", ParsePayload)) t.payload = *v;
+  if (const auto v = r.Integer("length", 0, 255)) t.length = static_cast<std::uint8_t>(*v);
+  if (const auto v = r.Integer("cte-length", 0, 255)) t.cte.length = static_cast<std::uint8_t>(*v);
+  if (const auto v = r.Take<CteType>("cte-type", ParseCteType)) t.cte.type = *v;
+  if (const auto v = r.Integer("slots", 0, 255))
+    t.cte.slotDurations = static_cast<std::uint8_t>(*v);
+  if (const auto v = r.Take<std::vector<std::uint8_t>>("antennas", ParseAntennas)) {
+    t.cte.antennaIds = *v;
+  }
+  if (const auto v = r.Take<std::uint8_t>("power", ParsePower)) t.power = *v;
+  if (const auto v = r.Take<std::chrono::milliseconds>("dwell", ParseDuration)) {
+    spec.dwell = *v;
+    request.dwellGiven = true;
+  }
+  spec.packetInterval = PacketIntervalFor(t);
+  if (const auto v = r.Integer("packet-interval-us", 1, 1'000'000)) {
+    spec.packetInterval = Micros(*v);
+  }
+  if (!r.error().empty()) return;
+  if (const auto why = CheckSettings(spec.direction, t)) r.Fail(*why);
+}
+
+}  // namespace
+
+std::string CapturePathFor(const std::string& path, std::size_t board, std::size_t boards,
+                           bool transmitter) {
+  if (boards == 1 && !transmitter) return path;
+  const auto slash = path.find_last_of('/');
+  auto dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = path.size();
+  std::string suffix = "-";
+  if (transmitter) suffix += "tx";
+  if (boards > 1) suffix += std::to_string(board + 1);
+  return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+CommandLine ParseCommandLine(const QStringList& arguments, const std::string& version) {
+  const auto usage = [](std::string why) {
+    return CommandLine{std::nullopt, kExitUsage, "ble-rf-run: " + why + "\n", true};
+  };
+  std::string command;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (!arguments[i].startsWith('-')) {
+      command = arguments[i].toStdString();
+      break;
+    }
+  }
+  const auto* help =
+      std::ranges::find_if(kCommands, [&](const CommandHelp& c) { return command == c.name; });
+  if (command.empty() || help == kCommands.end()) {
+    if (arguments.contains("--version") || arguments.contains("-v")) {
+      return {std::nullopt, kExitPassed, "ble-rf-run " + version + "\n", false};
+    }
+    if (command.empty() && (arguments.contains("--help") || arguments.contains("-h"))) {
+      return {std::nullopt, kExitPassed, TopHelp(version), false};
+    }
+    if (command.empty()) return usage("name a command\n\n" + TopHelp(version));
+    return usage("unknown command '" + command +
+                 "'; commands: reset, addr, tx, rx, end, "
+                 "sweep, send");
+  }
+
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.setApplicationDescription(help->summary);
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addPositionalArgument(QString::fromUtf8(help->name), "the command");
+  if (command == "send") parser.addPositionalArgument("hex", "the frame, e.g. \"01 03 0C 00\"");
+  AddOptions(parser, command);
+  if (!parser.parse(arguments)) return usage(parser.errorText().toStdString());
+  if (parser.isSet("help")) {
+    const std::string text = parser.helpText().toStdString();
+    return {std::nullopt, kExitPassed,
+            text + "\nExample:\n  " + help->example + "\n\n" + kExitCodes, false};
+  }
+  if (parser.isSet("version"))
+    return {std::nullopt, kExitPassed, "ble-rf-run " + version + "\n", false};
+
+  RunRequest request;
+  request.command = command;
+  for (const QString& port : parser.values("port")) request.ports.push_back(port.toStdString());
+  if (request.ports.empty()) return usage("--port is needed");
+  if (request.ports.size() > 1 && command != "sweep") {
+    return usage("several --port options are for sweep only");
+  }
+  Reader r(parser);
+  if (const auto v = r.Integer("baud", 1, 4'000'000)) request.baudrate = static_cast<int>(*v);
+  if (const auto v = r.Take<std::chrono::milliseconds>("timeout", ParseDuration)) {
+    request.spec.replyTimeout = *v;
+    if (v->count() == 0) r.Fail("--timeout must be longer than 0");
+  }
+  request.quiet = parser.isSet("quiet");
+  request.capturePath = parser.value("capture").toStdString();
+  if (Takes(command, {"tx", "rx", "sweep"})) {
+    ReadTestSettings(r, command, request);
+    request.reportPath = parser.value("report").toStdString();
+    if (!request.reportPath.empty() && !request.reportPath.ends_with(".json") &&
+        !request.reportPath.ends_with(".csv") && !request.reportPath.ends_with(".html")) {
+      r.Fail("--report takes a file ending in .json, .csv or .html");
+    }
+  }
+  if (Takes(command, {"rx", "sweep", "end"})) {
+    if (parser.isSet("expected")) {
+      const std::string value = parser.value("expected").toStdString();
+      if (value == "auto") {
+        if (command == "end") r.Fail("end takes --expected N; auto needs a dwell (use rx)");
+        request.spec.expectedAuto = true;
+      } else if (const auto n = r.Integer("expected", 1, 100'000'000)) {
+        request.spec.expected = static_cast<std::uint64_t>(*n);
+      }
+    }
+    if (const auto v = r.Take<float>("per-limit", ParsePercentLimit)) request.spec.perLimit = *v;
+    if (request.spec.perLimit && !request.spec.expected && !request.spec.expectedAuto) {
+      r.Fail("--per-limit needs --expected");
+    }
+  }
+  if (Takes(command, {"rx", "sweep"})) {
+    for (const QString& port : parser.values("tx-port")) {
+      request.txPorts.push_back(port.toStdString());
+    }
+    if (!request.txPorts.empty() && request.txPorts.size() != request.ports.size()) {
+      r.Fail("give one --tx-port for each --port");
+    }
+    if (!request.txPorts.empty() && request.spec.direction != Direction::kReceiver) {
+      r.Fail("--tx-port needs the receiver test (--direction rx)");
+    }
+    if (!request.txPorts.empty() && r.error().empty()) {
+      TestSettings sending = request.spec.settings;
+      sending.modulation = Modulation::kStandard;
+      if (const auto why = CheckSettings(Direction::kTransmitter, sending)) {
+        r.Fail("the transmitting board: " + *why);
+      }
+    }
+    request.spec.stopOnError = parser.isSet("stop-on-error");
+  }
+  if (command == "rx" && !request.dwellGiven &&
+      (request.spec.expectedAuto || request.spec.perLimit || !request.txPorts.empty())) {
+    r.Fail("--expected auto, --per-limit and --tx-port need --dwell");
+  }
+  if (command == "tx" && !request.dwellGiven && !request.reportPath.empty()) {
+    r.Fail("--report needs --dwell");
+  }
+  if (command == "send") {
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2) return usage("send takes one frame, e.g. \"01 03 0C 00\"");
+    const auto bytes = ParseHexBytes(positional[1].toStdString());
+    if (!bytes.value) return usage(bytes.error);
+    request.raw = *bytes.value;
+  } else if (parser.positionalArguments().size() != 1) {
+    return usage("unexpected argument '" + parser.positionalArguments().value(1).toStdString() +
+                 "'");
+  }
+  if (!r.error().empty()) return usage(r.error());
+  return {request, kExitPassed, {}, false};
+}
+
+}  // namespace runner

@@ -1,0 +1,44 @@
+#pragma once
+// The runner's command line: which command, which ports, which test, which reports.
+
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runner/sweep.h"
+#include "wire/bytes.h"
+
+namespace runner {
+
+inline constexpr int kDefaultBaudrate = 115200;
+
+struct RunRequest {
+  std::string command;  // reset, addr, tx, rx, end, sweep, send
+  std::vector<std::string> ports;
+  std::vector<std::string> txPorts;  // paired with ports by position
+  int baudrate = kDefaultBaudrate;
+  SweepSpec spec;
+  bool dwellGiven = false;  // tx and rx without a dwell start a test and leave it running
+  std::string reportPath;
+  std::string capturePath;
+  wire::Bytes raw;  // send
+  bool quiet = false;
+};
+
+struct CommandLine {
+  std::optional<RunRequest> request;  // empty: print `text` and exit with `exitCode`
+  int exitCode = 0;
+  std::string text;
+  bool textIsError = false;
+};
+
+// `arguments` includes the program name first, as QCoreApplication::arguments() gives it.
+CommandLine ParseCommandLine(const QStringList& arguments, const std::string& version);
+
+// Where a board's capture goes: FILE itself for one board; "-2", "-tx2"... before the
+// extension otherwise.
+std::string CapturePathFor(const std::string& path, std::size_t board, std::size_t boards,
+                           bool transmitter);
+
+}  // namespace runner

@@ -1,0 +1,134 @@
+#include "runner/json_report.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include "runner/option_values.h"
+#include "wire/status_codes.h"
+
+namespace runner {
+namespace {
+
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QJsonValue OrNull(const std::optional<std::uint64_t>& value) {
+  return value ? QJsonValue(static_cast<qint64>(*value)) : QJsonValue();
+}
+
+QJsonObject Settings(const RunReport& report) {
+  const SweepSpec& s = report.spec;
+  const TestSettings& t = s.settings;
+  QJsonArray channels;
+  for (int c : s.channels) channels.append(c);
+  QJsonArray antennas;
+  for (std::uint8_t id : t.cte.antennaIds) antennas.append(id);
+  QJsonObject settings{
+      {"direction", Q(DirectionName(s.direction))},
+      {"hci_version", t.version},
+      {"phy", Q(PhyName(t.phy))},
+      {"modulation_index", t.modulation == Modulation::kStable ? "stable" : "standard"},
+      {"payload", t.payload},
+      {"payload_name", Q(PayloadName(t.payload))},
+      {"length", t.length},
+      {"cte_length", t.cte.length},
+      {"cte_type", static_cast<int>(t.cte.type)},
+      {"slot_durations", t.cte.slotDurations},
+      {"antenna_ids", antennas},
+      {"transmit_power_level",
+       t.power ? QJsonValue(static_cast<int>(static_cast<std::int8_t>(*t.power))) : QJsonValue()},
+      {"channels", channels},
+      {"dwell_ms", static_cast<qint64>(s.dwell.count())},
+      {"packet_interval_us", static_cast<qint64>(s.packetInterval.count())},
+      {"expected", s.expectedAuto ? QJsonValue("auto") : OrNull(s.expected)},
+      {"per_limit_percent",
+       s.perLimit ? QJsonValue(static_cast<double>(*s.perLimit)) : QJsonValue()},
+      {"reply_timeout_ms", static_cast<qint64>(s.replyTimeout.count())},
+  };
+  return settings;
+}
+
+QJsonObject Step(const StepRecord& step) {
+  QJsonArray received;
+  for (const wire::Bytes& bytes : step.received) received.append(Q(HexText(bytes)));
+  return {
+      {"board", Q(step.board)},
+      {"command", Q(step.command)},
+      {"opcode", QString("0x%1").arg(step.opcode, 4, 16, QChar('0')).toUpper().replace("0X", "0x")},
+      {"note", Q(step.note)},
+      {"sent", Q(HexText(step.sent))},
+      {"received", received},
+      {"status", step.status ? QJsonValue(*step.status) : QJsonValue()},
+      {"status_text", step.status ? Q(wire::StatusText(*step.status)) : QJsonValue("no reply")},
+      {"packets", step.packets ? QJsonValue(*step.packets) : QJsonValue()},
+      {"at_ms", static_cast<qint64>(step.at.count())},
+      {"took_ms", static_cast<qint64>(step.took.count())},
+  };
+}
+
+QJsonObject Channel(const ChannelResult& r) {
+  QJsonArray segments;
+  for (const Segment& s : r.segments) {
+    segments.append(
+        QJsonObject{{"dwell_ms", static_cast<qint64>(s.dwell.count())}, {"packets", s.packets}});
+  }
+  QJsonArray steps;
+  for (const StepRecord& step : r.steps) steps.append(Step(step));
+  const bool lostKnown = r.expected && *r.expected >= r.received;
+  return {
+      {"channel", r.channel},
+      {"mhz", ChannelMhz(r.channel)},
+      {"direction", Q(DirectionName(r.direction))},
+      {"segments", segments},
+      {"packets_received", static_cast<qint64>(r.received)},
+      {"packets_expected", OrNull(r.expected)},
+      {"packets_lost",
+       lostKnown ? QJsonValue(static_cast<qint64>(*r.expected - r.received)) : QJsonValue()},
+      {"per_percent", r.per ? QJsonValue(static_cast<double>(*r.per)) : QJsonValue()},
+      {"per_text", r.per ? QJsonValue(Q(PerText(r))) : QJsonValue()},
+      {"success_text", r.success ? QJsonValue(Q(SuccessText(r))) : QJsonValue()},
+      {"outcome", Q(OutcomeName(r.outcome))},
+      {"reason", Q(r.reason)},
+      {"steps", steps},
+  };
+}
+
+}  // namespace
+
+QByteArray JsonReport(const RunReport& report) {
+  QJsonArray boards;
+  for (const BoardResult& b : report.boards) {
+    QJsonArray channels;
+    for (const ChannelResult& r : b.channels) channels.append(Channel(r));
+    QJsonArray steps;
+    for (const StepRecord& step : b.steps) steps.append(Step(step));
+    boards.append(QJsonObject{
+        {"port", Q(b.port)},
+        {"tx_port", b.txPort.empty() ? QJsonValue() : QJsonValue(Q(b.txPort))},
+        {"address", b.address.empty() ? QJsonValue() : QJsonValue(Q(b.address))},
+        {"port_error", b.portError.empty() ? QJsonValue() : QJsonValue(Q(b.portError))},
+        {"steps", steps},
+        {"channels", channels},
+    });
+  }
+  const QJsonObject root{
+      {"schema", "ble-rf-run/report"},
+      {"schema_version", kReportSchemaVersion},
+      {"tool", QJsonObject{{"name", "ble-rf-run"}, {"version", Q(report.toolVersion)}}},
+      {"command", Q(report.command)},
+      {"started", Q(report.started)},
+      {"finished", Q(report.finished)},
+      {"settings", Settings(report)},
+      {"exit_code", report.exitCode},
+      {"boards", boards},
+  };
+  return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+}  // namespace runner

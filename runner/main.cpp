@@ -1,0 +1,248 @@
+// ble-rf-run: scripted BLE RF test runs without a window. See `ble-rf-run --help`.
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QThread>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <mutex>
+
+#include "link/per_statistics.h"
+#include "runner/board_run.h"
+#include "runner/cli.h"
+#include "runner/json_report.h"
+#include "runner/run_report.h"
+#include "runner/serial_link.h"
+#include "runner/test_command.h"
+#include "wire/command_table.h"
+#include "wire/status_codes.h"
+
+namespace runner {
+namespace {
+
+constexpr std::size_t kOpcodeLowAt = 1;
+constexpr std::size_t kOpcodeHighAt = 2;
+constexpr std::uint8_t kCommandIndicator = 0x01;
+
+std::string Now() {
+  return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
+}
+
+bool WriteFile(const std::string& path, const QByteArray& bytes) {
+  QFile file(QString::fromStdString(path));
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()) {
+    return true;
+  }
+  std::cerr << "ble-rf-run: cannot write " << path << ": " << file.errorString().toStdString()
+            << '\n';
+  return false;
+}
+
+QByteArray ToBytes(const std::string& text) {
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QByteArray ToBytes(const wire::Bytes& bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<qsizetype>(bytes.size()));
+}
+
+void WriteCapture(const std::string& path, const CaptureLog& log) {
+  if (!path.empty()) WriteFile(path, ToBytes(CaptureFile(log)));
+}
+
+std::string CommandName(std::uint16_t opcode) {
+  const auto info = wire::FindCommand(opcode);
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%04X", opcode);
+  return info ? std::string(info->short_name) : std::string("command ") + hex;
+}
+
+// One exchange of the single-board commands, printed; returns its exit code.
+int Report(const Exchange& exchange, std::uint16_t opcode, std::string_view what, Millis timeout) {
+  for (const wire::Bytes& bytes : exchange.received) std::cout << "< " << HexText(bytes) << '\n';
+  if (!exchange.reply) {
+    std::cout << what << ": no reply within " << timeout.count() << " ms\n";
+    return kExitNoReply;
+  }
+  const std::uint8_t status = exchange.reply->status.value_or(0);
+  std::cout << what << ": " << wire::StatusText(status) << '\n';
+  (void)opcode;
+  return status == wire::kStatusSuccess ? kExitPassed : kExitRejected;
+}
+
+int RunSingle(const RunRequest& request) {
+  const auto runStart = std::chrono::steady_clock::now();
+  auto comm = std::make_unique<TVaComm>();
+  serial::PortSettings settings = comm->Settings();
+  settings.port_name = QString::fromStdString(request.ports.front());
+  settings.baudrate = request.baudrate;
+  comm->SetSettings(settings);
+  try {
+    comm->Open();
+  } catch (const std::exception& error) {
+    std::cerr << "ble-rf-run: " << error.what() << '\n';
+    return kExitPort;
+  }
+  CaptureLog capture;
+  SerialLink link(*comm, runStart, request.spec.replyTimeout, &capture);
+  const Millis timeout = request.spec.replyTimeout;
+  int code = kExitPassed;
+  const auto exchange = [&](const Command& command) {
+    const wire::Bytes frame = Frame(command);
+    std::cout << "> " << HexText(frame) << '\n';
+    return link.Transact(frame, command.opcode);
+  };
+  try {
+    if (request.command == "reset") {
+      const Command c = ResetCommand();
+      code = Report(exchange(c), c.opcode, "Reset", timeout);
+    } else if (request.command == "addr") {
+      const Command c = ReadBdAddrCommand();
+      const Exchange e = exchange(c);
+      code = Report(e, c.opcode, "Read BD_ADDR", timeout);
+      const wire::Bytes& p = e.reply ? e.reply->return_parameters : wire::Bytes{};
+      if (code == kExitPassed && p.size() >= 6) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", p[5], p[4], p[3], p[2],
+                      p[1], p[0]);
+        std::cout << "BD_ADDR " << text << '\n';
+      }
+    } else if (request.command == "end") {
+      const Command c = TestEndCommand();
+      const Exchange e = exchange(c);
+      code = Report(e, c.opcode, "LE Test End", timeout);
+      const wire::Bytes& p = e.reply ? e.reply->return_parameters : wire::Bytes{};
+      if (code == kExitPassed && p.size() >= 2) {
+        const std::uint16_t count = wire::ReadLe16(p, 0);
+        std::cout << "packets received " << count << '\n';
+        if (const auto expected = request.spec.expected) {
+          if (count > *expected) {
+            std::cout << "more packets than expected (" << *expected << ")\n";
+            code = kExitPerFailed;
+          } else {
+            const auto total = static_cast<std::uint32_t>(*expected);
+            const float per = rf::Percent(total - count, total);
+            std::cout << "packets lost " << total - count << "\nPER " << rf::FormatRate(per, ".")
+                      << "\nsuccess " << rf::FormatRate(rf::Percent(count, total), ".") << '\n';
+            if (request.spec.perLimit && per > *request.spec.perLimit) code = kExitPerFailed;
+          }
+        }
+      }
+    } else if (request.command == "send") {
+      const wire::Bytes& frame = request.raw;
+      std::cout << "> " << HexText(frame) << '\n';
+      const bool isCommand = frame.size() > kOpcodeHighAt && frame[0] == kCommandIndicator;
+      const std::uint16_t opcode =
+          isCommand ? wire::ReadLe16(frame, kOpcodeLowAt) : std::uint16_t{0};
+      const Exchange e = link.Transact(frame, opcode);
+      code = Report(e, opcode, CommandName(opcode), timeout);
+    } else {  // tx or rx without a dwell: start and leave running
+      const Command end = TestEndCommand();
+      const Exchange cleared = exchange(end);
+      if (!cleared.reply) code = Report(cleared, end.opcode, "LE Test End", timeout);
+      if (code == kExitPassed) {
+        const int channel = request.spec.channels.front();
+        const Command start = TestCommand(request.spec.direction, request.spec.settings, channel);
+        code = Report(exchange(start), start.opcode, CommandName(start.opcode), timeout);
+        if (code == kExitPassed) {
+          std::cout << "running on channel " << channel << " (" << ChannelMhz(channel)
+                    << " MHz) until 'ble-rf-run end'\n";
+        }
+      }
+    }
+  } catch (const std::exception& error) {
+    std::cerr << "ble-rf-run: " << error.what() << '\n';
+    code = kExitPort;
+  }
+  WriteCapture(request.capturePath, capture);
+  return code;
+}
+
+void PrintSummary(const RunReport& report) {
+  for (const BoardResult& board : report.boards) {
+    std::cout << "board " << board.port;
+    if (!board.txPort.empty()) std::cout << " (transmitter " << board.txPort << ")";
+    if (!board.address.empty()) std::cout << " BD_ADDR " << board.address;
+    std::cout << '\n';
+    if (!board.portError.empty()) std::cout << "  port: " << board.portError << '\n';
+    for (const ChannelResult& r : board.channels) {
+      std::cout << "  ch " << r.channel << " | " << ChannelMhz(r.channel) << " MHz  "
+                << DirectionName(r.direction) << "  received " << r.received;
+      if (r.segments.size() > 1) std::cout << " (" << r.segments.size() << " segments)";
+      if (r.expected) std::cout << "  expected " << *r.expected;
+      if (r.per) std::cout << "  PER " << PerText(r) << "  success " << SuccessText(r);
+      std::cout << "  " << OutcomeName(r.outcome);
+      if (!r.reason.empty()) std::cout << ": " << r.reason;
+      std::cout << '\n';
+    }
+  }
+  std::cout << "exit code " << report.exitCode << '\n';
+}
+
+int RunSweep(const RunRequest& request, const std::string& version) {
+  RunReport report;
+  report.toolVersion = version;
+  report.command = request.command;
+  report.started = Now();
+  report.spec = request.spec;
+  const auto runStart = std::chrono::steady_clock::now();
+  std::mutex progressLock;
+  const bool several = request.ports.size() > 1;
+  std::vector<BoardOutput> outputs(request.ports.size());
+  std::vector<std::unique_ptr<QThread>> threads;
+  for (std::size_t i = 0; i < request.ports.size(); ++i) {
+    BoardJob job{.port = request.ports[i],
+                 .txPort = request.txPorts.empty() ? std::string() : request.txPorts[i],
+                 .baudrate = request.baudrate,
+                 .spec = request.spec,
+                 .runStart = runStart,
+                 .progress = nullptr};
+    if (!request.quiet) {
+      job.progress = [&progressLock, several, port = job.port](const std::string& line) {
+        const std::lock_guard lock(progressLock);
+        std::cerr << (several ? "[" + port + "] " : std::string()) << line << std::endl;
+      };
+    }
+    // Each board's port lives and waits on its own thread, with its own event loop.
+    threads.emplace_back(QThread::create([job, &out = outputs[i]] { out = RunBoard(job); }));
+    threads.back()->start();
+  }
+  for (auto& thread : threads) thread->wait();
+  for (BoardOutput& out : outputs) report.boards.push_back(out.result);
+  report.finished = Now();
+  report.exitCode = ExitCodeFor(report.boards);
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (request.capturePath.empty()) break;
+    WriteCapture(CapturePathFor(request.capturePath, i, outputs.size(), false), outputs[i].capture);
+    if (!request.txPorts.empty()) {
+      WriteCapture(CapturePathFor(request.capturePath, i, outputs.size(), true),
+                   outputs[i].txCapture);
+    }
+  }
+  const std::string& path = request.reportPath;
+  if (path.ends_with(".json")) WriteFile(path, JsonReport(report));
+  if (path.ends_with(".csv")) WriteFile(path, ToBytes(CsvReport(report)));
+  if (path.ends_with(".html")) WriteFile(path, ToBytes(HtmlReport(report)));
+  PrintSummary(report);
+  return report.exitCode;
+}
+
+}  // namespace
+}  // namespace runner
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const std::string version = RUNNER_VERSION;
+  const runner::CommandLine line = runner::ParseCommandLine(app.arguments(), version);
+  if (!line.request) {
+    (line.textIsError ? std::cerr : std::cout) << line.text;
+    return line.exitCode;
+  }
+  const runner::RunRequest& request = *line.request;
+  const bool sweep = request.command == "sweep" ||
+                     ((request.command == "tx" || request.command == "rx") && request.dwellGiven);
+  return sweep ? runner::RunSweep(request, version) : runner::RunSingle(request);
+}

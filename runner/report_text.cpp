@@ -1,0 +1,82 @@
+#include <cstdio>
+
+#include "link/per_statistics.h"
+#include "runner/option_values.h"
+#include "runner/run_report.h"
+
+namespace runner {
+namespace {
+
+constexpr const char* kDecimalPoint = ".";
+
+// Quotes a field when it holds a separator, a quote or a line break.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string SegmentsText(const ChannelResult& result) {
+  std::string text;
+  for (const Segment& s : result.segments) {
+    if (!text.empty()) text += "+";
+    text += std::to_string(s.packets);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string DirectionName(Direction direction) {
+  return direction == Direction::kReceiver ? "rx" : "tx";
+}
+
+std::string PerText(const ChannelResult& result) {
+  return result.per ? rf::FormatRate(*result.per, kDecimalPoint) : "";
+}
+
+std::string SuccessText(const ChannelResult& result) {
+  return result.success ? rf::FormatRate(*result.success, kDecimalPoint) : "";
+}
+
+std::string HexText(const wire::Bytes& bytes) {
+  std::string text;
+  char digits[4];
+  for (std::uint8_t b : bytes) {
+    std::snprintf(digits, sizeof digits, "%02X", b);
+    if (!text.empty()) text += ' ';
+    text += digits;
+  }
+  return text;
+}
+
+std::string CsvReport(const RunReport& report) {
+  std::string csv =
+      "port,tx_port,address,direction,phy,channel,mhz,segment_packets,packets_received,"
+      "packets_expected,packets_lost,per,success,outcome,reason\r\n";
+  for (const BoardResult& board : report.boards) {
+    if (!board.portError.empty()) {
+      csv += CsvField(board.port) + "," + CsvField(board.txPort) + ",,,,,,,,,,,,port," +
+             CsvField(board.portError) + "\r\n";
+      continue;
+    }
+    for (const ChannelResult& r : board.channels) {
+      const std::string lost =
+          r.expected && *r.expected >= r.received ? std::to_string(*r.expected - r.received) : "";
+      csv += CsvField(board.port) + "," + CsvField(board.txPort) + "," + board.address + "," +
+             DirectionName(r.direction) + "," + std::string(PhyName(report.spec.settings.phy)) +
+             "," + std::to_string(r.channel) + "," + std::to_string(ChannelMhz(r.channel)) + "," +
+             SegmentsText(r) + "," + std::to_string(r.received) + "," +
+             (r.expected ? std::to_string(*r.expected) : "") + "," + lost + "," + PerText(r) + "," +
+             SuccessText(r) + "," + std::string(OutcomeName(r.outcome)) + "," + CsvField(r.reason) +
+             "\r\n";
+    }
+  }
+  return csv;
+}
+
+}  // namespace runner

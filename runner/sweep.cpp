@@ -1,0 +1,213 @@
+#include "runner/sweep.h"
+
+#include <utility>
+
+#include "link/per_statistics.h"
+#include "runner/test_command.h"
+#include "wire/command_table.h"
+#include "wire/status_codes.h"
+
+namespace runner {
+namespace {
+
+constexpr std::size_t kCountBytes = 2;
+
+std::string CommandName(std::uint16_t opcode) {
+  const auto info = wire::FindCommand(opcode);
+  return info ? std::string(info->short_name) : "command";
+}
+
+std::string Seconds(Millis time) {
+  return std::to_string((time.count() + 999) / 1000) + " s";
+}
+
+// "2 s" for whole seconds, else "300 ms".
+std::string DurationText(Millis time) {
+  if (time.count() % 1000 == 0) return std::to_string(time.count() / 1000) + " s";
+  return std::to_string(time.count()) + " ms";
+}
+
+}  // namespace
+
+Micros PacketIntervalFor(const TestSettings& settings) {
+  return PacketInterval(PacketDuration(settings.phy, settings.length, settings.cte.length));
+}
+
+Sweep::Sweep(SweepSpec spec, HciLink& board, HciLink* transmitter, ProgressSink progress)
+    : spec_(std::move(spec)),
+      board_(board),
+      transmitter_(transmitter),
+      progress_(std::move(progress)) {
+  // Only a receiver's count can wrap; a transmitter's dwell runs in one piece.
+  segments_ =
+      spec_.direction == Direction::kReceiver
+          ? SplitDwell(std::chrono::duration_cast<Micros>(spec_.dwell), spec_.packetInterval)
+          : std::vector<Micros>{std::chrono::duration_cast<Micros>(spec_.dwell)};
+  if (segments_.size() > 1 && progress_) {
+    progress_("dwell of " + Seconds(spec_.dwell) + " split into " +
+              std::to_string(segments_.size()) + " segments: at one packet every " +
+              std::to_string(spec_.packetInterval.count()) +
+              " us the 16-bit count would wrap; their counts are added up");
+  }
+}
+
+std::vector<ChannelResult> Sweep::Run() {
+  std::vector<ChannelResult> results;
+  for (std::size_t i = 0; i < spec_.channels.size(); ++i) {
+    results.push_back(RunChannel(spec_.channels[i], i));
+    if (spec_.stopOnError && Failed(results.back().outcome) &&
+        results.back().outcome != ChannelOutcome::kPerFailed) {
+      break;
+    }
+  }
+  return results;
+}
+
+Millis Sweep::TimeLeft(std::size_t channelIndex, std::size_t segment) const {
+  const auto channelsLeft = static_cast<std::int64_t>(spec_.channels.size() - channelIndex - 1);
+  Millis left = spec_.dwell * channelsLeft;
+  for (std::size_t s = segment; s < segments_.size(); ++s) {
+    left += std::chrono::duration_cast<Millis>(segments_[s]);
+  }
+  return left;
+}
+
+bool Sweep::Step(ChannelResult& result, HciLink& link, const char* board, std::uint16_t opcode,
+                 const wire::Bytes& frame, const char* note, bool anyStatus) {
+  const Exchange exchange = link.Transact(frame, opcode);
+  StepRecord step{.board = board,
+                  .command = CommandName(opcode),
+                  .opcode = opcode,
+                  .sent = exchange.sent,
+                  .received = exchange.received,
+                  .status = std::nullopt,
+                  .packets = std::nullopt,
+                  .note = note,
+                  .at = exchange.at,
+                  .took = exchange.took};
+  const std::string where =
+      std::string(step.command) + (transmitter_ ? " on the " : "") +
+      (transmitter_ ? (std::string(board) == "tx" ? "transmitting board" : "receiving board") : "");
+  bool ok = true;
+  if (!exchange.reply) {
+    result.outcome = ChannelOutcome::kNoReply;
+    result.reason = "no reply to " + where + " within " + DurationText(spec_.replyTimeout);
+    ok = false;
+  } else if (!exchange.reply->status) {
+    result.outcome = ChannelOutcome::kBadReply;
+    result.reason = "the reply to " + where + " carries no status";
+    ok = false;
+  } else {
+    step.status = exchange.reply->status;
+    if (*step.status != wire::kStatusSuccess && !anyStatus) {
+      result.outcome = ChannelOutcome::kRejected;
+      result.reason = where + " rejected: " + wire::StatusText(*step.status);
+      ok = false;
+    } else if (opcode == TestEndCommand().opcode && *step.status == wire::kStatusSuccess) {
+      const wire::Bytes& rest = exchange.reply->return_parameters;
+      if (rest.size() < kCountBytes) {
+        result.outcome = ChannelOutcome::kBadReply;
+        result.reason = "the reply to " + where + " carries no packet count";
+        ok = false;
+      } else {
+        step.packets = wire::ReadLe16(rest, 0);
+      }
+    }
+  }
+  result.steps.push_back(std::move(step));
+  return ok;
+}
+
+// The receiver starts before the transmitter, so it hears the first packet.
+bool Sweep::StartTests(ChannelResult& result, int channel) {
+  const Command start = TestCommand(spec_.direction, spec_.settings, channel);
+  if (!Step(result, board_, "dut", start.opcode, Frame(start), "starts the test")) return false;
+  if (!transmitter_) return true;
+  TestSettings sending = spec_.settings;
+  sending.modulation = Modulation::kStandard;  // not a transmitter's field
+  const Command send = TestCommand(Direction::kTransmitter, sending, channel);
+  return Step(result, *transmitter_, "tx", send.opcode, Frame(send), "starts the transmitter");
+}
+
+// The transmitter stops before the receiver, so the receiver counts every packet sent.
+bool Sweep::EndTests(ChannelResult& result, Millis dwell) {
+  const Command end = TestEndCommand();
+  if (transmitter_ &&
+      !Step(result, *transmitter_, "tx", end.opcode, Frame(end), "stops the transmitter")) {
+    return false;
+  }
+  if (!Step(result, board_, "dut", end.opcode, Frame(end), "ends the test and reads the count")) {
+    return false;
+  }
+  const std::uint16_t packets = result.steps.back().packets.value_or(0);
+  result.segments.push_back(Segment{dwell, packets});
+  result.received += packets;
+  return true;
+}
+
+ChannelResult Sweep::RunChannel(int channel, std::size_t index) {
+  ChannelResult result;
+  result.channel = channel;
+  result.direction = spec_.direction;
+  const Command end = TestEndCommand();
+  // Whatever an earlier run left going is stopped first; a board with nothing running may
+  // answer with an error status, which is fine here.
+  if (transmitter_ &&
+      !Step(result, *transmitter_, "tx", end.opcode, Frame(end), "clears an earlier test", true)) {
+    return result;
+  }
+  if (!Step(result, board_, "dut", end.opcode, Frame(end), "clears an earlier test", true)) {
+    return result;
+  }
+  result.steps.back().packets.reset();  // not this channel's count
+  if (transmitter_) result.steps[0].packets.reset();
+  for (std::size_t s = 0; s < segments_.size(); ++s) {
+    if (progress_) {
+      std::string line =
+          "ch " + std::to_string(channel) + " (" + std::to_string(ChannelMhz(channel)) +
+          " MHz): " + (spec_.direction == Direction::kReceiver ? "receiving" : "transmitting");
+      if (segments_.size() > 1) {
+        line += ", segment " + std::to_string(s + 1) + " of " + std::to_string(segments_.size());
+      }
+      progress_(line + ", " + Seconds(TimeLeft(index, s)) + " left");
+    }
+    if (!StartTests(result, channel)) return result;
+    board_.Wait(segments_[s]);
+    if (!EndTests(result, std::chrono::duration_cast<Millis>(segments_[s]))) return result;
+  }
+  Evaluate(result);
+  return result;
+}
+
+void Sweep::Evaluate(ChannelResult& result) const {
+  if (spec_.direction != Direction::kReceiver) return;
+  if (spec_.expectedAuto) {
+    std::uint64_t sent = 0;
+    for (const Micros& segment : segments_) sent += PacketsIn(segment, spec_.packetInterval);
+    result.expected = sent;
+  } else {
+    result.expected = spec_.expected;
+  }
+  if (!result.expected || *result.expected == 0) return;
+  const std::uint64_t expected = *result.expected;
+  if (result.received > expected) {
+    result.outcome = ChannelOutcome::kPerFailed;
+    result.reason = "more packets received (" + std::to_string(result.received) +
+                    ") than the tester sent (" + std::to_string(expected) + ")";
+    return;
+  }
+  const auto lost = static_cast<std::uint32_t>(expected - result.received);
+  const auto total = static_cast<std::uint32_t>(expected);
+  result.per = rf::Percent(lost, total);
+  result.success = rf::Percent(static_cast<std::uint32_t>(result.received), total);
+  if (!spec_.perLimit) return;
+  if (*result.per > *spec_.perLimit) {
+    result.outcome = ChannelOutcome::kPerFailed;
+    result.reason = "PER " + rf::FormatRate(*result.per, ".") + " above the limit of " +
+                    rf::FormatRate(*spec_.perLimit, ".");
+  } else {
+    result.outcome = ChannelOutcome::kPassed;
+  }
+}
+
+}  // namespace runner

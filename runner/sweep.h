@@ -1,0 +1,64 @@
+#pragma once
+// A channel sweep on one board, or on a receiving board with a second board transmitting:
+// for each channel LE Test End first (so no earlier test is left running), start, dwell,
+// LE Test End, record. A dwell that could wrap the 16-bit packet count is split into
+// segments whose counts are added up.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runner/hci_link.h"
+#include "runner/sweep_result.h"
+#include "runner/test_settings.h"
+#include "runner/test_timing.h"
+
+namespace runner {
+
+struct SweepSpec {
+  Direction direction = Direction::kReceiver;
+  TestSettings settings;
+  std::vector<int> channels;
+  Millis dwell{1000};
+  // The tester's packet interval: splits the dwell and gives --expected auto.
+  Micros packetInterval{625};
+  std::optional<std::uint64_t> expected;  // packets the tester sent per channel
+  bool expectedAuto = false;
+  std::optional<float> perLimit;  // percent
+  bool stopOnError = false;       // else a failed channel is recorded and the next one runs
+  Millis replyTimeout = kReplyTimeout;
+};
+
+// The interval of the test packets the settings describe (what --expected auto assumes).
+Micros PacketIntervalFor(const TestSettings& settings);
+
+// "ch 19: receiving, segment 2 of 3, 41 s left".
+using ProgressSink = std::function<void(const std::string&)>;
+
+class Sweep {
+ public:
+  // `transmitter` is the second board of a two-board run, or null.
+  Sweep(SweepSpec spec, HciLink& board, HciLink* transmitter, ProgressSink progress);
+
+  std::vector<ChannelResult> Run();
+
+ private:
+  ChannelResult RunChannel(int channel, std::size_t index);
+  bool Step(ChannelResult& result, HciLink& link, const char* board, std::uint16_t opcode,
+            const wire::Bytes& frame, const char* note, bool anyStatus = false);
+  bool StartTests(ChannelResult& result, int channel);
+  bool EndTests(ChannelResult& result, Millis dwell);
+  void Evaluate(ChannelResult& result) const;
+  Millis TimeLeft(std::size_t channelIndex, std::size_t segment) const;
+
+  SweepSpec spec_;
+  HciLink& board_;
+  HciLink* transmitter_;
+  ProgressSink progress_;
+  std::vector<Micros> segments_;
+};
+
+}  // namespace runner

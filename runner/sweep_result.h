@@ -1,0 +1,78 @@
+#pragma once
+// What a run found, board by board and channel by channel, for the reports and the exit
+// code.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runner/hci_link.h"
+#include "runner/test_settings.h"
+
+namespace runner {
+
+struct StepRecord {
+  std::string board{};    // "dut" (the board under test) or "tx" (the transmitting board)
+  std::string command{};  // e.g. "LE Test End"
+  std::uint16_t opcode = 0;
+  wire::Bytes sent{};
+  std::vector<wire::Bytes> received{};
+  std::optional<std::uint8_t> status{};    // none: no reply
+  std::optional<std::uint16_t> packets{};  // LE Test End's count
+  std::string note{};                      // why this step matters, e.g. "clears an earlier test"
+  Millis at{0};
+  Millis took{0};
+};
+
+enum class ChannelOutcome {
+  kMeasured,   // done; no limit to pass or fail
+  kPassed,     // PER within --per-limit
+  kPerFailed,  // PER above --per-limit, or more packets than expected
+  kRejected,   // a command was answered with a non-zero status
+  kNoReply,    // a command got no reply within the timeout
+  kBadReply,   // a reply without the fields it must have
+};
+
+struct Segment {
+  Millis dwell{0};
+  std::uint16_t packets = 0;
+};
+
+struct ChannelResult {
+  int channel = 0;
+  Direction direction = Direction::kReceiver;
+  std::vector<Segment> segments{};
+  std::uint64_t received = 0;
+  std::optional<std::uint64_t> expected{};
+  std::optional<float> per{};      // percent, as the window computes it
+  std::optional<float> success{};  // percent
+  ChannelOutcome outcome = ChannelOutcome::kMeasured;
+  std::string reason{};  // for any outcome but measured/passed
+  std::vector<StepRecord> steps{};
+};
+
+struct BoardResult {
+  std::string port{};
+  std::string txPort{};     // the transmitting board of a two-board run
+  std::string address{};    // from Read BD_ADDR, "" if not read
+  std::string portError{};  // the port could not be opened
+  std::vector<StepRecord> steps{};  // before the channels: Read BD_ADDR
+  std::vector<ChannelResult> channels{};
+};
+
+inline constexpr int kExitPassed = 0;
+inline constexpr int kExitPerFailed = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitPort = 3;
+inline constexpr int kExitNoReply = 4;
+inline constexpr int kExitRejected = 5;
+
+// The most serious finding over all boards: port, then no reply, then rejected, then PER.
+int ExitCodeFor(const std::vector<BoardResult>& boards);
+
+std::string_view OutcomeName(ChannelOutcome outcome);  // "passed", "per-failed", ...
+bool Failed(ChannelOutcome outcome);
+
+}  // namespace runner

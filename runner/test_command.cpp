@@ -1,0 +1,102 @@
+#include "runner/test_command.h"
+
+#include <stdexcept>
+
+#include "wire/command_frame.h"
+#include "wire/opcodes.h"
+
+namespace runner {
+namespace {
+
+constexpr std::uint8_t kPhy1M = 0x01;
+constexpr std::uint8_t kPhy2M = 0x02;
+constexpr std::uint8_t kPhyCodedS8 = 0x03;  // the receiver's only Coded value
+constexpr std::uint8_t kPhyCodedS2 = 0x04;
+
+std::uint16_t OpcodeFor(Direction direction, int version) {
+  if (direction == Direction::kReceiver) {
+    switch (version) {
+      case 1:
+        return wire::kOpLeReceiverTestV1;
+      case 2:
+        return wire::kOpLeReceiverTestV2;
+      default:
+        return wire::kOpLeReceiverTestV3;
+    }
+  }
+  switch (version) {
+    case 1:
+      return wire::kOpLeTransmitterTestV1;
+    case 2:
+      return wire::kOpLeTransmitterTestV2;
+    case 3:
+      return wire::kOpLeTransmitterTestV3;
+    default:
+      return wire::kOpLeTransmitterTestV4;
+  }
+}
+
+void AppendCte(wire::Bytes& p, const CteSettings& cte, bool receiver) {
+  p.push_back(cte.length);
+  p.push_back(static_cast<std::uint8_t>(cte.type));
+  if (receiver) p.push_back(cte.slotDurations);
+  p.push_back(static_cast<std::uint8_t>(cte.antennaIds.size()));
+  p.insert(p.end(), cte.antennaIds.begin(), cte.antennaIds.end());
+}
+
+}  // namespace
+
+std::uint8_t PhyByte(Direction direction, Phy phy) {
+  switch (phy) {
+    case Phy::k1M:
+      return kPhy1M;
+    case Phy::k2M:
+      return kPhy2M;
+    case Phy::kCodedS8:
+      return kPhyCodedS8;
+    case Phy::kCodedS2:
+      return direction == Direction::kReceiver ? kPhyCodedS8 : kPhyCodedS2;
+  }
+  return kPhy1M;
+}
+
+Command TestCommand(Direction direction, const TestSettings& s, int channel) {
+  Command command{OpcodeFor(direction, s.version), {}};
+  wire::Bytes& p = command.parameters;
+  p.push_back(static_cast<std::uint8_t>(channel));
+  if (direction == Direction::kReceiver) {
+    if (s.version >= 2) {
+      p.push_back(PhyByte(direction, s.phy));
+      p.push_back(static_cast<std::uint8_t>(s.modulation));
+    }
+    if (s.version >= 3) AppendCte(p, s.cte, true);
+    return command;
+  }
+  p.push_back(s.length);
+  p.push_back(s.payload);
+  if (s.version >= 2) p.push_back(PhyByte(direction, s.phy));
+  if (s.version >= 3) AppendCte(p, s.cte, false);
+  if (s.version >= 4) {
+    p.push_back(s.power.value_or(static_cast<std::uint8_t>(wire::kTxPowerMaximum)));
+  }
+  return command;
+}
+
+Command TestEndCommand() {
+  return {wire::kOpLeTestEnd, {}};
+}
+Command ResetCommand() {
+  return {wire::kOpReset, {}};
+}
+Command ReadBdAddrCommand() {
+  return {wire::kOpReadBdAddr, {}};
+}
+
+wire::Bytes Frame(const Command& command) {
+  // Checked settings never exceed the length byte: 7 fixed bytes, 75 IDs and the power.
+  const auto frame = wire::BuildCommand(command.opcode, command.parameters);
+  if (!frame) throw std::length_error("command parameters longer than 255 bytes");
+  return *frame;
+}
+
+}  // namespace runner

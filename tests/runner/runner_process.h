@@ -1,0 +1,30 @@
+#pragma once
+// The real ble-rf-run program, run to its end with a bound on the time it may take.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace runner::testing_support {
+
+struct RunOutput {
+  int exitCode = -1;  // -1: did not finish in time or crashed
+  std::string out;
+  std::string err;
+  std::chrono::milliseconds took{0};
+};
+
+RunOutput RunRunner(const std::vector<std::string>& args,
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(30'000));
+
+std::string ReadText(const std::string& path);
+
+// The H4 packets of a btsnoop file in order, with whether each was sent by the host.
+struct CapturedFrame {
+  bool sent = false;
+  std::vector<std::uint8_t> bytes;
+  bool operator==(const CapturedFrame&) const = default;
+};
+std::vector<CapturedFrame> ReadCapture(const std::string& path);
+
+}  // namespace runner::testing_support

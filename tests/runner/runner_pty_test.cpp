@@ -1,0 +1,394 @@
+// The real runner against simulated boards on pseudo terminals: what an engineer's script
+// sees (exit code, printed lines, reports, captures) and what the boards receive.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runner_process.h"
+#include "sim_process.h"
+
+namespace runner {
+namespace {
+
+using blesim::testing_support::SimProcess;
+using testing_support::ReadCapture;
+using testing_support::ReadText;
+using testing_support::RunOutput;
+using testing_support::RunRunner;
+using Bytes = std::vector<std::uint8_t>;
+using Args = std::vector<std::string>;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class RunnerOnPty : public testing::Test {
+ protected:
+  // Starts a simulated board; a test that dies must not leave it running for an hour.
+  const std::string& StartBoard(Args args) {
+    args.insert(args.end(), {"--lifetime-s", "60"});
+    sims_.push_back(std::make_unique<SimProcess>(args));
+    EXPECT_FALSE(sims_.back()->portPath().empty()) << "the simulated board did not start";
+    return sims_.back()->portPath();
+  }
+
+  std::string TempPath(const std::string& name) {
+    const std::string path =
+        ::testing::TempDir() + "runner_" + std::to_string(::getpid()) + "_" + name;
+    paths_.push_back(path);
+    return path;
+  }
+
+  QJsonObject ReadJson(const std::string& path) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(ReadText(path))).object();
+  }
+
+  void TearDown() override {
+    sims_.clear();
+    for (const std::string& path : paths_) std::remove(path.c_str());
+  }
+
+  std::vector<std::unique_ptr<SimProcess>> sims_;
+  std::vector<std::string> paths_;
+};
+
+QJsonArray Channels(const QJsonObject& report, int board = 0) {
+  return report["boards"].toArray()[board].toObject()["channels"].toArray();
+}
+
+// The counts per channel the board reports give the PER of each channel, and the one past
+// the limit gives exit code 1.
+TEST_F(RunnerOnPty, LowMidHighReceiverSweepGivesCountsPerAndExitCode) {
+  const std::string port = StartBoard({"--packets-per-channel", "0:1500,19:1490,39:0"});
+  const std::string report = TempPath("sweep.json");
+  const RunOutput run =
+      RunRunner({"sweep", "--port", port, "--channels", "low,mid,high", "--dwell", "200ms",
+                 "--expected", "1500", "--per-limit", "10", "--report", report});
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  const QJsonArray channels = Channels(ReadJson(report));
+  ASSERT_EQ(channels.size(), 3);
+  const struct {
+    int channel, received;
+    const char* per;
+    const char* outcome;
+  } expected[] = {{0, 1500, "0.00%", "passed"},
+                  {19, 1490, "0.67%", "passed"},
+                  {39, 0, "100.00%", "per-failed"}};
+  for (int i = 0; i < 3; ++i) {
+    const QJsonObject c = channels[i].toObject();
+    EXPECT_EQ(c["channel"].toInt(), expected[i].channel);
+    EXPECT_EQ(c["packets_received"].toInt(), expected[i].received);
+    EXPECT_EQ(c["per_text"].toString().toStdString(), expected[i].per);
+    EXPECT_EQ(c["outcome"].toString().toStdString(), expected[i].outcome);
+  }
+  EXPECT_TRUE(Contains(run.out, "ch 19 | 2440 MHz  rx  received 1490  expected 1500  PER 0.67%"))
+      << run.out;
+  EXPECT_TRUE(Contains(run.err, "ch 39 (2480 MHz): receiving")) << run.err;
+  const QJsonObject addressStep =
+      ReadJson(report)["boards"].toArray()[0].toObject()["steps"].toArray()[0].toObject();
+  EXPECT_EQ(addressStep["sent"].toString(), "01 09 10 00");
+  EXPECT_EQ(addressStep["received"].toArray()[0].toString(),
+            "04 0E 0A 01 09 10 00 01 30 47 DC 1B 00");
+}
+
+// A rejected start names its status; the other channels still run, unless told to stop.
+TEST_F(RunnerOnPty, ARejectedStepNamesItsStatusAndTheRunGoesOnOrStops) {
+  const std::string port = StartBoard({"--reject", "0x2033:0x12", "--packets", "5"});
+  const RunOutput goesOn =
+      RunRunner({"sweep", "--port", port, "--channels", "low,mid,high", "--dwell", "50ms"});
+  EXPECT_EQ(goesOn.exitCode, 5);
+  EXPECT_TRUE(Contains(goesOn.out,
+                       "rejected: LE Receiver Test v2 rejected: Invalid HCI Command "
+                       "Parameters (0x12)"))
+      << goesOn.out;
+  EXPECT_TRUE(Contains(goesOn.out, "ch 39 | 2480 MHz")) << goesOn.out;
+
+  const RunOutput stops = RunRunner({"sweep", "--port", port, "--channels", "low,mid,high",
+                                     "--dwell", "50ms", "--stop-on-error"});
+  EXPECT_EQ(stops.exitCode, 5);
+  EXPECT_TRUE(Contains(stops.out, "ch 0 | 2402 MHz")) << stops.out;
+  EXPECT_FALSE(Contains(stops.out, "ch 19 | 2440 MHz")) << stops.out;
+}
+
+TEST_F(RunnerOnPty, AMutedTestEndTimesOut) {
+  const std::string port = StartBoard({"--mute", "0x201F"});
+  const RunOutput run =
+      RunRunner({"sweep", "--port", port, "--channels", "5", "--dwell", "0", "--timeout", "300ms"});
+  EXPECT_EQ(run.exitCode, 4) << run.out << run.err;
+  EXPECT_TRUE(Contains(run.out, "no reply to LE Test End within 300 ms")) << run.out;
+  const RunOutput end = RunRunner({"end", "--port", port, "--timeout", "300ms"});
+  EXPECT_EQ(end.exitCode, 4);
+  EXPECT_TRUE(Contains(end.out, "LE Test End: no reply within 300 ms")) << end.out;
+}
+
+// At one packet every 10 us, a 1 s dwell is 100,000 packets: two segments, counts added.
+TEST_F(RunnerOnPty, ADwellPastTheCountLimitIsSplitAndSummed) {
+  const std::string port = StartBoard({"--packets", "40000", "--record", TempPath("split.bin")});
+  const std::string report = TempPath("split.json");
+  const RunOutput run =
+      RunRunner({"rx", "--port", port, "--channel", "mid", "--dwell", "1s", "--packet-interval-us",
+                 "10", "--expected", "auto", "--report", report});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(Contains(run.err, "split into 2 segments")) << run.err;
+  const QJsonObject channel = Channels(ReadJson(report))[0].toObject();
+  EXPECT_EQ(channel["segments"].toArray().size(), 2);
+  EXPECT_EQ(channel["packets_received"].toInt(), 80000);
+  EXPECT_EQ(channel["packets_expected"].toInt(), 100000);
+  EXPECT_EQ(channel["per_text"].toString(), "20.00%");
+  // The board saw: clear, then start and end twice.
+  const std::string record = ReadText(paths_[0]);
+  const std::string testEnd("\x01\x1F\x20\x00", 4);
+  std::size_t ends = 0;
+  for (auto at = record.find(testEnd); at != std::string::npos; at = record.find(testEnd, at + 1)) {
+    ++ends;
+  }
+  EXPECT_EQ(ends, 3U);
+}
+
+// A second board transmits while the first receives; the receiver starts first and the
+// transmitter stops first.
+TEST_F(RunnerOnPty, TwoBoardPer) {
+  const std::string receiver = StartBoard({"--packets-per-channel", "0:1580,39:1200"});
+  const std::string sentPath = TempPath("tx-board.bin");
+  const std::string transmitter = StartBoard({"--transmitter", "--record", sentPath});
+  const std::string report = TempPath("two.json");
+  const RunOutput run = RunRunner({"sweep", "--port", receiver, "--tx-port", transmitter,
+                                   "--channels", "0,39", "--dwell", "100ms", "--phy", "2m",
+                                   "--expected", "1600", "--per-limit", "20", "--report", report});
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  const QJsonObject json = ReadJson(report);
+  const QJsonArray channels = Channels(json);
+  EXPECT_EQ(channels[0].toObject()["per_text"].toString(), "1.25%");
+  EXPECT_EQ(channels[1].toObject()["per_text"].toString(), "25.00%");
+  EXPECT_EQ(json["boards"].toArray()[0].toObject()["tx_port"].toString().toStdString(),
+            transmitter);
+  std::vector<std::string> order;
+  for (const QJsonValue& step : channels[0].toObject()["steps"].toArray()) {
+    order.push_back(step["board"].toString().toStdString() + " " +
+                    step["opcode"].toString().toStdString());
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"tx 0x201F", "dut 0x201F", "dut 0x2033", "tx 0x2034",
+                                             "tx 0x201F", "dut 0x201F"}));
+  // The transmitting board was sent LE Transmitter Test v2 on each channel, 2M PHY.
+  const std::string sent = ReadText(sentPath);
+  EXPECT_TRUE(Contains(sent, std::string("\x01\x34\x20\x04\x00\x25\x00\x02", 8)));
+  EXPECT_TRUE(Contains(sent, std::string("\x01\x34\x20\x04\x27\x25\x00\x02", 8)));
+}
+
+TEST_F(RunnerOnPty, ThreeBoardsInParallelInOneReport) {
+  const std::vector<std::string> ports = {StartBoard({"--packets", "1000"}),
+                                          StartBoard({"--packets", "1100"}),
+                                          StartBoard({"--packets", "1200"})};
+  const std::string report = TempPath("three.json");
+  const std::string html = TempPath("three.html");
+  Args args = {"sweep",      "--channels", "low,mid,high", "--dwell", "300ms",
+               "--expected", "1200",       "--report",     report};
+  for (const std::string& port : ports) args.insert(args.end(), {"--port", port});
+  const RunOutput run = RunRunner(args);
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  const QJsonArray boards = ReadJson(report)["boards"].toArray();
+  ASSERT_EQ(boards.size(), 3);
+  for (int b = 0; b < 3; ++b) {
+    EXPECT_EQ(boards[b].toObject()["port"].toString().toStdString(), ports[b]);
+    for (const QJsonValue& channel : Channels(ReadJson(report), b)) {
+      EXPECT_EQ(channel["packets_received"].toInt(), 1000 + 100 * b);
+    }
+  }
+  // Side by side: every board started its first channel before the first board ended its
+  // last one.
+  const auto stepTime = [&](int board, int channel, int step) {
+    const QJsonArray steps =
+        Channels(ReadJson(report), board)[channel].toObject()["steps"].toArray();
+    return steps[step < 0 ? steps.size() + step : step].toObject()["at_ms"].toInt();
+  };
+  for (int b = 1; b < 3; ++b) EXPECT_LT(stepTime(b, 0, 0), stepTime(0, 2, -1));
+  args[8] = html;
+  EXPECT_EQ(RunRunner(args).exitCode, 0);
+  const std::string page = ReadText(html);
+  for (const std::string& port : ports) EXPECT_TRUE(Contains(page, "Board on " + port));
+}
+
+// A board that fills the line with its own events between replies: the replies are still
+// found, and what came besides them is kept in the step's record.
+TEST_F(RunnerOnPty, RepliesAreFoundAmongABoardsOwnEvents) {
+  const std::string port = StartBoard({"--stream-bps", "11520", "--packets", "1500"});
+  const std::string report = TempPath("stream.json");
+  const RunOutput run = RunRunner({"sweep", "--port", port, "--channels", "low,mid,high", "--dwell",
+                                   "200ms", "--expected", "1500", "--report", report});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  bool sawEvent = false;
+  for (const QJsonValue& channel : Channels(ReadJson(report))) {
+    EXPECT_EQ(channel["packets_received"].toInt(), 1500);
+    for (const QJsonValue& step : channel["steps"].toArray()) {
+      for (const QJsonValue& bytes : step["received"].toArray()) {
+        sawEvent = sawEvent || bytes.toString().startsWith("04 FF 1E");
+      }
+    }
+  }
+  EXPECT_TRUE(sawEvent);
+}
+
+std::vector<std::string> TsharkFields(const std::string& capture, const std::string& filter,
+                                      const std::vector<std::string>& fields) {
+  QStringList args = {
+      "-r", QString::fromStdString(capture), "-Y", QString::fromStdString(filter), "-T", "fields"};
+  for (const std::string& f : fields) args << "-e" << QString::fromStdString(f);
+  QProcess tshark;
+  tshark.start("tshark", args);
+  tshark.waitForFinished(20'000);
+  std::vector<std::string> values;
+  for (const QByteArray& v : tshark.readAllStandardOutput().trimmed().split('\t')) {
+    values.push_back(v.toStdString());
+  }
+  return values;
+}
+
+// Version 3 frames in the runner's capture, as Wireshark's decoder reads them.
+TEST_F(RunnerOnPty, Version3FramesDecodeInTsharkToTheGivenFields) {
+  QProcess probe;
+  probe.start("tshark", {"-v"});
+  if (!probe.waitForFinished(20'000) || probe.exitCode() != 0) {
+    GTEST_SKIP() << "tshark is not installed";
+  }
+  const std::string port = StartBoard({});
+  const std::string tx = TempPath("v3tx.btsnoop");
+  const std::string rx = TempPath("v3rx.btsnoop");
+  const std::string coded = TempPath("v3coded.btsnoop");
+  ASSERT_EQ(RunRunner({"tx", "--port", port, "--channel", "9", "--hci-version", "3", "--phy",
+                       "coded-s8", "--dwell", "0", "--capture", coded})
+                .exitCode,
+            0);
+  EXPECT_EQ(TsharkFields(coded, "bthci_cmd.opcode == 0x2050",
+                         {"bthci_cmd.tx_frequency", "bthci_cmd.phy", "bthci_cmd.cte_length"}),
+            (std::vector<std::string>{"9", "0x03", "0"}));
+  ASSERT_EQ(RunRunner({"tx",    "--port",       port,  "--channel",  "7",        "--hci-version",
+                       "3",     "--length",     "200", "--payload",  "10101010", "--phy",
+                       "2m",    "--cte-length", "20",  "--cte-type", "aod2",     "--antennas",
+                       "0,1,2", "--dwell",      "0",   "--capture",  tx})
+                .exitCode,
+            0);
+  ASSERT_EQ(RunRunner({"rx",  "--port",     port,  "--channel",    "8",      "--hci-version",
+                       "3",   "--phy",      "2m",  "--modulation", "stable", "--cte-length",
+                       "2",   "--cte-type", "aoa", "--slots",      "2",      "--antennas",
+                       "4,5", "--dwell",    "0",   "--capture",    rx})
+                .exitCode,
+            0);
+  EXPECT_EQ(TsharkFields(tx, "bthci_cmd.opcode == 0x2050",
+                         {"bthci_cmd.tx_frequency", "bthci_cmd.le_test_data_length",
+                          "bthci_cmd.le_test_payload", "bthci_cmd.phy", "bthci_cmd.cte_length",
+                          "bthci_cmd.cte_type", "bthci_cmd.antenna_switching_pattern_length",
+                          "bthci_cmd.antenna_id"}),
+            (std::vector<std::string>{"7", "200", "0x02", "0x02", "20", "0x02", "3", "0,1,2"}));
+  EXPECT_EQ(TsharkFields(rx, "bthci_cmd.opcode == 0x204f",
+                         {"bthci_cmd.rx_frequency", "bthci_cmd.phy", "bthci_cmd.modulation_index",
+                          "bthci_cmd.cte_length", "bthci_cmd.cte_type", "bthci_cmd.slot_durations",
+                          "bthci_cmd.antenna_switching_pattern_length", "bthci_cmd.antenna_id"}),
+            (std::vector<std::string>{"8", "0x02", "0x01", "2", "0x00", "0x02", "2", "4,5"}));
+}
+
+// tshark shows only the name of version 4 and "Unknown" for Coded S=2: the captured frames
+// are compared with frames typed byte by byte instead.
+TEST_F(RunnerOnPty, Version4AndCodedFramesInTheCaptureAreTheTypedBytes) {
+  const std::string port = StartBoard({});
+  const struct {
+    Args options;
+    Bytes frame;
+  } cases[] = {
+      {{"tx", "--channel", "39", "--hci-version", "4", "--power", "-127", "--phy", "s2"},
+       {0x01, 0x7B, 0x20, 0x08, 0x27, 0x25, 0x00, 0x04, 0x00, 0x00, 0x00, 0x81}},
+      {{"tx", "--channel", "0", "--hci-version", "4", "--power", "min", "--length", "255"},
+       {0x01, 0x7B, 0x20, 0x08, 0x00, 0xFF, 0x00, 0x01, 0x00, 0x00, 0x00, 0x7E}},
+      {{"tx", "--channel", "1", "--hci-version", "4", "--power", "max", "--phy", "coded-s8",
+        "--payload", "prbs15"},
+       {0x01, 0x7B, 0x20, 0x08, 0x01, 0x25, 0x03, 0x03, 0x00, 0x00, 0x00, 0x7F}},
+      {{"tx", "--channel", "2", "--phy", "s2", "--payload", "7"},
+       {0x01, 0x34, 0x20, 0x04, 0x02, 0x25, 0x07, 0x04}},
+      // The receiver's one Coded value, whichever coding the tester uses.
+      {{"rx", "--channel", "3", "--phy", "s2"}, {0x01, 0x33, 0x20, 0x03, 0x03, 0x03, 0x00}},
+  };
+  for (const auto& c : cases) {
+    const std::string capture = TempPath("typed.btsnoop");
+    Args args = c.options;
+    args.insert(args.end(), {"--port", port, "--dwell", "0", "--capture", capture});
+    const RunOutput run = RunRunner(args);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    std::vector<Bytes> sent;
+    for (const auto& frame : ReadCapture(capture)) {
+      if (frame.sent) sent.push_back(frame.bytes);
+    }
+    // Read BD_ADDR, clearing LE Test End, the test command, LE Test End.
+    ASSERT_EQ(sent.size(), 4U) << run.out;
+    EXPECT_EQ(sent[2], c.frame) << run.out;
+  }
+}
+
+// A value out of range is refused before anything goes to the board.
+TEST_F(RunnerOnPty, OutOfRangeValuesAreRefusedBeforeAnythingIsSent) {
+  const std::string record = TempPath("nothing.bin");
+  const std::string port = StartBoard({"--record", record});
+  const struct {
+    Args args;
+    const char* names;
+  } cases[] = {
+      {{"tx", "--channel", "40"}, "0 to 39"},
+      {{"tx", "--channel", "1", "--hci-version", "4", "--power", "21"}, "-127 to 20"},
+      {{"rx", "--channel", "1", "--hci-version", "4"}, "1 to 3"},
+      {{"tx", "--channel", "1", "--length", "256"}, "0 to 255"},
+      {{"tx", "--channel", "1", "--payload", "8"}, "0 to 7"},
+      {{"tx", "--channel", "1", "--hci-version", "3", "--cte-length", "21"}, "2 to 20"},
+      {{"sweep", "--per-limit", "5"}, "--per-limit needs --expected"},
+      {{"frobnicate"}, "unknown command"},
+  };
+  for (const auto& c : cases) {
+    Args args = c.args;
+    args.insert(args.end(), {"--port", port});
+    const RunOutput run = RunRunner(args);
+    EXPECT_EQ(run.exitCode, 2) << c.names;
+    EXPECT_TRUE(Contains(run.err, c.names)) << run.err;
+  }
+  EXPECT_TRUE(ReadText(record).empty());
+}
+
+TEST_F(RunnerOnPty, AMissingPortIsExitCode3) {
+  const RunOutput single = RunRunner({"reset", "--port", "/dev/no-such-board"});
+  EXPECT_EQ(single.exitCode, 3);
+  EXPECT_TRUE(Contains(single.err, "/dev/no-such-board")) << single.err;
+  const RunOutput sweep = RunRunner({"sweep", "--port", "/dev/no-such-board", "--dwell", "0"});
+  EXPECT_EQ(sweep.exitCode, 3);
+}
+
+TEST_F(RunnerOnPty, SingleCommandsPrintTheirReplies) {
+  const std::string port = StartBoard({"--bdaddr", "11:22:33:44:55:66", "--packets", "1490"});
+  EXPECT_TRUE(Contains(RunRunner({"addr", "--port", port}).out, "BD_ADDR 11:22:33:44:55:66"));
+  const RunOutput reset = RunRunner({"reset", "--port", port});
+  EXPECT_EQ(reset.exitCode, 0);
+  EXPECT_TRUE(Contains(reset.out, "< 04 0E 04 01 03 0C 00")) << reset.out;
+  const RunOutput end = RunRunner({"end", "--port", port, "--expected", "1500"});
+  EXPECT_TRUE(Contains(end.out, "packets received 1490\npackets lost 10\nPER 0.67%")) << end.out;
+  const RunOutput raw = RunRunner({"send", "--port", port, "01 09 10 00"});
+  EXPECT_EQ(raw.exitCode, 0);
+  EXPECT_TRUE(Contains(raw.out, "< 04 0E 0A 01 09 10 00 66 55 44 33 22 11")) << raw.out;
+}
+
+TEST_F(RunnerOnPty, HelpShowsEachCommandsOptionsAnExampleAndTheExitCodes) {
+  for (const char* command : {"reset", "addr", "tx", "rx", "end", "sweep", "send"}) {
+    const RunOutput help = RunRunner({command, "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(Contains(help.out, std::string("Example:\n  ble-rf-run ") + command)) << help.out;
+    EXPECT_TRUE(Contains(help.out, "5  a command was rejected")) << help.out;
+  }
+  EXPECT_TRUE(Contains(RunRunner({"sweep", "--help"}).out, "--per-limit"));
+  EXPECT_EQ(RunRunner({"--version"}).out, std::string("ble-rf-run ") + RUNNER_VERSION + "\n");
+}
+
+}  // namespace
+}  // namespace runner

@@ -1,0 +1,181 @@
+// The sweep's order of commands, its splitting and adding up, its PER and its handling of
+// refusals and silence, against scripted boards.
+
+#include "runner/sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "link/per_statistics.h"
+#include "scripted_link.h"
+
+namespace runner {
+namespace {
+
+using testing_support::Answer;
+using testing_support::ScriptedLink;
+using Log = std::vector<std::string>;
+
+constexpr std::uint16_t kTestEnd = 0x201F;
+
+// A receiver that counts per channel: the channel is the frame's first parameter.
+struct CountingBoard {
+  std::map<int, std::uint16_t> counts;
+  int channel = -1;
+  Answer operator()(std::uint16_t opcode, const wire::Bytes& frame) {
+    if (opcode == kTestEnd) {
+      const Answer a{.silent = false, .status = 0, .packets = counts[channel]};
+      channel = -1;
+      return a;
+    }
+    channel = frame.at(4);
+    return {};
+  }
+};
+
+SweepSpec ReceiverSweep() {
+  SweepSpec spec;
+  spec.channels = {0, 19, 39};
+  spec.dwell = Millis(1000);
+  spec.packetInterval = Micros(625);
+  return spec;
+}
+
+TEST(Sweep, EndsStartsDwellsAndEndsOnEachChannel) {
+  Log log;
+  ScriptedLink board("dut", log, CountingBoard{{{0, 1600}, {19, 1590}, {39, 0}}});
+  SweepSpec spec = ReceiverSweep();
+  spec.expectedAuto = true;
+  spec.perLimit = 1.0F;
+  const auto results = Sweep(spec, board, nullptr, nullptr).Run();
+  ASSERT_EQ(results.size(), 3U);
+  EXPECT_EQ(log, (Log{"dut:201F", "dut:2033", "dut:wait 1000000", "dut:201F",  //
+                      "dut:201F", "dut:2033", "dut:wait 1000000", "dut:201F",  //
+                      "dut:201F", "dut:2033", "dut:wait 1000000", "dut:201F"}));
+  EXPECT_EQ(results[0].expected, 1600U);
+  EXPECT_EQ(results[1].received, 1590U);
+  // 10 of 1600 lost: the window's own function and rounding.
+  EXPECT_EQ(results[1].per, rf::Percent(10, 1600));
+  EXPECT_EQ(rf::FormatRate(*results[1].per, "."), "0.63%");
+  EXPECT_EQ(results[1].outcome, ChannelOutcome::kPassed);
+  EXPECT_EQ(results[2].outcome, ChannelOutcome::kPerFailed);
+  EXPECT_NE(results[2].reason.find("100.00%"), std::string::npos);
+  // The clearing LE Test End's count is not the channel's.
+  EXPECT_FALSE(results[0].steps[0].packets.has_value());
+}
+
+TEST(Sweep, SplitsADwellThatWouldWrapTheCountAndAddsTheSegments) {
+  Log log;
+  ScriptedLink board("dut", log, CountingBoard{{{19, 40'000}}});
+  SweepSpec spec = ReceiverSweep();
+  spec.channels = {19};
+  spec.dwell = Millis(1000);
+  spec.packetInterval = Micros(10);  // 100,000 packets a second
+  spec.expectedAuto = true;
+  std::vector<std::string> progress;
+  const auto results =
+      Sweep(spec, board, nullptr, [&](const std::string& line) { progress.push_back(line); }).Run();
+  ASSERT_EQ(results[0].segments.size(), 2U);
+  EXPECT_EQ(results[0].received, 80'000U);
+  EXPECT_EQ(results[0].expected, 100'000U);
+  EXPECT_EQ(log, (Log{"dut:201F", "dut:2033", "dut:wait 500000", "dut:201F", "dut:2033",
+                      "dut:wait 500000", "dut:201F"}));
+  ASSERT_FALSE(progress.empty());
+  EXPECT_NE(progress[0].find("split into 2 segments"), std::string::npos) << progress[0];
+}
+
+TEST(Sweep, TwoBoardsStartTheReceiverFirstAndStopTheTransmitterFirst) {
+  Log log;
+  ScriptedLink receiver("dut", log, CountingBoard{{{0, 1500}}});
+  ScriptedLink transmitter("tx", log, [](std::uint16_t, const wire::Bytes&) { return Answer{}; });
+  SweepSpec spec = ReceiverSweep();
+  spec.channels = {0};
+  spec.expected = 1500;
+  const auto results = Sweep(spec, receiver, &transmitter, nullptr).Run();
+  EXPECT_EQ(log, (Log{"tx:201F", "dut:201F", "dut:2033", "tx:2034", "dut:wait 1000000", "tx:201F",
+                      "dut:201F"}));
+  EXPECT_EQ(results[0].received, 1500U);
+  EXPECT_EQ(results[0].per, 0.0F);
+}
+
+TEST(Sweep, ARejectedStartNamesTheStatusAndTheNextChannelRuns) {
+  Log log;
+  ScriptedLink board("dut", log, [](std::uint16_t opcode, const wire::Bytes& frame) {
+    return Answer{
+        .silent = false,
+        .status = static_cast<std::uint8_t>(opcode == 0x2033 && frame[4] == 19 ? 0x12 : 0),
+        .packets = 7};
+  });
+  const auto results = Sweep(ReceiverSweep(), board, nullptr, nullptr).Run();
+  ASSERT_EQ(results.size(), 3U);
+  EXPECT_EQ(results[1].outcome, ChannelOutcome::kRejected);
+  EXPECT_EQ(results[1].reason,
+            "LE Receiver Test v2 rejected: Invalid HCI Command Parameters (0x12)");
+  EXPECT_EQ(results[2].outcome, ChannelOutcome::kMeasured);
+  EXPECT_EQ(results[2].received, 7U);
+  EXPECT_EQ(ExitCodeFor({BoardResult{.port = "p", .channels = results}}), kExitRejected);
+}
+
+TEST(Sweep, StopOnErrorEndsTheRunAtTheFirstSilence) {
+  Log log;
+  ScriptedLink board("dut", log, [](std::uint16_t opcode, const wire::Bytes&) {
+    return Answer{.silent = opcode == kTestEnd, .status = 0, .packets = 0};
+  });
+  SweepSpec spec = ReceiverSweep();
+  spec.stopOnError = true;
+  spec.replyTimeout = Millis(300);
+  const auto results = Sweep(spec, board, nullptr, nullptr).Run();
+  ASSERT_EQ(results.size(), 1U);
+  EXPECT_EQ(results[0].outcome, ChannelOutcome::kNoReply);
+  EXPECT_EQ(results[0].reason, "no reply to LE Test End within 300 ms");
+}
+
+TEST(Sweep, AClearingTestEndMayBeRefused) {
+  Log log;
+  bool running = false;
+  // A board that refuses LE Test End with Command Disallowed while no test runs.
+  ScriptedLink board("dut", log, [&](std::uint16_t opcode, const wire::Bytes&) {
+    if (opcode != kTestEnd) {
+      running = true;
+      return Answer{};
+    }
+    const Answer a{
+        .silent = false, .status = static_cast<std::uint8_t>(running ? 0 : 0x0C), .packets = 3};
+    running = false;
+    return a;
+  });
+  SweepSpec spec = ReceiverSweep();
+  spec.channels = {5};
+  const auto results = Sweep(spec, board, nullptr, nullptr).Run();
+  EXPECT_EQ(results[0].outcome, ChannelOutcome::kMeasured);
+  EXPECT_EQ(results[0].received, 3U);
+}
+
+TEST(Sweep, MorePacketsThanSentFailsRatherThanGivingANegativeRate) {
+  Log log;
+  ScriptedLink board("dut", log, CountingBoard{{{0, 1700}}});
+  SweepSpec spec = ReceiverSweep();
+  spec.channels = {0};
+  spec.expected = 1600;
+  const auto results = Sweep(spec, board, nullptr, nullptr).Run();
+  EXPECT_EQ(results[0].outcome, ChannelOutcome::kPerFailed);
+  EXPECT_FALSE(results[0].per.has_value());
+}
+
+TEST(ExitCode, TheMostSeriousFindingWins) {
+  const auto board = [](std::vector<ChannelOutcome> outcomes, std::string portError = {}) {
+    BoardResult b{.port = "p", .portError = std::move(portError)};
+    for (ChannelOutcome o : outcomes) b.channels.push_back(ChannelResult{.outcome = o});
+    return b;
+  };
+  EXPECT_EQ(ExitCodeFor({board({ChannelOutcome::kPassed, ChannelOutcome::kMeasured})}), 0);
+  EXPECT_EQ(ExitCodeFor({board({ChannelOutcome::kPerFailed})}), 1);
+  EXPECT_EQ(ExitCodeFor({board({ChannelOutcome::kPerFailed, ChannelOutcome::kRejected})}), 5);
+  EXPECT_EQ(ExitCodeFor({board({ChannelOutcome::kRejected}), board({ChannelOutcome::kNoReply})}),
+            4);
+  EXPECT_EQ(ExitCodeFor({board({ChannelOutcome::kNoReply}), board({}, "cannot open")}), 3);
+}
+
+}  // namespace
+}  // namespace runner
