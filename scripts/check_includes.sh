@@ -24,9 +24,9 @@ forbid() {
 }
 
 qt='Q[A-Za-z]*[>/.]|Qt[A-Za-z]*/'
-forbid commands "app/|link/|tools/|tests/|$qt" "commands/ includes only itself and wire/"
-forbid link "app/|tools/|tests/|$qt" "link/ includes only itself, commands/ and wire/"
-forbid wire "app/|link/|commands/|tools/|tests/|$qt" "wire/ includes nothing of ours"
-forbid tools "app/|link/|commands/|wire/" "the simulated controller keeps its own tables"
+forbid commands "app/|link/|runner/|tools/|tests/|$qt" "commands/ includes only itself and wire/"
+forbid link "app/|runner/|tools/|tests/|$qt" "link/ includes only itself, commands/ and wire/"
+forbid wire "app/|link/|commands/|runner/|tools/|tests/|$qt" "wire/ includes nothing of ours"
+forbid tools "app/|link/|commands/|wire/|runner/" "the simulated controller keeps its own tables"
 
 exit $status
