@@ -5,6 +5,7 @@
 
 #include "commands/hci_commands.h"
 #include "commands/integer_text.h"
+#include "link/test_end_in_burst.h"
 
 namespace rf {
 namespace {
@@ -87,6 +88,7 @@ std::int32_t ValidatedTotal(Bench& bench) {
 void LabeledEdit1Change(Bench& bench) { ValidatedTotal(bench); }
 
 void EvaluateResult(Bench& bench, std::span<const std::uint8_t> burst) {
+  burst = TestEndReplyIn(burst);  // a stray byte must not cost a measured result
   const std::int32_t total = ValidatedTotal(bench);
   auto& form = bench.Form;
   if (!IsResult(burst, total)) {
