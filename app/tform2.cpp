@@ -2,6 +2,10 @@
 
 #include "app/log_view.h"
 
+#include <QDateTime>
+#include <QFileDialog>
+#include <QSplitter>
+
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -14,6 +18,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/decoded_view.h"
+#include "app/exchange_monitor.h"
 #include "app/handler_guard.h"
 #include "app/labeled_edit.h"
 #include "app/option_lists.h"
@@ -29,6 +35,7 @@
 #include "commands/rx_command.h"
 #include "commands/tx_command.h"
 #include "link/device_detection.h"
+#include "link/observed_port.h"
 #include "link/per_statistics.h"
 #include "link/port_toggle.h"
 #include "link/receive_capture.h"
@@ -149,7 +156,9 @@ TForm2::TForm2(QWidget* parent)
       Timer1(new app::QtTimer(rf::kBurstWindowMs, false, this)),
       Timer2(new app::QtTimer(rf::kProbePeriodMs, true, this)),
       Action1(new QAction(QString::fromUtf8(app::kAction1Caption), this)),
-      Bench_{rf::SharedState, *this, *VaComm1, *VaConfigDialog1, *Timer1, *Timer2} {
+      Exchange(new ExchangeMonitor(this)),
+      ObservedPort_(std::make_unique<rf::ObservedPort>(*VaComm1, *Exchange)),
+      Bench_{rf::SharedState, *this, *ObservedPort_, *VaConfigDialog1, *Timer1, *Timer2} {
   setWindowTitle(QString::fromUtf8(app::kWindowCaption));
   setFont(PixelFont(WindowFont(font()), geo::kDefaultFontPx));
 
@@ -282,17 +291,52 @@ void TForm2::CreateCommandBand() {
   Button7 = NewButton(Panel5, rf::kDetectIdleCaption, geo::kDetectRect);
 
   Panel6 = new QWidget(Panel2);
+  LogSplitter = new QSplitter(Qt::Horizontal, Panel6);
+  LogSplitter->setChildrenCollapsible(false);
+  auto* log_pane = new QWidget(LogSplitter);
   // The log may grow past its height; an operator must be able to scroll
   // back through it, so it alone keeps a vertical scroll bar. It keeps
   // received bursts as raw bytes and draws only what is visible, so a device
   // that floods the line cannot stall the window or exhaust memory.
-  Memo4 = new LogView(Panel6);
+  Memo4 = new LogView(log_pane);
   Edit1 = new QLineEdit(Panel6);
   Edit1->setFixedHeight(geo::kLastFrameHeight);
+
+  // The outcome of the last command sits right above the log, where the
+  // operator looks after pressing a button.
+  StatusLine = new QLabel(log_pane);
+  StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A long status must not widen the window; the whole text is in its tooltip.
+  StatusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  DecodedToggle = new QPushButton(tr("Decoded"), log_pane);
+  DecodedToggle->setCheckable(true);
+  DecodedToggle->setChecked(true);
+  DecodedToggle->setToolTip(tr("Show or hide the exchange in words"));
+  SaveLogButton = new QPushButton(tr("Save log..."), log_pane);
+  SaveCaptureButton = new QPushButton(tr("Save capture..."), log_pane);
+  auto* status_row = new QHBoxLayout;
+  status_row->setContentsMargins(0, 0, 0, 0);
+  status_row->addWidget(StatusLine, 1);
+  status_row->addWidget(DecodedToggle);
+  status_row->addWidget(SaveLogButton);
+  status_row->addWidget(SaveCaptureButton);
+  auto* pane_column = new QVBoxLayout(log_pane);
+  pane_column->setContentsMargins(0, 0, 0, 0);
+  pane_column->setSpacing(0);
+  pane_column->addLayout(status_row);
+  pane_column->addWidget(Memo4, 1);
+
+  Decoded = new DecodedView(LogSplitter);
+  LogSplitter->addWidget(log_pane);
+  LogSplitter->addWidget(Decoded);
+  LogSplitter->setStretchFactor(0, 1);
+  LogSplitter->setStretchFactor(1, 1);
+  Exchange->Attach(Decoded, StatusLine);
+
   auto* log_column = new QVBoxLayout(Panel6);
   log_column->setContentsMargins(0, 0, 0, 0);
   log_column->setSpacing(0);
-  log_column->addWidget(Memo4, 1);
+  log_column->addWidget(LogSplitter, 1);
   log_column->addWidget(Edit1);
 
   QHBoxLayout* row = NewRowLayout(Panel2);
@@ -335,6 +379,11 @@ void TForm2::ConnectEvents() {
   connect(VaComm1, &TVaComm::OnRxChar, this, &TForm2::VaComm1RxChar);
   connect(VaComm1, &TVaComm::PortLost, this, &TForm2::VaComm1PortLost);
   connect(Timer1, &app::QtTimer::OnTimer, this, &TForm2::Timer1Timer);
+  // After the burst's evaluation: what the stream parser still holds is decoded.
+  connect(Timer1, &app::QtTimer::OnTimer, Exchange, &ExchangeMonitor::EndBurst);
+  connect(DecodedToggle, &QPushButton::toggled, Decoded, &QWidget::setVisible);
+  connect(SaveLogButton, &QPushButton::clicked, this, [this] { SaveLogClick(); });
+  connect(SaveCaptureButton, &QPushButton::clicked, this, [this] { SaveCaptureClick(); });
   connect(Timer2, &app::QtTimer::OnTimer, this, &TForm2::Timer2Timer);
 }
 
@@ -471,6 +520,7 @@ void TForm2::SetText(rf::TextField field, std::string_view text) {
 
 void TForm2::AppendLine(rf::MemoId memo, std::string_view line) {
   if (memo == rf::MemoId::Memo4) {
+    LogTimes_.Add(QDateTime::currentMSecsSinceEpoch());
     Memo4->AppendLine(line);
   } else {
     MemoControl(memo)->appendPlainText(Utf8(line));
@@ -480,6 +530,7 @@ void TForm2::AppendLine(rf::MemoId memo, std::string_view line) {
 void TForm2::AppendHexLine(rf::MemoId memo, std::string_view prefix,
                            std::span<const std::uint8_t> bytes) {
   if (memo == rf::MemoId::Memo4) {
+    LogTimes_.Add(QDateTime::currentMSecsSinceEpoch());
     Memo4->AppendHexLine(prefix, bytes);
   } else {
     rf::FormView::AppendHexLine(memo, prefix, bytes);
@@ -488,6 +539,7 @@ void TForm2::AppendHexLine(rf::MemoId memo, std::string_view prefix,
 
 void TForm2::ClearLines(rf::MemoId memo) {
   if (memo == rf::MemoId::Memo4) {
+    LogTimes_.Clear();
     Memo4->Clear();
   } else {
     MemoControl(memo)->clear();
@@ -504,4 +556,43 @@ void TForm2::SetEnabled(rf::RadioGroupId group, bool enabled) {
 
 std::string TForm2::DecimalSeparator() const {
   return QLocale().decimalPoint().toStdString();
+}
+
+// Saving the session.
+
+void TForm2::SaveLogClick() {
+  const QString path = QFileDialog::getSaveFileName(this, tr("Save log"), QString(),
+                                                    tr("Text files (*.txt);;All files (*)"));
+  if (!path.isEmpty()) SaveLogTo(path);
+}
+
+void TForm2::SaveCaptureClick() {
+  const QString path = QFileDialog::getSaveFileName(
+      this, tr("Save capture"), QString(), tr("btsnoop captures (*.btsnoop *.log);;All files (*)"));
+  if (!path.isEmpty()) SaveCaptureTo(path);
+}
+
+void TForm2::SaveLogTo(const QString& path) {
+  WriteInBackground(
+      this, path, [log = Memo4->log(), times = LogTimes_.Times()] {
+        return TimestampedLog(log, times);
+      },
+      [this, path](const QString& error) { ReportSaved(path, error); });
+}
+
+void TForm2::SaveCaptureTo(const QString& path) {
+  WriteInBackground(
+      this, path, [recorder = Exchange->Session().Recorder()] {
+        const wire::Bytes bytes = recorder.Btsnoop();
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                          static_cast<qsizetype>(bytes.size()));
+      },
+      [this, path](const QString& error) { ReportSaved(path, error); });
+}
+
+void TForm2::ReportSaved(const QString& path, const QString& error) {
+  if (!error.isEmpty()) {
+    app::ReportHandlerError(tr("Could not save %1: %2").arg(path, error).toStdString());
+  }
+  emit FileSaved(path, error);
 }

@@ -9,6 +9,10 @@
 #include "commands/bench.h"
 #include "commands/form_view.h"
 
+#include <memory>
+
+#include "app/log_file.h"
+
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -17,6 +21,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class LogView;
+class DecodedView;
+class ExchangeMonitor;
+class QSplitter;
+namespace rf {
+class ObservedPort;
+}
 class TVaComm;
 class TVaConfigDialog;
 
@@ -85,6 +95,20 @@ class TForm2 : public QWidget, public rf::FormView {
   LogView* Memo4 = nullptr;         // communication log
   QLineEdit* Edit1 = nullptr;       // last frame sent
 
+  // Beside the log: the outcome of the last command, the exchange in words
+  // (hideable), and saving the session.
+  QSplitter* LogSplitter = nullptr;
+  QLabel* StatusLine = nullptr;
+  QPushButton* DecodedToggle = nullptr;
+  QPushButton* SaveLogButton = nullptr;
+  QPushButton* SaveCaptureButton = nullptr;
+  DecodedView* Decoded = nullptr;
+  ExchangeMonitor* Exchange = nullptr;
+
+  // Write in the background; FileSaved follows with an empty error on success.
+  void SaveLogTo(const QString& path);
+  void SaveCaptureTo(const QString& path);
+
   // Event handlers. `Sender` is the control that raised the event; no
   // handler uses it.
   void Action1Execute(QObject* Sender);
@@ -120,7 +144,14 @@ class TForm2 : public QWidget, public rf::FormView {
   void SetEnabled(rf::RadioGroupId group, bool enabled) override;
   std::string DecimalSeparator() const override;
 
+ signals:
+  void FileSaved(const QString& path, const QString& error);
+
  private:
+  void SaveLogClick();
+  void SaveCaptureClick();
+  void ReportSaved(const QString& path, const QString& error);
+
   void CreateHeadline();
   void CreateTransmitterBand();
   void CreateReceiverBand();
@@ -132,5 +163,7 @@ class TForm2 : public QWidget, public rf::FormView {
   QPlainTextEdit* MemoControl(rf::MemoId memo) const;
   app::RadioGroup* GroupControl(rf::RadioGroupId group) const;
 
+  std::unique_ptr<rf::ObservedPort> ObservedPort_;  // the port as the handlers see it
+  LogTimes LogTimes_;
   rf::Bench Bench_;
 };

@@ -85,7 +85,7 @@ std::string SeveritySymbol(Severity severity) {
     case Severity::Rejected:
       return "✖";
     case Severity::Unanswered:
-      return "⏱";
+      return "⊘";
     case Severity::Notice:
       return "⚠";
     case Severity::Normal:
@@ -96,7 +96,7 @@ std::string SeveritySymbol(Severity severity) {
 
 std::string FormatDecodedLine(const DecodedLine& line) {
   char time[32];
-  std::snprintf(time, sizeof time, "%8lld ms ",
+  std::snprintf(time, sizeof time, "%7lld ms ",
                 static_cast<long long>(line.at.count() / kMicrosPerMilli));
   std::string text = time;
   const std::string symbol = SeveritySymbol(line.severity);

@@ -25,7 +25,7 @@ struct DecodedLine {
 // "    1234 ms  → HCI_Reset (0x0C03)"; rejected, unanswered and notable lines
 // carry a symbol, so they stand out without colour.
 std::string FormatDecodedLine(const DecodedLine& line);
-// The symbol of a severity ("✖", "⏱", "⚠"), empty for normal lines.
+// The symbol of a severity ("✖", "⊘", "⚠"), empty for normal lines.
 std::string SeveritySymbol(Severity severity);
 
 // What a sent frame or received item means, the vendor single-carrier frames

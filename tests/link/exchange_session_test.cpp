@@ -65,7 +65,7 @@ TEST(ExchangeSession, RejectionAndTimeoutStandOutAndSetTheStatusLine) {
   ASSERT_EQ(reply.size(), 1U);
   EXPECT_EQ(reply[0].severity, Severity::Rejected);
   EXPECT_EQ(FormatDecodedLine(reply[0]),
-            "       5 ms ✖ ← HCI_Command_Complete for HCI_LE_Receiver_Test [v1] (0x201D): "
+            "      5 ms ✖ ← HCI_Command_Complete for HCI_LE_Receiver_Test [v1] (0x201D): "
             "0x12 Invalid HCI Command Parameters");
   ASSERT_TRUE(s.LastOutcome());
   EXPECT_EQ(s.LastOutcome()->text, "LE Receiver Test rejected: 0x12 Invalid HCI Command Parameters");
@@ -75,11 +75,11 @@ TEST(ExchangeSession, RejectionAndTimeoutStandOutAndSetTheStatusLine) {
   EXPECT_TRUE(s.Tick(2999ms).empty());
   const auto timeout = s.Tick(3s);
   ASSERT_EQ(timeout.size(), 1U);
-  EXPECT_EQ(FormatDecodedLine(timeout[0]), "    3000 ms ⏱ · no reply to LE Test End after 2 s");
+  EXPECT_EQ(FormatDecodedLine(timeout[0]), "   3000 ms ⊘ · no reply to LE Test End after 2 s");
   EXPECT_EQ(s.LastOutcome()->severity, Severity::Unanswered);
 
   const auto sent = s.Sent(Bytes{0x01, 0x03, 0x0C, 0x00}, 3500ms);
-  EXPECT_EQ(FormatDecodedLine(sent[0]), "    3500 ms   → HCI_Reset (0x0C03)");
+  EXPECT_EQ(FormatDecodedLine(sent[0]), "   3500 ms   → HCI_Reset (0x0C03)");
 }
 
 TEST(ExchangeRecorder, CaptureHoldsEveryPacketWithItsDirectionAndTime) {
