@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -50,6 +52,12 @@ constexpr int kPatternPrbs9 = 0;   // ComboBox3
 constexpr int kTestTypeFcc = 1;    // RadioGroup_Test_Type
 constexpr int kVersionV1 = 0;      // RadioGroup1
 constexpr int kPhy2M = 1;          // RadioGroup2
+
+// The status line above the log holds two lines of text; the hex log gets
+// the larger share of the log area, the decoded pane the rest.
+constexpr int kStatusLines = 2;
+constexpr int kLogPaneStretch = 3;
+constexpr int kDecodedPaneStretch = 2;
 
 QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -303,23 +311,29 @@ void TForm2::CreateCommandBand() {
   Edit1->setFixedHeight(geo::kLastFrameHeight);
 
   // The outcome of the last command sits right above the log, where the
-  // operator looks after pressing a button.
+  // operator looks after pressing a button. It wraps rather than widen the
+  // window; the whole text is also its tooltip.
   StatusLine = new QLabel(log_pane);
   StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  // A long status must not widen the window; the whole text is in its tooltip.
+  StatusLine->setWordWrap(true);
   StatusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  DecodedToggle = new QPushButton(tr("Decoded"), log_pane);
-  DecodedToggle->setCheckable(true);
-  DecodedToggle->setChecked(true);
-  DecodedToggle->setToolTip(tr("Show or hide the exchange in words"));
-  SaveLogButton = new QPushButton(tr("Save log..."), log_pane);
-  SaveCaptureButton = new QPushButton(tr("Save capture..."), log_pane);
+  StatusLine->setMinimumHeight(kStatusLines * StatusLine->fontMetrics().height());
+  // The pane and the saving live in one small menu, so the status line keeps
+  // the row's width.
+  SessionButton = new QToolButton(log_pane);
+  SessionButton->setText(tr("Session"));
+  SessionButton->setPopupMode(QToolButton::InstantPopup);
+  auto* session_menu = new QMenu(SessionButton);
+  DecodedAction = session_menu->addAction(tr("Decoded view"));
+  DecodedAction->setCheckable(true);
+  DecodedAction->setChecked(true);
+  SaveLogAction = session_menu->addAction(tr("Save log..."));
+  SaveCaptureAction = session_menu->addAction(tr("Save capture..."));
+  SessionButton->setMenu(session_menu);
   auto* status_row = new QHBoxLayout;
   status_row->setContentsMargins(0, 0, 0, 0);
   status_row->addWidget(StatusLine, 1);
-  status_row->addWidget(DecodedToggle);
-  status_row->addWidget(SaveLogButton);
-  status_row->addWidget(SaveCaptureButton);
+  status_row->addWidget(SessionButton, 0, Qt::AlignTop);
   auto* pane_column = new QVBoxLayout(log_pane);
   pane_column->setContentsMargins(0, 0, 0, 0);
   pane_column->setSpacing(0);
@@ -329,8 +343,8 @@ void TForm2::CreateCommandBand() {
   Decoded = new DecodedView(LogSplitter);
   LogSplitter->addWidget(log_pane);
   LogSplitter->addWidget(Decoded);
-  LogSplitter->setStretchFactor(0, 1);
-  LogSplitter->setStretchFactor(1, 1);
+  LogSplitter->setStretchFactor(0, kLogPaneStretch);
+  LogSplitter->setStretchFactor(1, kDecodedPaneStretch);
   Exchange->Attach(Decoded, StatusLine);
 
   auto* log_column = new QVBoxLayout(Panel6);
@@ -381,9 +395,9 @@ void TForm2::ConnectEvents() {
   connect(Timer1, &app::QtTimer::OnTimer, this, &TForm2::Timer1Timer);
   // After the burst's evaluation: what the stream parser still holds is decoded.
   connect(Timer1, &app::QtTimer::OnTimer, Exchange, &ExchangeMonitor::EndBurst);
-  connect(DecodedToggle, &QPushButton::toggled, Decoded, &QWidget::setVisible);
-  connect(SaveLogButton, &QPushButton::clicked, this, [this] { SaveLogClick(); });
-  connect(SaveCaptureButton, &QPushButton::clicked, this, [this] { SaveCaptureClick(); });
+  connect(DecodedAction, &QAction::toggled, Decoded, &QWidget::setVisible);
+  connect(SaveLogAction, &QAction::triggered, this, [this] { SaveLogClick(); });
+  connect(SaveCaptureAction, &QAction::triggered, this, [this] { SaveCaptureClick(); });
   connect(Timer2, &app::QtTimer::OnTimer, this, &TForm2::Timer2Timer);
 }
 

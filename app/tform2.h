@@ -24,6 +24,7 @@ class LogView;
 class DecodedView;
 class ExchangeMonitor;
 class QSplitter;
+class QToolButton;
 namespace rf {
 class ObservedPort;
 }
@@ -99,9 +100,10 @@ class TForm2 : public QWidget, public rf::FormView {
   // (hideable), and saving the session.
   QSplitter* LogSplitter = nullptr;
   QLabel* StatusLine = nullptr;
-  QPushButton* DecodedToggle = nullptr;
-  QPushButton* SaveLogButton = nullptr;
-  QPushButton* SaveCaptureButton = nullptr;
+  QToolButton* SessionButton = nullptr;  // its menu holds the three actions below
+  QAction* DecodedAction = nullptr;       // shows or hides the decoded pane
+  QAction* SaveLogAction = nullptr;
+  QAction* SaveCaptureAction = nullptr;
   DecodedView* Decoded = nullptr;
   ExchangeMonitor* Exchange = nullptr;
 

@@ -3,6 +3,9 @@
 // time it was added.
 #include <QDateTime>
 #include <QFile>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -17,12 +20,25 @@ namespace {
 
 using DecodedPaneTest = FormTest;
 
-TEST_F(DecodedPaneTest, TheToggleHidesAndShowsThePane) {
+// Opens the button's menu and clicks `action` in it, as an operator does.
+void PickFromMenu(QToolButton* button, QAction* action) {
+  QMenu* menu = button->menu();
+  auto* poll = new QTimer(button);
+  QObject::connect(poll, &QTimer::timeout, poll, [menu, action, poll] {
+    if (!menu->isVisible()) return;  // the menu's own loop has not shown it yet
+    poll->deleteLater();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+  });
+  poll->start(10);
+  QTest::mouseClick(button, Qt::LeftButton);  // returns when the menu has closed
+}
+
+TEST_F(DecodedPaneTest, TheSessionMenuHidesAndShowsThePane) {
   ASSERT_TRUE(form_->Decoded->isVisible());
-  Click(form_->DecodedToggle);
+  PickFromMenu(form_->SessionButton, form_->DecodedAction);
   EXPECT_FALSE(form_->Decoded->isVisible());
   EXPECT_TRUE(form_->Memo4->isVisible());
-  Click(form_->DecodedToggle);
+  PickFromMenu(form_->SessionButton, form_->DecodedAction);
   EXPECT_TRUE(form_->Decoded->isVisible());
 }
 
