@@ -12,16 +12,26 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/log_copy.h"
+
 namespace {
-// A reply after a quiet spell is shown almost at once; while lines keep
-// coming, faster than anyone reads them, the view is redrawn at most this
-// often, which keeps continuous traffic cheap.
-constexpr int kFirstRefreshMs = 30;
-constexpr int kSteadyRefreshMs = 200;
 constexpr int kTextMargin = 3;
+
+// Marks the scroll bar's moves as the view's own while it lives.
+class OwnScrolling {
+ public:
+  explicit OwnScrolling(bool& flag) : flag_(flag) { flag_ = true; }
+  ~OwnScrolling() { flag_ = false; }
+  OwnScrolling(const OwnScrolling&) = delete;
+  OwnScrolling& operator=(const OwnScrolling&) = delete;
+
+ private:
+  bool& flag_;
+};
 }  // namespace
 
-LogView::LogView(QWidget* parent, std::size_t max_lines) : QAbstractScrollArea(parent), log_(max_lines) {
+LogView::LogView(QWidget* parent, std::size_t max_lines)
+    : QAbstractScrollArea(parent), log_(max_lines) {
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   // Log lines are hex digits and plain captions: nothing to shape, and
   // shaping is most of what drawing them would cost.
@@ -33,7 +43,8 @@ LogView::LogView(QWidget* parent, std::size_t max_lines) : QAbstractScrollArea(p
   viewport()->setAutoFillBackground(true);
   setFocusPolicy(Qt::StrongFocus);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-    follow_ = value == verticalScrollBar()->maximum();
+    if (adjusting_) return;
+    follow_ = value >= verticalScrollBar()->maximum();
     viewport()->update();
   });
 }
@@ -52,39 +63,38 @@ void LogView::Clear() {
   log_.Clear();
   row_cache_.clear();
   shown_total_ = 0;
+  shown_dropped_ = 0;
   follow_ = true;
   Refresh();
 }
 
-QString LogView::toPlainText() const { return QString::fromStdString(log_.Text()); }
+QString LogView::toPlainText() const {
+  return QString::fromStdString(log_.Text());
+}
 
 void LogView::ScheduleRefresh() {
   if (refresh_pending_) return;
   refresh_pending_ = true;
-  const qint64 since = last_refresh_.isValid() ? last_refresh_.elapsed() : kSteadyRefreshMs;
-  const int delay = static_cast<int>(std::max<qint64>(kFirstRefreshMs, kSteadyRefreshMs - since));
+  const qint64 steady = delays_.steady.count();
+  const qint64 since = last_refresh_.isValid() ? last_refresh_.elapsed() : steady;
+  const auto delay = static_cast<int>(std::max<qint64>(delays_.first.count(), steady - since));
   QTimer::singleShot(delay, this, [this] { Refresh(); });
 }
 
 void LogView::Refresh() {
   refresh_pending_ = false;
   last_refresh_.start();
-  if (log_.LineCount() == 0) {
-    verticalScrollBar()->setRange(0, 0);
-    shown_total_ = 0;
-    viewport()->update();
-    return;
-  }
-  const int last = std::max(0, lineCount() - 1);
-  QScrollBar* bar = verticalScrollBar();
-  const bool follow = follow_;
+  const int top = KeptTop();
+  const int last_top = LastTop();
   {
-    const QSignalBlocker block(bar);
-    bar->setRange(0, last);
-    bar->setPageStep(std::max(1, viewport()->height() / std::max(1, fontMetrics().lineSpacing())));
-    if (follow) bar->setValue(last);
+    // Not blocked: the scroll area shows or hides the bar on the range's change.
+    const OwnScrolling own(adjusting_);
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, last_top);
+    bar->setPageStep(ViewRows());
+    bar->setValue(follow_ ? last_top : std::min(top, last_top));
   }
-  follow_ = follow;
+  shown_dropped_ = log_.Dropped();
 
   // While following a full view, new lines push the old ones up: move the
   // pixels and draw only the rows that came in, instead of the whole view.
@@ -93,7 +103,7 @@ void LogView::Refresh() {
   shown_total_ = total;
   const int row_height = std::max(1, fontMetrics().lineSpacing());
   const int view_rows = viewport()->height() / row_height;
-  if (follow && overfilled_ && added > 0 && added <= static_cast<std::uint64_t>(view_rows)) {
+  if (follow_ && overfilled_ && added > 0 && added <= static_cast<std::uint64_t>(view_rows)) {
     std::size_t rows = 0;
     const auto columns = static_cast<std::size_t>(Columns());
     for (std::size_t k = 0; k < added; ++k) {
@@ -107,6 +117,34 @@ void LogView::Refresh() {
   viewport()->update();
 }
 
+int LogView::KeptTop() const {
+  const int top = verticalScrollBar()->value();
+  const std::size_t dropped = log_.Dropped();
+  if (top <= 0 || dropped == shown_dropped_) return std::max(0, top);
+  // The same line by its number; the "dropped" line, when there is one, is line 0.
+  const std::uint64_t serial = shown_dropped_ == 0 ? top : shown_dropped_ + top - 1;
+  if (serial < dropped) return 1;  // it went too: the oldest kept line
+  return static_cast<int>(serial - dropped + 1);
+}
+
+int LogView::LastTop() const {
+  const int count = lineCount();
+  if (count == 0) return 0;
+  const auto columns = static_cast<std::size_t>(Columns());
+  int room = ViewRows();
+  int top = count;
+  while (top > 0) {
+    const auto rows = static_cast<int>(rf::WrappedRows(log_.LineLength(top - 1), columns));
+    if (rows > room) break;
+    room -= rows;
+    --top;
+  }
+  // A last line taller than the view is a page of its own.
+  return std::min(top, count - 1);
+}
+
+void LogView::scrollContentsBy(int, int) {}
+
 std::uint64_t LogView::TotalAppended() const {
   const std::size_t lines = log_.LineCount();
   return log_.Dropped() + (log_.Dropped() ? lines - 1 : lines);
@@ -115,6 +153,10 @@ std::uint64_t LogView::TotalAppended() const {
 int LogView::Columns() const {
   const int width = viewport()->width() - 2 * kTextMargin;
   return std::max(1, width / std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0'))));
+}
+
+int LogView::ViewRows() const {
+  return std::max(1, viewport()->height() / std::max(1, fontMetrics().lineSpacing()));
 }
 
 std::optional<std::uint64_t> LogView::Serial(std::size_t index) const {
@@ -144,6 +186,14 @@ const std::vector<QStaticText>& LogView::Rows(std::size_t index, int columns) {
   return row_cache_.emplace(*serial, std::move(rows)).first->second;
 }
 
+void LogView::KeepCached(std::size_t first, std::size_t last) {
+  const auto low = Serial(first), high = Serial(last);
+  if (low && high) {
+    row_cache_.erase(row_cache_.begin(), row_cache_.lower_bound(*low));
+    row_cache_.erase(row_cache_.upper_bound(*high), row_cache_.end());
+  }
+}
+
 void LogView::paintEvent(QPaintEvent* event) {
   // An empty log draws nothing and needs no font yet: loading the fixed font
   // would only lengthen start-up.
@@ -153,18 +203,39 @@ void LogView::paintEvent(QPaintEvent* event) {
     return;
   }
   QPainter painter(viewport());
-  const QFontMetrics fm = fontMetrics();
-  const int row_height = fm.lineSpacing();
+  painter.setPen(palette().color(QPalette::Text));
   const int columns = Columns();
-  const int height = viewport()->height();
   if (columns != cache_columns_) {
     row_cache_.clear();
     cache_columns_ = columns;
   }
+  // The scroll value names the top line; its maximum, the top line of the
+  // last page, which is drawn from the bottom up so that the newest line
+  // sits on the bottom edge.
+  const QScrollBar* bar = verticalScrollBar();
+  if (bar->value() >= bar->maximum()) {
+    PaintLastPage(painter, event->rect());
+  } else {
+    PaintFrom(static_cast<std::size_t>(std::max(0, bar->value())), painter, event->rect());
+  }
+}
 
-  // The scroll bar names the line shown at the bottom; walk back until the
-  // view is full, then draw top-down.
-  const auto bottom = static_cast<std::size_t>(std::clamp(verticalScrollBar()->value(), 0, lineCount() - 1));
+void LogView::PaintLastPage(QPainter& painter, const QRect& dirty) {
+  const int row_height = fontMetrics().lineSpacing();
+  const int columns = Columns();
+  const int height = viewport()->height();
+  // The newest line the last refresh showed: lines appended since are drawn
+  // by the next refresh, which scrolls by exactly their rows.
+  overfilled_ = false;
+  if (shown_total_ == 0) return;
+  const std::uint64_t shown_last = shown_total_ - 1;
+  const std::size_t dropped = log_.Dropped();
+  std::size_t bottom = log_.LineCount() - 1;
+  if (dropped == 0) {
+    bottom = std::min<std::size_t>(bottom, shown_last);
+  } else if (shown_last >= dropped) {
+    bottom = std::min<std::size_t>(bottom, shown_last - dropped + 1);
+  }
   std::vector<const QStaticText*> rows;
   std::size_t first = bottom;
   int needed = height / row_height + 1;
@@ -176,23 +247,35 @@ void LogView::paintEvent(QPaintEvent* event) {
     needed -= static_cast<int>(pieces.size());
     first = i;
   }
-  // Only the lines in view stay cached.
-  const auto low = Serial(first), high = Serial(bottom);
-  if (low && high) {
-    row_cache_.erase(row_cache_.begin(), row_cache_.lower_bound(*low));
-    row_cache_.erase(row_cache_.upper_bound(*high), row_cache_.end());
-  }
+  KeepCached(first, bottom);
 
   const int total = static_cast<int>(rows.size());
   overfilled_ = total * row_height > height;
   // Bottom-aligned when the rows overfill the view, top-aligned otherwise.
   int y = overfilled_ ? height - (total * row_height) : 0;
-  const QRect dirty = event->rect();
-  painter.setPen(palette().color(QPalette::Text));
   for (const QStaticText* row : rows) {
-    if (y + row_height > dirty.top() && y <= dirty.bottom()) painter.drawStaticText(kTextMargin, y, *row);
+    if (y + row_height > dirty.top() && y <= dirty.bottom())
+      painter.drawStaticText(kTextMargin, y, *row);
     y += row_height;
   }
+}
+
+void LogView::PaintFrom(std::size_t top, QPainter& painter, const QRect& dirty) {
+  const int row_height = fontMetrics().lineSpacing();
+  const int columns = Columns();
+  const int height = viewport()->height();
+  overfilled_ = false;
+  std::size_t last = top;
+  int y = 0;
+  for (std::size_t i = top; i < log_.LineCount() && y < height; ++i) {
+    for (const QStaticText& row : Rows(i, columns)) {
+      if (y + row_height > dirty.top() && y <= dirty.bottom())
+        painter.drawStaticText(kTextMargin, y, row);
+      y += row_height;
+    }
+    last = i;
+  }
+  KeepCached(top, last);
 }
 
 void LogView::resizeEvent(QResizeEvent* event) {
@@ -214,4 +297,9 @@ void LogView::contextMenuEvent(QContextMenuEvent* event) {
   menu.exec(event->globalPos());
 }
 
-void LogView::CopyAll() const { QApplication::clipboard()->setText(toPlainText()); }
+void LogView::CopyAll() {
+  // The copy holds the raw bytes, a third of the text's size; the text is
+  // rendered beside the window, which goes on answering meanwhile.
+  auto text = app::RenderLogText(log_, this, [this] { emit copyRendered(); });
+  QApplication::clipboard()->setMimeData(new app::PendingTextMimeData(std::move(text)));
+}

@@ -7,14 +7,23 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QStaticText>
+#include <chrono>
+#include <cstdint>
 #include <map>
 #include <optional>
-#include <vector>
-#include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "link/comm_log.h"
+
+// How soon appended lines are drawn: a line after a quiet spell within
+// `first`; while lines keep coming, faster than anyone reads them, at most
+// once per `steady`, which keeps continuous traffic cheap.
+struct LogRefreshDelays {
+  std::chrono::milliseconds first{30};
+  std::chrono::milliseconds steady{200};
+};
 
 class LogView : public QAbstractScrollArea {
   Q_OBJECT
@@ -25,24 +34,44 @@ class LogView : public QAbstractScrollArea {
   void AppendLine(std::string_view line);
   void AppendHexLine(std::string_view prefix, std::span<const std::uint8_t> bytes);
   void Clear();
+  void SetRefreshDelays(LogRefreshDelays delays) { delays_ = delays; }
 
   const rf::CommLog& log() const { return log_; }
   QString toPlainText() const;  // all kept lines, as a plain-text memo gives them
   int lineCount() const { return static_cast<int>(log_.LineCount()); }
+  // Appended lines wait for the next refresh to be drawn.
+  bool RefreshPending() const { return refresh_pending_; }
+
+ signals:
+  // The text of the last copy has been rendered; pasting it no longer waits.
+  void copyRendered();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // The view draws what the scroll value names itself; see Refresh.
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
   void ScheduleRefresh();
   void Refresh();
   int Columns() const;
-  void CopyAll() const;
+  int ViewRows() const;
+  // The top line of the last page: the first line from which the rest fit.
+  int LastTop() const;
+  // Where the line at the top when the view was last refreshed is now, old
+  // lines having gone since.
+  int KeptTop() const;
+  void CopyAll();
   // Lines appended since construction or Clear, dropped ones included.
   std::uint64_t TotalAppended() const;
+
+  void PaintLastPage(QPainter& painter, const QRect& dirty);
+  void PaintFrom(std::size_t top, QPainter& painter, const QRect& dirty);
+  // Drops cached rows of lines out of view.
+  void KeepCached(std::size_t first, std::size_t last);
 
   // The wrapped rows of a line, laid out once: shaping text is what painting
   // costs, and kept lines never change.
@@ -52,12 +81,17 @@ class LogView : public QAbstractScrollArea {
   std::optional<std::uint64_t> Serial(std::size_t index) const;
 
   rf::CommLog log_;
+  LogRefreshDelays delays_;
   std::map<std::uint64_t, std::vector<QStaticText>> row_cache_;
   int cache_columns_ = 0;
   std::vector<QStaticText> scratch_;
   bool refresh_pending_ = false;
   QElapsedTimer last_refresh_;
+  // Keep the newest line in view while the operator has not scrolled up.
   bool follow_ = true;
-  bool overfilled_ = false;       // the last paint had more rows than fit
-  std::uint64_t shown_total_ = 0;  // TotalAppended() at the last refresh  // keep the newest line in view while the operator has not scrolled up
+  // Set while the view itself moves the scroll bar, which is no scrolling by the operator.
+  bool adjusting_ = false;
+  bool overfilled_ = false;        // the last paint had more rows than fit
+  std::uint64_t shown_total_ = 0;  // TotalAppended() at the last refresh
+  std::size_t shown_dropped_ = 0;  // log_.Dropped() at the last refresh
 };

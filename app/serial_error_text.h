@@ -8,11 +8,16 @@ namespace serial {
 
 // `location` is the device's full system name ("/dev/ttyUSB0", "\\.\COM3").
 QString DeviceNotFoundText(const QString& location);
+// A refused permission ends with PermissionHintText() on a line of its own.
 QString CannotOpenText(const QString& location, int error_number);
+// How an operator gets access to the serial ports on Debian.
+QString PermissionHintText();
 QString SettingsRefusedText(int error_number);
 QString OutputBufferFullText();
 QString WriteFailedText(const QString& location, const QString& detail);
 QString PortLostText(const QString& location, QSerialPort::SerialPortError error);
+// The log's line for bytes that closing the port threw away unsent.
+QString UnsentBytesLine(qint64 count);
 
 // The system's description of an error number.
 QString SystemErrorDescription(int error_number);

@@ -3,11 +3,11 @@
 #include "app/log_view.h"
 
 #include <QDateTime>
-#include <QFileDialog>
 #include <QSplitter>
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,20 +17,28 @@
 #include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/decoded_view.h"
+#include "app/error_reporting_application.h"
 #include "app/exchange_monitor.h"
 #include "app/handler_guard.h"
 #include "app/labeled_edit.h"
+#include "app/log_view_accessible.h"
 #include "app/option_lists.h"
 #include "app/qt_timer.h"
 #include "app/radio_group.h"
+#include "app/serial_error_text.h"
+#include "app/translation.h"
 #include "app/tvacomm.h"
 #include "app/tvaconfigdialog.h"
 #include "app/widget_text.h"
 #include "app/window_geometry.h"
+#include "app/window_shortcuts.h"
 #include "app/window_texts.h"
 #include "commands/dispatch.h"
 #include "commands/rebuild_triggers.h"
@@ -65,7 +73,7 @@ QString Utf8(std::string_view text) {
 
 QString Lines(const auto& lines) {
   QStringList list;
-  for (const char* line : lines) list << QString::fromUtf8(line);
+  for (const char* line : lines) list << app::Tr(line);
   return list.join(QLatin1Char('\n'));
 }
 
@@ -95,9 +103,13 @@ void SetTextColor(QWidget* control, QPalette::ColorRole role, QRgb color) {
 }
 
 // Editable, read by its text; a typed text is never completed or added to
-// the list, so the builders see exactly what the operator typed.
-QComboBox* NewComboBox(QWidget* parent, const QRect& bounds, const QStringList& items) {
+// the list, so the builders see exactly what the operator typed. `name` says
+// what the list chooses: it has no caption of its own.
+QComboBox* NewComboBox(QWidget* parent, const QRect& bounds, const QStringList& items,
+                       const char* name) {
   auto* box = new QComboBox(parent);
+  box->setToolTip(app::Tr(name));
+  box->setAccessibleName(app::Tr(name));
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
   box->setCompleter(nullptr);
@@ -111,29 +123,34 @@ void SelectNone(QComboBox* box, const char* text) {
   box->setEditText(QString::fromUtf8(text));
 }
 
-QPlainTextEdit* NewMemo(QWidget* parent, Qt::ScrollBarPolicy vertical) {
+QPlainTextEdit* NewMemo(QWidget* parent, Qt::ScrollBarPolicy vertical, const char* name) {
   auto* memo = new QPlainTextEdit(parent);
+  // As in the platform's memo: Tab walks on to the next control, it types
+  // nothing into the instructions or the previews.
+  memo->setTabChangesFocus(true);
+  memo->setAccessibleName(app::Tr(name));
+  memo->setMinimumWidth(geo::kMemoMinimumWidth);
   memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo->setVerticalScrollBarPolicy(vertical);
   return memo;
 }
 
-QPushButton* NewButton(QWidget* parent, const char* caption, const QRect& bounds) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+QPushButton* NewButton(QWidget* parent, const QString& caption, const QRect& bounds) {
+  auto* button = new QPushButton(caption, parent);
   button->setGeometry(bounds);
   return button;
 }
 
 app::LabeledEdit* NewLabeledEdit(QWidget* parent, const char* label, int left, bool read_only) {
-  auto* edit = new app::LabeledEdit(QString::fromUtf8(label), parent);
+  auto* edit = new app::LabeledEdit(app::Tr(label), parent);
   edit->setGeometry(QRect(QPoint(left, geo::kPerFieldTop), geo::kPerFieldSize));
   edit->setReadOnly(read_only);
   return edit;
 }
 
 QGroupBox* NewBand(QWidget* parent, const char* caption, int height) {
-  auto* band = new QGroupBox(QString::fromUtf8(caption), parent);
+  auto* band = new QGroupBox(app::Tr(caption), parent);
   band->setFixedHeight(height);
   return band;
 }
@@ -167,7 +184,7 @@ TForm2::TForm2(QWidget* parent)
       Exchange(new ExchangeMonitor(this)),
       ObservedPort_(std::make_unique<rf::ObservedPort>(*VaComm1, *Exchange)),
       Bench_{rf::SharedState, *this, *ObservedPort_, *VaConfigDialog1, *Timer1, *Timer2} {
-  setWindowTitle(QString::fromUtf8(app::kWindowCaption));
+  setWindowTitle(app::Tr(app::kWindowCaption));
   setFont(PixelFont(WindowFont(font()), geo::kDefaultFontPx));
 
   auto* bands = new QVBoxLayout(this);
@@ -183,9 +200,12 @@ TForm2::TForm2(QWidget* parent)
   bands->addWidget(GroupBox2);
   bands->addWidget(GroupBox3);
   bands->addWidget(Panel2, 1);
+  // Below the layout's minimum, controls would overlap or leave the window.
+  bands->setSizeConstraint(QLayout::SetMinimumSize);
   resize(geo::kClientSize);
 
   ConnectEvents();
+  CreateShortcuts();
 }
 
 TForm2::~TForm2() {
@@ -194,8 +214,17 @@ TForm2::~TForm2() {
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
 }
 
+void TForm2::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Window managers honour the minimum size the window announces; a bare X
+  // server does not, and below it controls overlap. The window grows back.
+  if (event->size().expandedTo(minimumSize()) != event->size()) {
+    QTimer::singleShot(0, this, [this] { resize(size().expandedTo(minimumSize())); });
+  }
+}
+
 void TForm2::CreateHeadline() {
-  Panel1 = new QLabel(QString::fromUtf8(app::kHeadline), this);
+  Panel1 = new QLabel(app::Tr(app::kHeadline), this);
   Panel1->setFixedHeight(geo::kHeadlineHeight);
   Panel1->setAlignment(Qt::AlignCenter);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -207,20 +236,21 @@ void TForm2::CreateTransmitterBand() {
   GroupBox1 = NewBand(this, app::kTransmitterGroupCaption, geo::kTransmitterBandHeight);
   Panel3 = NewFixedPanel(GroupBox1, geo::kTransmitterPanelWidth, geo::kTestTypeRect.bottom() + 1);
 
-  RadioGroup_Test_Type = new app::RadioGroup(QString::fromUtf8(app::kTestTypeCaption),
-                                             app::TestTypeItems(), geo::kTestTypeColumns, Panel3);
+  RadioGroup_Test_Type = new app::RadioGroup(app::Tr(app::kTestTypeCaption), app::TestTypeItems(),
+                                             geo::kTestTypeColumns, Panel3);
   RadioGroup_Test_Type->setGeometry(geo::kTestTypeRect);
   RadioGroup_Test_Type->SetItemIndex(kTestTypeFcc);
 
-  ComboBox1 = NewComboBox(Panel3, geo::kTxChannelRect, app::TransmitChannelItems());
+  ComboBox1 =
+      NewComboBox(Panel3, geo::kTxChannelRect, app::TransmitChannelItems(), app::kTxChannelName);
   ComboBox1->setCurrentIndex(kTxChannel0x01);
-  ComboBox3 = NewComboBox(Panel3, geo::kPatternRect, app::PatternItems());
+  ComboBox3 = NewComboBox(Panel3, geo::kPatternRect, app::PatternItems(), app::kPatternName);
   ComboBox3->setCurrentIndex(kPatternPrbs9);
-  ComboBox4 = NewComboBox(Panel3, geo::kModeRect, app::ModeItems());
+  ComboBox4 = NewComboBox(Panel3, geo::kModeRect, app::ModeItems(), app::kModeName);
   SelectNone(ComboBox4, app::kInitialModeText);
-  ComboBox_TxPower = NewComboBox(Panel3, geo::kTxPowerRect, {});
+  ComboBox_TxPower = NewComboBox(Panel3, geo::kTxPowerRect, {}, app::kTxPowerName);
 
-  Memo1 = NewMemo(GroupBox1, Qt::ScrollBarAlwaysOff);
+  Memo1 = NewMemo(GroupBox1, Qt::ScrollBarAlwaysOff, app::kTxPreviewName);
   Memo1->setFont(PixelFont(font(), geo::kTxPreviewFontPx));
   SetTextColor(Memo1, QPalette::Text, geo::kNavy);
   Memo1->setPlainText(Lines(app::kInstructionLines));
@@ -233,10 +263,11 @@ void TForm2::CreateTransmitterBand() {
 void TForm2::CreateReceiverBand() {
   GroupBox2 = NewBand(this, app::kReceiverGroupCaption, geo::kReceiverBandHeight);
   Panel4 = NewFixedPanel(GroupBox2, geo::kReceiverPanelWidth, geo::kRxChannelRect.bottom() + 1);
-  ComboBox5 = NewComboBox(Panel4, geo::kRxChannelRect, app::ReceiveChannelItems());
+  ComboBox5 =
+      NewComboBox(Panel4, geo::kRxChannelRect, app::ReceiveChannelItems(), app::kRxChannelName);
   SelectNone(ComboBox5, app::kInitialRxChannelText);
 
-  Memo2 = NewMemo(GroupBox2, Qt::ScrollBarAlwaysOff);
+  Memo2 = NewMemo(GroupBox2, Qt::ScrollBarAlwaysOff, app::kRxPreviewName);
   Memo2->setFont(PixelFont(font(), geo::kRxPreviewFontPx));
   SetTextColor(Memo2, QPalette::Text, geo::kMaroon);
 
@@ -259,7 +290,7 @@ void TForm2::CreateResultBand() {
   // The reference text keeps its place and height; it takes the band's
   // width to the right of the PER group. Layout margins count from inside
   // the group's frame, the place from its outer edge.
-  Memo3 = NewMemo(GroupBox3, Qt::ScrollBarAlwaysOff);
+  Memo3 = NewMemo(GroupBox3, Qt::ScrollBarAlwaysOff, app::kReferenceName);
   Memo3->setFixedHeight(geo::kReferenceRect.height());
   Memo3->setPlainText(Lines(app::kReferenceLines));
   const QMargins frame = GroupBox3->contentsMargins();
@@ -276,27 +307,28 @@ void TForm2::CreateCommandBand() {
   Panel2 = new QWidget(this);
   Panel5 = NewFixedPanel(Panel2, geo::kCommandPanelWidth, geo::kDetectRect.bottom() + 1);
 
-  Button2 = NewButton(Panel5, rf::kOpenPortCaption,
+  Button2 = NewButton(Panel5, app::CoreText(QString::fromUtf8(rf::kOpenPortCaption)),
                       QRect(0, 0, geo::kCommandPanelWidth, geo::kPortButtonHeight));
-  Button1 = NewButton(Panel5, app::kResetCaption, geo::kResetRect);
-  Button6 = NewButton(Panel5, app::kReadMacCaption, geo::kReadMacRect);
-  Button3 = NewButton(Panel5, app::kStopCaption, geo::kStopRect);
-  Button5 = NewButton(Panel5, app::kClearCaption, geo::kClearRect);
-  Button4 = NewButton(Panel5, app::kSendCaption, geo::kSendRect);
+  Button1 = NewButton(Panel5, app::Tr(app::kResetCaption), geo::kResetRect);
+  Button6 = NewButton(Panel5, app::Tr(app::kReadMacCaption), geo::kReadMacRect);
+  Button3 = NewButton(Panel5, app::Tr(app::kStopCaption), geo::kStopRect);
+  Button5 = NewButton(Panel5, app::Tr(app::kClearCaption), geo::kClearRect);
+  Button4 = NewButton(Panel5, app::Tr(app::kSendCaption), geo::kSendRect);
   Button4->setFont(PixelFont(font(), geo::kSendFontPx, true));
   SetTextColor(Button4, QPalette::ButtonText, geo::kNavy);
 
-  RadioGroup1 = new app::RadioGroup(QString::fromUtf8(app::kHciVersionCaption),
-                                    app::HciVersionItems(), geo::kHciVersionColumns, Panel5);
+  RadioGroup1 = new app::RadioGroup(app::Tr(app::kHciVersionCaption), app::HciVersionItems(),
+                                    geo::kHciVersionColumns, Panel5);
   RadioGroup1->setGeometry(geo::kHciVersionRect);
   RadioGroup1->SetItemIndex(kVersionV1);
-  RadioGroup2 = new app::RadioGroup(QString::fromUtf8(app::kPhySelectCaption), app::PhyItems(),
+  RadioGroup2 = new app::RadioGroup(app::Tr(app::kPhySelectCaption), app::PhyItems(),
                                     geo::kPhySelectColumns, Panel5);
   RadioGroup2->setGeometry(geo::kPhySelectRect);
   RadioGroup2->SetItemIndex(kPhy2M);
   RadioGroup2->setEnabled(false);  // only V2 has a PHY choice
 
-  Button7 = NewButton(Panel5, rf::kDetectIdleCaption, geo::kDetectRect);
+  Button7 =
+      NewButton(Panel5, app::CoreText(QString::fromUtf8(rf::kDetectIdleCaption)), geo::kDetectRect);
 
   Panel6 = new QWidget(Panel2);
   LogSplitter = new QSplitter(Qt::Horizontal, Panel6);
@@ -306,8 +338,13 @@ void TForm2::CreateCommandBand() {
   // back through it, so it alone keeps a vertical scroll bar. It keeps
   // received bursts as raw bytes and draws only what is visible, so a device
   // that floods the line cannot stall the window or exhaust memory.
+  // It draws its own lines; its accessible interface gives a reader the text.
+  app::InstallLogViewAccessibility();
   Memo4 = new LogView(log_pane);
+  Memo4->setAccessibleName(app::Tr(app::kLogName));
+  Memo4->setMinimumHeight(geo::kLogMinimumHeight);
   Edit1 = new QLineEdit(Panel6);
+  Edit1->setAccessibleName(app::Tr(app::kLastFrameName));
   Edit1->setFixedHeight(geo::kLastFrameHeight);
 
   // The outcome of the last command sits right above the log, where the
@@ -358,15 +395,63 @@ void TForm2::CreateCommandBand() {
   row->addWidget(Panel6, 1);
 }
 
+void TForm2::CreateShortcuts() {
+  namespace keys = app::shortcuts;
+  const auto tip = [](const char* what, const QKeySequence& keys) {
+    return app::Tr(app::kTipWithShortcut)
+        .arg(app::Tr(what), keys.toString(QKeySequence::NativeText));
+  };
+  // A button's own shortcut would be replaced with every caption the logic
+  // sets; a window shortcut clicks the button as the mouse would, and does
+  // nothing while the button is disabled.
+  const struct {
+    QPushButton* button;
+    const char* what;
+    const QKeySequence& keys;
+  } commands[] = {
+      {Button2, app::kPortTip, keys::kPort},       {Button4, app::kSendTip, keys::kSend},
+      {Button3, app::kStopTip, keys::kStop},       {Button1, app::kResetTip, keys::kReset},
+      {Button6, app::kReadMacTip, keys::kReadMac}, {Button5, app::kClearTip, keys::kClearLog},
+  };
+  for (const auto& command : commands) {
+    QPushButton* button = command.button;
+    button->setToolTip(tip(command.what, command.keys));
+    auto* shortcut = new QShortcut(command.keys, this);
+    connect(shortcut, &QShortcut::activated, button, [button] {
+      if (button->isEnabled()) button->click();
+    });
+  }
+  Button7->setToolTip(app::Tr(app::kDetectTip));
+
+  auto* save = new QShortcut(keys::kSaveLog, this);
+  connect(save, &QShortcut::activated, this, &TForm2::SaveLog);
+  Memo4->setToolTip(tip(app::kSaveLogTip, keys::kSaveLog));
+}
+
+void TForm2::SaveLog() {
+  const QString path = QFileDialog::getSaveFileName(this, app::Tr(app::kSaveLogTitle), QString(),
+                                                    app::Tr(app::kSaveLogFilter));
+  if (!path.isEmpty()) SaveLogTo(path);
+}
+
 void TForm2::ConnectEvents() {
   connect(Action1, &QAction::triggered, this, [this] { Action1Execute(Action1); });
 
-  connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { ComboBox1Change(ComboBox1); });
-  connect(ComboBox3, &QComboBox::currentTextChanged, this, [this] { ComboBox3Change(ComboBox3); });
-  connect(ComboBox4, &QComboBox::currentTextChanged, this, [this] { ComboBox4Change(ComboBox4); });
-  connect(ComboBox_TxPower, &QComboBox::currentTextChanged, this,
-          [this] { ComboBox4Change(ComboBox_TxPower); });
-  connect(ComboBox5, &QComboBox::currentTextChanged, this, [this] { ComboBox5Change(ComboBox5); });
+  // A list's change event is the operator's: every pick, the pick of the item
+  // it already shows included (after another builder ran, that pick is how the
+  // operator asks for its frame again), and every edit of its text. A pick
+  // raises `activated` and no edit, an edit `textEdited` and no pick, so each
+  // runs the handler once; texts the program sets raise neither.
+  const std::pair<QComboBox*, void (TForm2::*)(QObject*)> lists[] = {
+      {ComboBox1, &TForm2::ComboBox1Change}, {ComboBox3, &TForm2::ComboBox3Change},
+      {ComboBox4, &TForm2::ComboBox4Change}, {ComboBox_TxPower, &TForm2::ComboBox4Change},
+      {ComboBox5, &TForm2::ComboBox5Change},
+  };
+  for (const auto& [box, handler] : lists) {
+    const auto change = [this, box, handler] { (this->*handler)(box); };
+    connect(box, &QComboBox::activated, this, change);
+    connect(box->lineEdit(), &QLineEdit::textEdited, this, change);
+  }
 
   connect(RadioGroup_Test_Type, &app::RadioGroup::OnClick, this,
           &TForm2::RadioGroup_Test_TypeClick);
@@ -392,11 +477,15 @@ void TForm2::ConnectEvents() {
 
   connect(VaComm1, &TVaComm::OnRxChar, this, &TForm2::VaComm1RxChar);
   connect(VaComm1, &TVaComm::PortLost, this, &TForm2::VaComm1PortLost);
+  // A certification log must not show as sent what never reached the device.
+  connect(VaComm1, &TVaComm::OutputDropped, this, [this](qint64 count) {
+    Memo4->AppendLine(serial::UnsentBytesLine(count).toStdString());
+  });
   connect(Timer1, &app::QtTimer::OnTimer, this, &TForm2::Timer1Timer);
   // After the burst's evaluation: what the stream parser still holds is decoded.
   connect(Timer1, &app::QtTimer::OnTimer, Exchange, &ExchangeMonitor::EndBurst);
   connect(DecodedAction, &QAction::toggled, Decoded, &QWidget::setVisible);
-  connect(SaveLogAction, &QAction::triggered, this, [this] { SaveLogClick(); });
+  connect(SaveLogAction, &QAction::triggered, this, &TForm2::SaveLog);
   connect(SaveCaptureAction, &QAction::triggered, this, [this] { SaveCaptureClick(); });
   connect(Timer2, &app::QtTimer::OnTimer, this, &TForm2::Timer2Timer);
 }
@@ -529,7 +618,8 @@ std::string TForm2::Text(rf::TextField field) const {
 }
 
 void TForm2::SetText(rf::TextField field, std::string_view text) {
-  app::SetWidgetText(FieldControl(field), Utf8(text));
+  // The logic keeps its own captions; the operator reads them translated.
+  app::SetWidgetText(FieldControl(field), app::CoreText(Utf8(text)));
 }
 
 void TForm2::AppendLine(rf::MemoId memo, std::string_view line) {
@@ -574,12 +664,6 @@ std::string TForm2::DecimalSeparator() const {
 
 // Saving the session.
 
-void TForm2::SaveLogClick() {
-  const QString path = QFileDialog::getSaveFileName(this, tr("Save log"), QString(),
-                                                    tr("Text files (*.txt);;All files (*)"));
-  if (!path.isEmpty()) SaveLogTo(path);
-}
-
 void TForm2::SaveCaptureClick() {
   const QString path = QFileDialog::getSaveFileName(
       this, tr("Save capture"), QString(), tr("btsnoop captures (*.btsnoop *.log);;All files (*)"));
@@ -591,7 +675,9 @@ void TForm2::SaveLogTo(const QString& path) {
       this, path, [log = Memo4->log(), times = LogTimes_.Times()] {
         return TimestampedLog(log, times);
       },
-      [this, path](const QString& error) { ReportSaved(path, error); });
+      [this, path](const QString& error) {
+        ReportSaved(path, error, app::Tr(app::kSaveLogFailed));
+      });
 }
 
 void TForm2::SaveCaptureTo(const QString& path) {
@@ -601,12 +687,12 @@ void TForm2::SaveCaptureTo(const QString& path) {
         return QByteArray(reinterpret_cast<const char*>(bytes.data()),
                           static_cast<qsizetype>(bytes.size()));
       },
-      [this, path](const QString& error) { ReportSaved(path, error); });
+      [this, path](const QString& error) {
+        ReportSaved(path, error, tr("Could not save the capture to %1: %2"));
+      });
 }
 
-void TForm2::ReportSaved(const QString& path, const QString& error) {
-  if (!error.isEmpty()) {
-    app::ReportHandlerError(tr("Could not save %1: %2").arg(path, error).toStdString());
-  }
+void TForm2::ReportSaved(const QString& path, const QString& error, const QString& failed) {
+  if (!error.isEmpty()) app::ReportHandlerError(failed.arg(path, error).toStdString());
   emit FileSaved(path, error);
 }

@@ -93,8 +93,8 @@ class TForm2 : public QWidget, public rf::FormView {
   app::RadioGroup* RadioGroup2 = nullptr;  // PHY
   QPushButton* Button7 = nullptr;          // single-carrier detection
   QWidget* Panel6 = nullptr;
-  LogView* Memo4 = nullptr;         // communication log
-  QLineEdit* Edit1 = nullptr;       // last frame sent
+  LogView* Memo4 = nullptr;    // communication log
+  QLineEdit* Edit1 = nullptr;  // last frame sent
 
   // Beside the log: the outcome of the last command, the exchange in words
   // (hideable), and saving the session.
@@ -107,7 +107,8 @@ class TForm2 : public QWidget, public rf::FormView {
   DecodedView* Decoded = nullptr;
   ExchangeMonitor* Exchange = nullptr;
 
-  // Write in the background; FileSaved follows with an empty error on success.
+  // Write in the background; FileSaved follows with an empty error on
+  // success. The log is written as shown, each line after its time.
   void SaveLogTo(const QString& path);
   void SaveCaptureTo(const QString& path);
 
@@ -146,19 +147,25 @@ class TForm2 : public QWidget, public rf::FormView {
   void SetEnabled(rf::RadioGroupId group, bool enabled) override;
   std::string DecimalSeparator() const override;
 
+  // Asks where to save the communication log and writes it there.
+  void SaveLog();
+
  signals:
   void FileSaved(const QString& path, const QString& error);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
-  void SaveLogClick();
   void SaveCaptureClick();
-  void ReportSaved(const QString& path, const QString& error);
+  void ReportSaved(const QString& path, const QString& error, const QString& failed);
 
   void CreateHeadline();
   void CreateTransmitterBand();
   void CreateReceiverBand();
   void CreateResultBand();
   void CreateCommandBand();
+  void CreateShortcuts();
   void ConnectEvents();
 
   QWidget* FieldControl(rf::TextField field) const;

@@ -3,9 +3,16 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSerialPortInfo>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+
+#ifndef _WIN32
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#endif
 
 #include "app/serial_error_text.h"
 #include "app/serial_line.h"
@@ -16,6 +23,10 @@ namespace {
 // means the device takes nothing (stopped by XOFF, stuck) and WriteBuf has to wait.
 constexpr qint64 kOutputQueueLimit = 4096;
 constexpr std::chrono::milliseconds kQueueWait{1000};
+// A frame of 8 bytes leaves within this at 600 baud and faster; a device that
+// holds the line longer has stopped taking bytes.
+constexpr std::chrono::milliseconds kCloseDrainWait{200};
+constexpr unsigned long kDrainPollMs = 5;
 
 // open() runs with a line every device accepts, so that a failing open() is about the
 // device itself; the real settings follow once it is open and are reported apart.
@@ -36,6 +47,44 @@ bool DeviceExists(const QString& location) {
   });
 #else
   return QFileInfo::exists(location);
+#endif
+}
+
+// The device a name stands for. QSerialPort holds a port by a lock named after
+// the name it opens, so a link (/dev/serial/by-id/..., any symlink) and the
+// device behind it would be two ports, both opened, and closing either would
+// lift the other's exclusive hold; the device itself has one name.
+QString DeviceBehind(const QString& location) {
+#ifdef _WIN32
+  return location;
+#else
+  const QString device = QFileInfo(location).canonicalFilePath();
+  return device.isEmpty() ? location : device;
+#endif
+}
+
+// Bytes written to the device but still in the system's output queue.
+qint64 SystemOutputQueue(qintptr handle) {
+#ifdef _WIN32
+  Q_UNUSED(handle);
+  return 0;
+#else
+  int queued = 0;
+  if (handle < 0 || ::ioctl(static_cast<int>(handle), TIOCOUTQ, &queued) != 0) return 0;
+  return queued;
+#endif
+}
+
+// Whether the device takes bytes now, so that handing them over cannot fail
+// for want of room.
+bool TakesBytesNow(qintptr handle) {
+#ifdef _WIN32
+  Q_UNUSED(handle);
+  return true;
+#else
+  if (handle < 0) return false;
+  pollfd out{static_cast<int>(handle), POLLOUT, 0};
+  return ::poll(&out, 1, 0) == 1 && (out.revents & POLLOUT) != 0;
 #endif
 }
 
@@ -93,7 +142,7 @@ void TVaComm::Open() {
   const auto line = serial::ToSerialLine(settings_);
   if (!line) Throw(serial::SettingsRefusedText(kInvalidSettingErrorNumber));
 
-  serial_->setPortName(location);
+  serial_->setPortName(DeviceBehind(location));
   serial_->setBaudRate(kNeutralBaudrate);
   serial_->setDataBits(QSerialPort::Data8);
   serial_->setParity(QSerialPort::NoParity);
@@ -115,6 +164,10 @@ void TVaComm::Open() {
   }
   ResetSession();
   ApplyLine(*line);
+  // What the device sent while no one listened (a late reply to the last
+  // session's command) would be taken for the start of the next reply and
+  // merge with it into one burst.
+  serial_->clear(QSerialPort::Input);
   opening_ = false;
 }
 
@@ -137,10 +190,33 @@ void TVaComm::ApplyLine(const serial::SerialLine& line) {
 
 void TVaComm::Close() {
   if (!Active()) return;
+  closing_ = true;
+  const qint64 unsent = DropUnsentOutput();
   serial_->close();
+  closing_ = false;
   // After close(): restoring the settings of a vanished device reports errors that
   // must not count against the next session.
   ResetSession();
+  if (unsent > 0) emit OutputDropped(unsent);
+}
+
+qint64 TVaComm::DropUnsentOutput() {
+  // What the device takes goes out: handed over now, and given the time a frame
+  // needs on the line. What it holds back would be thrown away by the close
+  // unseen (or keep a real port's close waiting for a device that never takes
+  // it); it is thrown away here, and counted.
+  const qintptr handle = serial_->handle();
+  if (serial_->bytesToWrite() > 0 && TakesBytesNow(handle)) serial_->flush();
+  QElapsedTimer draining;
+  draining.start();
+  while (SystemOutputQueue(handle) > 0 && draining.elapsed() < kCloseDrainWait.count()) {
+    QThread::msleep(kDrainPollMs);
+  }
+  const qint64 unsent = serial_->bytesToWrite() + SystemOutputQueue(handle) + refused_;
+  // Only then: on a pseudo terminal, discarding output also discards what the
+  // other side has not read yet, though it was sent.
+  if (unsent > 0) serial_->clear(QSerialPort::Output);
+  return unsent;
 }
 
 void TVaComm::ResetSession() {
@@ -151,19 +227,24 @@ void TVaComm::ResetSession() {
   delivery_scheduled_ = false;
   loss_pending_ = false;
   pending_loss_reason_.clear();
+  refused_ = 0;
 }
 
 int TVaComm::WriteBuf(const std::uint8_t* buf, int count) {
   if (!Active() || count <= 0) return 0;
-  if (loss_pending_) Throw(pending_loss_reason_);
-  WaitForQueueRoom(count);
+  // Once the device is known to be lost, the loss alone is reported (PortLost, one
+  // error box); these bytes are counted among those never sent.
+  if (loss_pending_ || !WaitForQueueRoom(count)) {
+    refused_ += count;
+    return 0;
+  }
   const qint64 queued = serial_->write(reinterpret_cast<const char*>(buf), count);
   if (queued != count) Throw(serial::WriteFailedText(SystemLocation(), serial_->errorString()));
   return count;
 }
 
-void TVaComm::WaitForQueueRoom(int count) {
-  if (serial_->bytesToWrite() + count <= kOutputQueueLimit) return;
+bool TVaComm::WaitForQueueRoom(int count) {
+  if (serial_->bytesToWrite() + count <= kOutputQueueLimit) return true;
   // waitForBytesWritten() reads too and raises readyRead; the hold keeps that from
   // reaching the program's handler while it is still inside WriteBuf.
   const RxHold hold(*this);
@@ -173,8 +254,9 @@ void TVaComm::WaitForQueueRoom(int count) {
     const qint64 left = kQueueWait.count() - waited.elapsed();
     if (left <= 0) Throw(serial::OutputBufferFullText());
     serial_->waitForBytesWritten(static_cast<int>(left));
-    if (loss_pending_) Throw(pending_loss_reason_);
+    if (loss_pending_) return false;
   }
+  return true;
 }
 
 bool TVaComm::ReadChar(std::uint8_t& ch) {
@@ -230,7 +312,7 @@ void TVaComm::ScheduleDelivery() {
 }
 
 void TVaComm::OnSerialError(QSerialPort::SerialPortError error) {
-  if (opening_ || loss_pending_ || !Active() || !serial::IsDeviceLoss(error)) return;
+  if (opening_ || closing_ || loss_pending_ || !Active() || !serial::IsDeviceLoss(error)) return;
   loss_pending_ = true;
   pending_loss_reason_ = serial::PortLostText(SystemLocation(), error);
   // Queued: closing from inside QSerialPort's own signal, or running the program's

@@ -39,13 +39,18 @@ class TVaComm : public QObject, public rf::CommPort {
   void OnRxChar(QObject* sender, int count);
   // The device vanished or refused bytes while open; the port is already closed.
   void PortLost(QString reason);
+  // Closing the port threw away `count` bytes handed to WriteBuf that the device
+  // never took (it held them back with XOFF, stopped reading, or vanished).
+  void OutputDropped(qint64 count);
 
  private:
   class RxHold;
 
   void ApplyLine(const serial::SerialLine& line);
   void ResetSession();
-  void WaitForQueueRoom(int count);
+  qint64 DropUnsentOutput();
+  // False when the device was lost meanwhile.
+  bool WaitForQueueRoom(int count);
   void TakeArrivedBytes();
   void DeliverReceived();
   void ReleaseRx();
@@ -61,6 +66,10 @@ class TVaComm : public QObject, public rf::CommPort {
   // Bumped by every open and close so that queued work of an earlier session is dropped.
   quint64 session_ = 0;
   bool opening_ = false;
+  // Errors raised while closing belong to no session.
+  bool closing_ = false;
+  // Bytes of writes refused because the device was already lost.
+  qint64 refused_ = 0;
   // While set, arriving bytes are only buffered; one delivery follows afterwards.
   bool holding_rx_ = false;
   bool delivery_owed_ = false;

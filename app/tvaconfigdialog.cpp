@@ -6,9 +6,9 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
-#include <QSerialPortInfo>
 #include <QVBoxLayout>
 
+#include "app/port_list.h"
 #include "app/tvacomm.h"
 #include "app/tvaconfigform.h"
 
@@ -24,15 +24,6 @@ void CentreOnScreen(QDialog& dialog) {
   dialog.move(frame.topLeft());
 }
 
-// The system names of the serial ports present, each once, in the system's order.
-QStringList PresentPortNames() {
-  QStringList names;
-  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-    if (!names.contains(info.portName())) names.append(info.portName());
-  }
-  return names;
-}
-
 }  // namespace
 
 TVaConfigDialog::TVaConfigDialog(TVaComm* comm, QWidget* parentWindow, QObject* parent)
@@ -40,9 +31,9 @@ TVaConfigDialog::TVaConfigDialog(TVaComm* comm, QWidget* parentWindow, QObject* 
 
 int TVaConfigDialog::Execute() {
   QDialog dialog(parent_window_);
-  dialog.setWindowTitle(QStringLiteral("COM port configuration"));
-  auto* form =
-      new TVaConfigForm(comm_->Settings(), PresentPortNames(), serial::kHostPortNaming, &dialog);
+  dialog.setWindowTitle(tr("COM port configuration"));
+  auto* form = new TVaConfigForm(comm_->Settings(), serial::PresentPorts(), serial::kHostPortNaming,
+                                 &dialog);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -55,7 +56,7 @@ constexpr int kFlowColumns = 3;
 template <typename T, std::size_t N>
 QGroupBox* MakeRadioGroup(const char* title, const std::array<Choice<T>, N>& choices, int columns,
                           QButtonGroup* group, QWidget* parent) {
-  auto* box = new QGroupBox(QString::fromLatin1(title), parent);
+  auto* box = new QGroupBox(QCoreApplication::translate("TVaConfigForm", title), parent);
   auto* grid = new QGridLayout(box);
   for (std::size_t i = 0; i < N; ++i) {
     auto* button = new QRadioButton(QString::fromLatin1(choices[i].text), box);
@@ -93,10 +94,21 @@ serial::FlowControl FlowOf(FlowChoice choice) {
   return serial::FlowControl{lines, lines, xon_xoff, xon_xoff};
 }
 
+QList<serial::PortDetails> NamesOnly(const QStringList& names) {
+  QList<serial::PortDetails> ports;
+  for (const QString& name : names) ports << serial::PortDetails{name, {}, {}, {}, {}};
+  return ports;
+}
+
 }  // namespace
 
 TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings, const QStringList& ports,
                              PortNaming naming, QWidget* parent)
+    : TVaConfigForm(settings, NamesOnly(ports), naming, parent) {}
+
+TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings,
+                             const QList<serial::PortDetails>& ports, PortNaming naming,
+                             QWidget* parent)
     : QWidget(parent),
       initial_(settings),
       naming_(naming),
@@ -107,7 +119,10 @@ TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings, const QString
       stopbits_group_(new QButtonGroup(this)),
       databits_group_(new QButtonGroup(this)),
       flow_group_(new QButtonGroup(this)) {
-  port_box_->addItems(ports);
+  for (const serial::PortDetails& port : ports) {
+    port_box_->addItem(serial::PortListText(port), port.name);
+  }
+  port_box_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   // Virtual ports (pseudo terminals, /dev/serial/by-id links) are not in the system's
   // list, so outside Windows a device path may be typed in.
   port_box_->setEditable(naming == PortNaming::kSystemName);
@@ -118,21 +133,23 @@ TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings, const QString
   connect(baud_box_, &QComboBox::currentIndexChanged, this, &TVaConfigForm::ShowUserBaudFor);
 
   auto* fields = new QFormLayout;
-  fields->addRow(QStringLiteral("COM port:"), port_box_);
+  fields->addRow(tr("COM port:"), port_box_);
   auto* baud_row = new QHBoxLayout;
   baud_row->addWidget(baud_box_);
   baud_row->addWidget(user_baud_box_);
-  fields->addRow(QStringLiteral("Baud rate:"), baud_row);
+  fields->addRow(tr("Baud rate:"), baud_row);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(fields);
-  layout->addWidget(MakeRadioGroup("Parity", kParityChoices, kParityColumns, parity_group_, this));
-  layout->addWidget(
-      MakeRadioGroup("Stop bits", kStopBitsChoices, kStopBitsColumns, stopbits_group_, this));
-  layout->addWidget(
-      MakeRadioGroup("Data bits", kDataBitsChoices, kDataBitsColumns, databits_group_, this));
-  layout->addWidget(MakeRadioGroup("Flow control", kFlowChoices, kFlowColumns, flow_group_, this));
+  layout->addWidget(MakeRadioGroup(QT_TRANSLATE_NOOP("TVaConfigForm", "Parity"), kParityChoices,
+                                   kParityColumns, parity_group_, this));
+  layout->addWidget(MakeRadioGroup(QT_TRANSLATE_NOOP("TVaConfigForm", "Stop bits"),
+                                   kStopBitsChoices, kStopBitsColumns, stopbits_group_, this));
+  layout->addWidget(MakeRadioGroup(QT_TRANSLATE_NOOP("TVaConfigForm", "Data bits"),
+                                   kDataBitsChoices, kDataBitsColumns, databits_group_, this));
+  layout->addWidget(MakeRadioGroup(QT_TRANSLATE_NOOP("TVaConfigForm", "Flow control"), kFlowChoices,
+                                   kFlowColumns, flow_group_, this));
 
   Fill(settings);
 }
@@ -148,7 +165,7 @@ void TVaConfigForm::Fill(const serial::PortSettings& s) {
 
 void TVaConfigForm::FillPort(const serial::PortSettings& s) {
   const QString chosen = serial::ChosenPortName(s, naming_);
-  const int index = chosen.isEmpty() ? -1 : port_box_->findText(chosen);
+  const int index = chosen.isEmpty() ? -1 : port_box_->findData(chosen);
   if (index >= 0) {
     port_box_->setCurrentIndex(index);
   } else if (naming_ == PortNaming::kSystemName && !chosen.isEmpty()) {
@@ -176,9 +193,9 @@ void TVaConfigForm::ShowUserBaudFor(int baud_index) {
 serial::PortSettings TVaConfigForm::Settings() const {
   serial::PortSettings s = initial_;
   if (naming_ == PortNaming::kComNumber) {
-    s.port_num = port_box_->count() > 0 ? serial::ComNumberFromName(port_box_->currentText()) : 0;
+    s.port_num = port_box_->count() > 0 ? serial::ComNumberFromName(ChosenPort()) : 0;
   } else {
-    s.port_name = port_box_->currentText().trimmed();
+    s.port_name = ChosenPort();
   }
   const int baud_index = baud_box_->currentIndex();
   s.baudrate =
@@ -189,4 +206,12 @@ serial::PortSettings TVaConfigForm::Settings() const {
   s.databits = Checked(databits_group_, kDataBitsChoices, s.databits);
   s.flow = FlowOf(Checked(flow_group_, kFlowChoices, FlowChoiceOf(s.flow)));
   return s;
+}
+
+QString TVaConfigForm::ChosenPort() const {
+  const int index = port_box_->currentIndex();
+  if (index >= 0 && port_box_->currentText() == port_box_->itemText(index)) {
+    return port_box_->itemData(index).toString();
+  }
+  return port_box_->currentText().trimmed();
 }

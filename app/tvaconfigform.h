@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "app/port_list.h"
 #include "app/port_settings.h"
 
 class QButtonGroup;
@@ -15,7 +16,11 @@ class TVaConfigForm : public QWidget {
   Q_OBJECT
 
  public:
-  // `ports`: the system names of the present ports, in the system's order.
+  // `ports`: the present ports, in the system's order. Each shows what the
+  // system knows of its adapter; choosing it chooses its system name.
+  TVaConfigForm(const serial::PortSettings& settings, const QList<serial::PortDetails>& ports,
+                serial::PortNaming naming, QWidget* parent = nullptr);
+  // Ports known by their system names only.
   TVaConfigForm(const serial::PortSettings& settings, const QStringList& ports,
                 serial::PortNaming naming, QWidget* parent = nullptr);
 
@@ -35,6 +40,8 @@ class TVaConfigForm : public QWidget {
   void FillPort(const serial::PortSettings& s);
   void FillBaudrate(const serial::PortSettings& s);
   void ShowUserBaudFor(int baud_index);
+  // The system name of the chosen item, or the text typed into the field.
+  QString ChosenPort() const;
 
   serial::PortSettings initial_;
   serial::PortNaming naming_;

@@ -53,6 +53,12 @@ inline constexpr QRect kPhySelectRect{3, 159, 377, 49};
 inline constexpr QRect kDetectRect{5, 214, 374, 35};
 inline constexpr int kLastFrameHeight = 21;  // Edit1
 
+// The previews and the reference text stay wide enough for a frame of the
+// largest size to read in two lines; with the fixed panels beside them this
+// sets the window's minimum width. The log keeps a few lines in view.
+inline constexpr int kMemoMinimumWidth = 240;
+inline constexpr int kLogMinimumHeight = 80;
+
 // Inside radio groups: the toolkit's default margins would not leave room
 // for the buttons at these heights.
 inline constexpr int kRadioMargin = 2;

@@ -1,7 +1,7 @@
 // Prints every figure of the benchmark in one run:
 //   rf-bench                    full run (20 MB flood, log up to 1e6 lines, 20 probes)
 //   rf-bench --quick            smaller figures for a smoke run
-//   rf-bench [--quick] NAME...  only the named sections: startup flood quiet log timers
+//   rf-bench [--quick] NAME...  only the named sections: startup flood quiet log copy timers
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   if (wanted("flood")) bench::RunFloodSection(quick ? 4'000'000 : 20'000'000);
   if (wanted("quiet")) bench::RunQuietLineSection(quick ? 2 : 5);
   if (wanted("log")) bench::RunLogSection(quick ? 100'000 : 1'000'000);
+  if (wanted("copy")) bench::RunCopySection(100'000);
   if (wanted("timers")) bench::RunTimerSection(quick ? 5 : 20);
   return 0;
 }

@@ -8,6 +8,7 @@ namespace bench {
 void RunFloodSection(std::size_t flood_bytes);
 void RunQuietLineSection(double seconds);
 void RunLogSection(std::size_t max_lines);
+void RunCopySection(std::size_t lines);
 void RunStartupSection(const char* self_path, int runs);
 void RunTimerSection(int probes);
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and starts the tool.
-#   scripts/run.sh          the tool alone
-#   scripts/run.sh --demo   the tool beside the simulated controller (no hardware needed);
-#                           the controller's port path is printed here, type it into the
-#                           "COM port:" field of the port dialog.
+#   scripts/run.sh [OPTIONS]         the tool alone; OPTIONS go to the tool (--lang en, --port PATH)
+#   scripts/run.sh --demo [SIM...]   the tool beside the simulated controller (no hardware
+#                                    needed); its port is already in the port dialog's field:
+#                                    press "打开串口", then OK. SIM options go to ble-sim.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -16,7 +16,7 @@ if [ "${1:-}" = "--demo" ]; then
   read -r port <&"${SIM[0]}"
   echo "Simulated controller listening on: $port"
   trap 'kill "$SIM_PID" 2>/dev/null || true' EXIT
-  "$BUILD_DIR/app/ble-rf-test"
+  "$BUILD_DIR/app/ble-rf-test" --port "$port" ${RFTEST_LANG:+--lang "$RFTEST_LANG"}
 else
-  exec "$BUILD_DIR/app/ble-rf-test"
+  exec "$BUILD_DIR/app/ble-rf-test" "$@"
 fi

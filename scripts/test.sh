@@ -13,6 +13,9 @@ else
   bash scripts/build.sh
 fi
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j 2 --timeout 300
+if [ "${RFTEST_SANITIZE:-0}" != "1" ]; then
+  bash scripts/check_deb.sh "$BUILD_DIR"
+fi
 if [ -x scripts/fuzz.sh ] && [ "${RFTEST_SKIP_FUZZ:-0}" != "1" ]; then
   FUZZ_SECONDS=${FUZZ_SECONDS:-15} bash scripts/fuzz.sh
 fi

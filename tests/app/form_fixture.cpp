@@ -7,6 +7,7 @@
 
 #include "app/radio_group.h"
 #include "commands/shared_state.h"
+#include "list_pick.h"
 
 void PrintTo(const QString& text, std::ostream* os) {
   *os << '"' << text.toStdString() << '"';
@@ -59,7 +60,7 @@ void ClickItem(app::RadioGroup* group, int index) {
 }
 
 void Pick(QComboBox* box, int index) {
-  box->setCurrentIndex(index);
+  PickWithMouse(box, index);
 }
 
 void Type(QLineEdit* edit, const QString& text) {

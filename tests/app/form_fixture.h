@@ -54,6 +54,7 @@ class FormTest : public ::testing::Test {
 // Operator actions, delivered as input events through the application object.
 void Click(QAbstractButton* button);
 void ClickItem(app::RadioGroup* group, int index);
+// Opens the list's popup and clicks the item.
 void Pick(QComboBox* box, int index);
 // Selects the whole text, then types `text` key by key (empty: deletes it).
 void Type(QLineEdit* edit, const QString& text);

@@ -22,6 +22,7 @@
 #include "app/tvaconfigform.h"
 #include "commands/shared_state.h"
 #include "event_loop_wait.h"
+#include "list_pick.h"
 
 void PrintTo(const QString& text, std::ostream* os) {
   *os << '"' << text.toStdString() << '"';
@@ -174,7 +175,7 @@ void Click(QAbstractButton* button) {
 void Choose(QComboBox* box, const QString& item) {
   const int index = box->findText(item);
   ASSERT_GE(index, 0) << "no item " << item.toStdString();
-  box->setCurrentIndex(index);
+  ASSERT_NO_FATAL_FAILURE(apptest::PickWithMouse(box, index));
   ASSERT_EQ(box->currentText(), item);
 }
 

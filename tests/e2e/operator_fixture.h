@@ -66,7 +66,7 @@ std::string Hex(const QByteArray& bytes);
 
 // Operator actions.
 void Click(QAbstractButton* button);
-// Picks the list item that reads `item`; its change event fires as for a user's pick.
+// Opens the list's popup and clicks the item that reads `item`.
 void Choose(QComboBox* box, const QString& item);
 
 }  // namespace e2e

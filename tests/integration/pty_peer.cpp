@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -37,6 +38,20 @@ PtyPeer::PtyPeer() {
 
 PtyPeer::~PtyPeer() {
   Close();
+}
+
+void PtyPeer::MakeLineRaw() {
+  const int port = ::open(path_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(port, 0) << std::strerror(errno);
+  termios line{};
+  bool made = ::tcgetattr(port, &line) == 0;
+  if (made) {
+    ::cfmakeraw(&line);
+    made = ::tcsetattr(port, TCSANOW, &line) == 0;
+  }
+  const int error = errno;
+  ::close(port);
+  ASSERT_TRUE(made) << std::strerror(error);
 }
 
 void PtyPeer::Write(const QByteArray& bytes) {

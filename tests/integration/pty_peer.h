@@ -19,6 +19,10 @@ class PtyPeer {
   QString Path() const { return path_; }
   bool IsOpen() const { return fd_ >= 0; }
 
+  // Raw line settings on the port's side. The line keeps what is written while no
+  // one has the port open (as a USB serial adapter keeps what its device sent);
+  // raw, it keeps it byte for byte, without echo or line editing.
+  void MakeLineRaw();
   void Write(const QByteArray& bytes);
   // Reads until `count` bytes have come or `timeout` has passed; returns what came.
   QByteArray ReadExactly(int count, std::chrono::milliseconds timeout);

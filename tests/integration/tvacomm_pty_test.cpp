@@ -10,6 +10,7 @@
 #include <chrono>
 #include <numeric>
 #include <string>
+#include <thread>
 
 #include "app/tvacomm.h"
 #include "pty_peer.h"
@@ -330,6 +331,91 @@ TEST_F(TVaCommOnPty, StoppedDeviceFillsTheQueueAndWriteGivesUpAfterOneSecond) {
   peer_.Write(QByteArray(1, kXon));
   const QByteArray got = peer_.ReadExactly(accepted * static_cast<int>(frame.size()), kArrival);
   EXPECT_EQ(got, frame.repeated(accepted));
+}
+
+// --- Input waiting before the open -------------------------------------------------
+
+TEST_F(TVaCommOnPty, InputThatArrivedWhileClosedIsNotDeliveredAfterTheOpen) {
+  ASSERT_NO_FATAL_FAILURE(peer_.MakeLineRaw());
+  OpenWith();
+  comm_.Close();
+  const QByteArray late_reply = Bytes({0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x03, 0x00});
+  peer_.Write(late_reply);
+  QTest::qWait(50);
+
+  OpenWith();
+  RxRecorder rx(comm_);
+  QTest::qWait(200);
+  EXPECT_EQ(rx.bytes.toHex(' '), QByteArray()) << "stale input was delivered";
+  peer_.Write("fresh");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes.size() >= 5; }, kArrivalMs));
+  QTest::qWait(50);
+  EXPECT_EQ(rx.bytes, QByteArray("fresh"));
+}
+
+// --- Output that never left ----------------------------------------------------------
+
+TEST_F(TVaCommOnPty, ClosingTellsHowManyHeldBackBytesWereNotSent) {
+  ASSERT_NO_FATAL_FAILURE(peer_.MakeLineRaw());  // no echo of what comes after the close
+  OpenWith(kXonXoff);
+  peer_.Write(QByteArray(1, kXoff));
+  QTest::qWait(50);
+  const QByteArray frame = Bytes({0x01, 0x34, 0x20, 0x04, 0x13, 0x25, 0x00, 0x01});
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Write(comm_, frame), frame.size());
+  QTest::qWait(50);  // the port tries to send them meanwhile
+
+  QSignalSpy dropped(&comm_, &TVaComm::OutputDropped);
+  comm_.Close();
+  ASSERT_EQ(dropped.count(), 1);
+  EXPECT_EQ(dropped.at(0).at(0).toLongLong(), 3 * frame.size());
+  peer_.Write(QByteArray(1, kXon));
+  EXPECT_EQ(peer_.ReadExactly(1, 300ms).toHex(' '), QByteArray()) << "dropped bytes still went out";
+}
+
+// Bytes the device takes are not dropped, not even when the port closes before
+// the event loop has run to send them.
+TEST_F(TVaCommOnPty, ClosingRightAfterAWriteSendsItAndReportsNothing) {
+  OpenWith();
+  QSignalSpy dropped(&comm_, &TVaComm::OutputDropped);
+  const QByteArray frame = Bytes({0x01, 0x03, 0x0C, 0x00});
+  EXPECT_EQ(Write(comm_, frame), frame.size());
+  comm_.Close();
+  EXPECT_EQ(peer_.ReadExactly(4, kArrival), frame);
+  EXPECT_EQ(dropped.count(), 0);
+}
+
+// A write that waits for room when the device vanishes: the loss is reported once,
+// by PortLost, and the bytes of the write count among those not sent.
+TEST_F(TVaCommOnPty, WriteCutShortByTheDevicesLossRaisesNoErrorOfItsOwn) {
+  OpenWith(kXonXoff);
+  peer_.Write(QByteArray(1, kXoff));
+  QTest::qWait(50);
+  const QByteArray frame = Bytes({0x01, 0x34, 0x20, 0x04, 0x13, 0x25, 0x00, 0x01});
+  constexpr int kFramesFillingTheQueue = 4096 / 8;
+  for (int i = 0; i < kFramesFillingTheQueue; ++i) ASSERT_EQ(Write(comm_, frame), frame.size());
+  QSignalSpy lost(&comm_, &TVaComm::PortLost);
+  QSignalSpy dropped(&comm_, &TVaComm::OutputDropped);
+
+  std::thread unplug([&] {
+    std::this_thread::sleep_for(200ms);
+    peer_.Close();
+  });
+  std::string error;
+  int written = -1;
+  try {
+    written = Write(comm_, frame);
+  } catch (const rf::CommError& e) {
+    error = e.what();
+  }
+  unplug.join();
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(written, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lost.count() > 0; }, kArrivalMs));
+  QTest::qWait(100);
+  EXPECT_EQ(lost.count(), 1);
+  EXPECT_FALSE(comm_.Active());
+  ASSERT_EQ(dropped.count(), 1);
+  EXPECT_EQ(dropped.at(0).at(0).toLongLong(), (kFramesFillingTheQueue + 1) * frame.size());
 }
 
 }  // namespace

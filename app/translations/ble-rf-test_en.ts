@@ -1,0 +1,337 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Radio certification tests of Bluetooth Low Energy devices over a serial port (HCI, UART framing).</source>
+        <translation>Radio certification tests of Bluetooth Low Energy devices over a serial port (HCI, UART framing).</translation>
+    </message>
+    <message>
+        <source>Put &lt;path&gt; into the port dialog&apos;s field (the port is opened only when you press OK).</source>
+        <translation>Put &lt;path&gt; into the port dialog&apos;s field (the port is opened only when you press OK).</translation>
+    </message>
+    <message>
+        <source>Language of the window: en or zh (default: zh, or en when LANGUAGE starts with en).</source>
+        <translation>Language of the window: en or zh (default: zh, or en when LANGUAGE starts with en).</translation>
+    </message>
+    <message>
+        <source>Unexpected argument: %1</source>
+        <translation>Unexpected argument: %1</translation>
+    </message>
+    <message>
+        <source>Unknown language &quot;%1&quot;: use en or zh.</source>
+        <translation>Unknown language &quot;%1&quot;: use en or zh.</translation>
+    </message>
+</context>
+<context>
+    <name>LogView</name>
+    <message>
+        <source>Copy all</source>
+        <translation>Copy all</translation>
+    </message>
+</context>
+<context>
+    <name>TForm2</name>
+    <message>
+        <source>FCC/CE/BQB 认证测试指令 Rev1.9</source>
+        <translation>FCC/CE/BQB Certification Test Commands Rev1.9</translation>
+    </message>
+    <message>
+        <source>FCC/CE/BQB 认证测试指令</source>
+        <translation>FCC/CE/BQB Certification Test Commands</translation>
+    </message>
+    <message>
+        <source>发射模式(TX)</source>
+        <translation>Transmitter (TX)</translation>
+    </message>
+    <message>
+        <source>接收模式（Rx）</source>
+        <translation>Receiver (Rx)</translation>
+    </message>
+    <message>
+        <source>Test Tpye</source>
+        <translation>Test Type</translation>
+    </message>
+    <message>
+        <source>HCI Version</source>
+        <translation>HCI Version</translation>
+    </message>
+    <message>
+        <source>PHY Select</source>
+        <translation>PHY Select</translation>
+    </message>
+    <message>
+        <source>总发包数</source>
+        <translation>Total sent</translation>
+    </message>
+    <message>
+        <source>收包数</source>
+        <translation>Received</translation>
+    </message>
+    <message>
+        <source>丢包数</source>
+        <translation>Lost</translation>
+    </message>
+    <message>
+        <source>错包率PER</source>
+        <translation>PER</translation>
+    </message>
+    <message>
+        <source>成功率</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>复位命令</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Read MAC</source>
+        <translation>Read MAC</translation>
+    </message>
+    <message>
+        <source>停止命令</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>发送命令</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>RF channel</source>
+        <translation>RF channel</translation>
+    </message>
+    <message>
+        <source>payload pattern</source>
+        <translation>payload pattern</translation>
+    </message>
+    <message>
+        <source>mode</source>
+        <translation>mode</translation>
+    </message>
+    <message>
+        <source>TX power</source>
+        <translation>TX power</translation>
+    </message>
+    <message>
+        <source>receive channel</source>
+        <translation>receive channel</translation>
+    </message>
+    <message>
+        <source>Open or close the serial port</source>
+        <translation>Open or close the serial port</translation>
+    </message>
+    <message>
+        <source>Send HCI Reset</source>
+        <translation>Send HCI Reset</translation>
+    </message>
+    <message>
+        <source>Read the device address (Read BD_ADDR)</source>
+        <translation>Read the device address (Read BD_ADDR)</translation>
+    </message>
+    <message>
+        <source>End the test (LE Test End) and show the packet error rate</source>
+        <translation>End the test (LE Test End) and show the packet error rate</translation>
+    </message>
+    <message>
+        <source>Clear the communication log</source>
+        <translation>Clear the communication log</translation>
+    </message>
+    <message>
+        <source>Send the command shown in the preview</source>
+        <translation>Send the command shown in the preview</translation>
+    </message>
+    <message>
+        <source>Detect a 4730A/D board for single-carrier mode</source>
+        <translation>Detect a 4730A/D board for single-carrier mode</translation>
+    </message>
+    <message>
+        <source>Save the communication log to a file</source>
+        <translation>Save the communication log to a file</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Transmitter command preview</source>
+        <translation>Transmitter command preview</translation>
+    </message>
+    <message>
+        <source>Receiver command preview</source>
+        <translation>Receiver command preview</translation>
+    </message>
+    <message>
+        <source>Reference replies</source>
+        <translation>Reference replies</translation>
+    </message>
+    <message>
+        <source>Communication log</source>
+        <translation>Communication log</translation>
+    </message>
+    <message>
+        <source>Last frame sent</source>
+        <translation>Last frame sent</translation>
+    </message>
+    <message>
+        <source>Headline</source>
+        <translation>Headline</translation>
+    </message>
+    <message>
+        <source>Save the communication log</source>
+        <translation>Save the communication log</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt);;All files (*)</source>
+        <translation>Text files (*.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Could not save the log to %1: %2</source>
+        <translation>Could not save the log to %1: %2</translation>
+    </message>
+    <message>
+        <source>4730AG/4730D 进入单 载波模式</source>
+        <translation>4730AG/4730D single-carrier mode</translation>
+    </message>
+    <message>
+        <source>(1) 连接好串口，打开串口，并按 &quot;检测4730A/D 单载波模式&quot;, 上位机时行检测</source>
+        <translation>(1) Open the port, press &quot;Detect 4730A/D ...&quot;; the tool</translation>
+    </message>
+    <message>
+        <source>状态，按键显示为 “等待设备</source>
+        <translation>polls and the button shows &quot;Waiting for the</translation>
+    </message>
+    <message>
+        <source>插入”。</source>
+        <translation>device&quot;.</translation>
+    </message>
+    <message>
+        <source>(2) 插入目标板，当“等待设备插入&quot;  变为 “设备已插入”，则可以开始 选择频点</source>
+        <translation>(2) Plug in the board; at &quot;Device inserted&quot; pick a channel</translation>
+    </message>
+    <message>
+        <source>，并发送指令 发送命令。</source>
+        <translation>and press Send.</translation>
+    </message>
+    <message>
+        <source>接收命令完成：04 0E 04 0B 1D 20 00  </source>
+        <translation>Receiver command done: 04 0E 04 0B 1D 20 00  </translation>
+    </message>
+    <message>
+        <source>结束命令：01 1F 20 00  </source>
+        <translation>End command: 01 1F 20 00  </translation>
+    </message>
+    <message>
+        <source>成功后返回( 04 0E 06 0A 1F 20 0C 00 00)</source>
+        <translation>Reply on success: (04 0E 06 0A 1F 20 0C 00 00)</translation>
+    </message>
+</context>
+<context>
+    <name>TVaConfigDialog</name>
+    <message>
+        <source>COM port configuration</source>
+        <translation>COM port configuration</translation>
+    </message>
+</context>
+<context>
+    <name>TVaConfigForm</name>
+    <message>
+        <source>COM port:</source>
+        <translation>COM port:</translation>
+    </message>
+    <message>
+        <source>Baud rate:</source>
+        <translation>Baud rate:</translation>
+    </message>
+    <message>
+        <source>Parity</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>Stop bits</source>
+        <translation>Stop bits</translation>
+    </message>
+    <message>
+        <source>Data bits</source>
+        <translation>Data bits</translation>
+    </message>
+    <message>
+        <source>Flow control</source>
+        <translation>Flow control</translation>
+    </message>
+</context>
+<context>
+    <name>rf</name>
+    <message>
+        <source>打开串口</source>
+        <translation>Open port</translation>
+    </message>
+    <message>
+        <source>检测4730A/D 单载波模式</source>
+        <translation>Detect 4730A/D single-carrier mode</translation>
+    </message>
+    <message>
+        <source>设备已插入</source>
+        <translation>Device inserted</translation>
+    </message>
+    <message>
+        <source>关闭串口 (</source>
+        <translation>Close port (</translation>
+    </message>
+    <message>
+        <source>等待设备插入...</source>
+        <translation>Waiting for the device...</translation>
+    </message>
+</context>
+<context>
+    <name>serial</name>
+    <message>
+        <source>S/N %1</source>
+        <translation>S/N %1</translation>
+    </message>
+    <message>
+        <source>reading from the device failed</source>
+        <translation>reading from the device failed</translation>
+    </message>
+    <message>
+        <source>writing to the device failed</source>
+        <translation>writing to the device failed</translation>
+    </message>
+    <message>
+        <source>the device was removed or stopped responding</source>
+        <translation>the device was removed or stopped responding</translation>
+    </message>
+    <message>
+        <source>Specified device not found (%1).</source>
+        <translation>Specified device not found (%1).</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open specified device %1 (Error %2, %3)</source>
+        <translation>Can&apos;t open specified device %1 (Error %2, %3)</translation>
+    </message>
+    <message>
+        <source>Serial ports belong to the dialout group: run &quot;sudo adduser $USER dialout&quot;, then log out and in again</source>
+        <translation>Serial ports belong to the dialout group: run &quot;sudo adduser $USER dialout&quot;, then log out and in again</translation>
+    </message>
+    <message>
+        <source>Error writing dcb (%1), %2</source>
+        <translation>Error writing dcb (%1), %2</translation>
+    </message>
+    <message>
+        <source>Output buffer is full. Please check comm status.</source>
+        <translation>Output buffer is full. Please check comm status.</translation>
+    </message>
+    <message>
+        <source>Error writing to %1: %2</source>
+        <translation>Error writing to %1: %2</translation>
+    </message>
+    <message>
+        <source>Connection to %1 lost: %2. The port has been closed.</source>
+        <translation>Connection to %1 lost: %2. The port has been closed.</translation>
+    </message>
+</context>
+</TS>

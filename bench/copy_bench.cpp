@@ -1,0 +1,160 @@
+// (c) copying a full log (100,000 lines): the longest stall of the event loop
+// while it is copied, the CPU time the window's thread spends in the copy
+// itself (which a loaded machine does not inflate), the time until its text is
+// ready, the memory the copy takes at its peak, and the time a paste takes
+// afterwards. The copy the
+// operator makes (Ctrl+C on the view) is set beside the synchronous copy the
+// view used to make: the whole text built on the window's thread and handed
+// to the clipboard as one string.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/log_view.h"
+#include "bench/clock_and_memory.h"
+#include "bench/sections.h"
+
+namespace bench {
+namespace {
+
+constexpr int kTickMs = 1;               // how often the loop is asked to answer
+constexpr int kSettleMs = 200;           // ticks before the copy starts
+constexpr std::size_t kShortReply = 7;   // a command's reply
+constexpr std::size_t kLongBurst = 330;  // a burst of a device streaming, ~1 KB of text
+
+// Peak resident memory since the last reset (VmHWM), and its reset.
+std::size_t PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmHWM:") {
+      std::size_t kb = 0;
+      status >> kb;
+      return kb * 1024;
+    }
+  }
+  return 0;
+}
+void ResetPeakResident() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+struct CopyFigures {
+  double longest_stall_ms = 0;
+  double ready_ms = 0;
+  double peak_growth = 0;
+  double paste_ms = 0;
+  double handler_cpu_ms = 0;  // the window thread's CPU time inside the copy itself
+};
+
+// Runs the event loop with a ticking timer, starts `copy` from inside it and
+// goes on until `ready` holds; then reads the clipboard's text as a paste does.
+CopyFigures Measure(const std::function<void()>& copy, const std::function<bool()>& ready,
+                    qsizetype expected_chars) {
+  QApplication::clipboard()->clear();
+  QCoreApplication::processEvents();
+  const std::size_t resident = ResidentBytes();
+  ResetPeakResident();
+
+  CopyFigures figures;
+  QEventLoop loop;
+  QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
+  ticker.setInterval(kTickMs);
+  Clock::time_point last = Clock::now();
+  Clock::time_point started{};
+  QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+    const Clock::time_point now = Clock::now();
+    if (started != Clock::time_point{}) {
+      figures.longest_stall_ms = std::max(figures.longest_stall_ms, Millis(now - last));
+      if (ready()) {
+        figures.ready_ms = Millis(now - started);
+        loop.quit();
+      }
+    }
+    last = now;
+  });
+  QTimer::singleShot(kSettleMs, &loop, [&] {
+    started = Clock::now();
+    const double cpu = ThreadCpuSeconds();
+    copy();
+    figures.handler_cpu_ms = (ThreadCpuSeconds() - cpu) * 1e3;
+  });
+  ticker.start();
+  loop.exec();
+
+  const auto paste_start = Clock::now();
+  const QString text = QApplication::clipboard()->mimeData()->text();
+  figures.paste_ms = Millis(Clock::now() - paste_start);
+  figures.peak_growth = static_cast<double>(PeakResidentBytes()) - static_cast<double>(resident);
+  if (text.size() != expected_chars) {
+    std::printf("  the copy is wrong: %lld characters instead of %lld\n",
+                static_cast<long long>(text.size()), static_cast<long long>(expected_chars));
+  }
+  return figures;
+}
+
+void Print(const char* what, const CopyFigures& f) {
+  std::printf(
+      "  %-42s longest stall %7.1f ms (window thread busy %6.1f ms), text ready after %7.1f ms,"
+      " peak memory +%s, paste %6.1f ms\n",
+      what, f.longest_stall_ms, f.handler_cpu_ms, f.ready_ms, Mb(f.peak_growth).c_str(),
+      f.paste_ms);
+}
+
+void Fill(LogView& view, std::size_t lines, std::size_t burst) {
+  const std::string sent = "send Rx cmd->01 1D 20 01 13 ";
+  std::vector<std::uint8_t> reply(burst);
+  for (std::size_t i = 0; i < burst; ++i) reply[i] = static_cast<std::uint8_t>(i);
+  for (std::size_t i = 0; i < lines; ++i) {
+    if (i % 2) {
+      view.AppendHexLine("Recv:", reply);
+    } else {
+      view.AppendLine(sent);
+    }
+  }
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+void RunCopySection(std::size_t lines) {
+  std::printf("\n(c) copying the whole log of %zu lines (a %d ms timer measures the event loop)\n",
+              lines, kTickMs);
+  for (const std::size_t burst : {kShortReply, kLongBurst}) {
+    LogView view(nullptr, lines);
+    view.resize(600, 400);
+    view.show();
+    Fill(view, lines, burst);
+    const qsizetype chars = view.toPlainText().size();
+    std::printf(" received lines of %zu bytes, %lld characters of text:\n", burst,
+                static_cast<long long>(chars));
+
+    Print("before: text built on the window's thread",
+          Measure([&] { QApplication::clipboard()->setText(view.toPlainText()); },
+                  [] { return true; }, chars));
+
+    bool rendered = false;
+    QObject::connect(&view, &LogView::copyRendered, &view, [&] { rendered = true; });
+    Print("now: Ctrl+C on the view", Measure(
+                                         [&] {
+                                           QKeyEvent press(QEvent::KeyPress, Qt::Key_C,
+                                                           Qt::ControlModifier);
+                                           QCoreApplication::sendEvent(&view, &press);
+                                         },
+                                         [&] { return rendered; }, chars));
+  }
+  QApplication::clipboard()->clear();
+}
+
+}  // namespace bench
