@@ -4,8 +4,8 @@
 // the newest kDecodedLineCap lines and follows the newest while the operator
 // has not scrolled up.
 
-#include <QListWidget>
 #include <QColor>
+#include <QListWidget>
 
 #include "link/exchange_session.h"
 

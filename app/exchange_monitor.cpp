@@ -70,7 +70,9 @@ void ExchangeMonitor::ArmDeadline() {
   deadline_.start(static_cast<int>(std::max<long long>(0, wait + 1)));
 }
 
-void ExchangeMonitor::DeadlineReached() { Show(session_.Tick(Now())); }
+void ExchangeMonitor::DeadlineReached() {
+  Show(session_.Tick(Now()));
+}
 
 void ExchangeMonitor::PortOpened() {
   since_open_.start();
@@ -84,10 +86,14 @@ void ExchangeMonitor::PortClosed() {
   deadline_.stop();
 }
 
-void ExchangeMonitor::BytesSent(wire::ByteView bytes) { Show(session_.Sent(bytes, Now())); }
+void ExchangeMonitor::BytesSent(wire::ByteView bytes) {
+  Show(session_.Sent(bytes, Now()));
+}
 
 void ExchangeMonitor::BytesReceived(wire::ByteView bytes) {
   Show(session_.Received(bytes, Now()));
 }
 
-void ExchangeMonitor::EndBurst() { Show(session_.EndBurst(Now())); }
+void ExchangeMonitor::EndBurst() {
+  Show(session_.EndBurst(Now()));
+}

@@ -9,9 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
-
 #include <string>
+#include <vector>
 
 #include "link/exchange_session.h"
 #include "link/test_end_in_burst.h"

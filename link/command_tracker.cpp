@@ -102,9 +102,8 @@ CommandOutcome CommandTracker::Replied(const wire::CommandReply& reply) {
 std::vector<CommandOutcome> CommandTracker::Expire(microseconds now) {
   std::vector<CommandOutcome> expired;
   while (true) {
-    const auto it = std::ranges::find_if(in_flight_, [now](const InFlight& c) {
-      return c.deadline <= now;
-    });
+    const auto it =
+        std::ranges::find_if(in_flight_, [now](const InFlight& c) { return c.deadline <= now; });
     if (it == in_flight_.end()) break;
     const std::uint16_t opcode = it->opcode;
     in_flight_.erase(it);
@@ -119,6 +118,8 @@ std::optional<microseconds> CommandTracker::NextDeadline() const {
   return std::ranges::min(in_flight_, {}, &InFlight::deadline).deadline;
 }
 
-void CommandTracker::Forget() { in_flight_.clear(); }
+void CommandTracker::Forget() {
+  in_flight_.clear();
+}
 
 }  // namespace rf

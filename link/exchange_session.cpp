@@ -66,8 +66,8 @@ std::string DescribeReceivedJunk(wire::ByteView bytes) {
     return text;
   }
   if (bytes.size() >= kFrequencyReportSize && bytes[0] == kFrequencyReportTag) {
-    std::string text = "carrier frequency report: " +
-                       std::to_string(kFrequencyBaseMhz + bytes[1]) + " MHz";
+    std::string text =
+        "carrier frequency report: " + std::to_string(kFrequencyBaseMhz + bytes[1]) + " MHz";
     if (bytes.size() > kFrequencyReportSize) {
       text += ", then " + wire::DescribeSkipped(bytes.subspan(kFrequencyReportSize));
     }
@@ -128,7 +128,9 @@ void ExchangeSession::Open(microseconds unix_time) {
   tracker_.Forget();
 }
 
-void ExchangeSession::Close() { tracker_.Forget(); }
+void ExchangeSession::Close() {
+  tracker_.Forget();
+}
 
 std::vector<DecodedLine> ExchangeSession::Decode(std::vector<ExchangeItem> items) {
   std::vector<DecodedLine> lines;

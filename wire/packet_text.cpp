@@ -111,8 +111,8 @@ std::string FieldValueText(const Field& field, ByteView value, bool transmitter)
       const auto unsigned_value = ReadLe(value);
       const unsigned bits = static_cast<unsigned>(value.size()) * kByteBits;
       const auto sign = std::uint64_t{1} << (bits - 1);
-      const auto signed_value = static_cast<long long>(unsigned_value ^ sign) -
-                                static_cast<long long>(sign);
+      const auto signed_value =
+          static_cast<long long>(unsigned_value ^ sign) - static_cast<long long>(sign);
       return std::to_string(signed_value);
     }
     case FieldKind::Unsigned:
@@ -187,8 +187,8 @@ std::string DescribeCommand(ByteView b) {
   }
   for (const Field& field : info->parameters) {
     if (field.name != fields::kPacketPayload.name) continue;
-    const std::size_t at = FixedLength(info->parameters.first(
-        static_cast<std::size_t>(&field - info->parameters.data())));
+    const std::size_t at = FixedLength(
+        info->parameters.first(static_cast<std::size_t>(&field - info->parameters.data())));
     if (at < parameters.size() && parameters[at] > kLastStandardPayload) {
       text += "; a standard controller rejects this Packet_Payload";
     }
@@ -298,8 +298,8 @@ std::string DescribeSkipped(ByteView bytes) {
 std::string DescribeIncomplete(ByteView bytes) {
   std::string kind(PacketIndicatorName(bytes.empty() ? 0 : bytes[0]));
   if (kind.empty()) kind = "packet";
-  return "incomplete " + kind + ", " + std::to_string(bytes.size()) + " bytes: " +
-         HexBytes(bytes.first(std::min(bytes.size(), kShownSkippedBytes)));
+  return "incomplete " + kind + ", " + std::to_string(bytes.size()) +
+         " bytes: " + HexBytes(bytes.first(std::min(bytes.size(), kShownSkippedBytes)));
 }
 
 }  // namespace wire

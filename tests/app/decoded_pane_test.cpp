@@ -4,13 +4,13 @@
 #include <QDateTime>
 #include <QFile>
 #include <QMenu>
-#include <QTimer>
-#include <QToolButton>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include "app/decoded_view.h"
 #include "form_fixture.h"

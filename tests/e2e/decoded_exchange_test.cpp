@@ -68,9 +68,9 @@ TEST_F(DecodedExchange, ARejectedReceiverTestIsSaidInWordsAndItsResultIsNoMeasur
       QStringLiteral("✖ LE Receiver Test rejected: 0x12 Invalid HCI Command Parameters"), kReplyMs))
       << Status().toStdString();
 
-  const QString reply = DecodedLineEndingWith(QStringLiteral(
-      "← HCI_Command_Complete for HCI_LE_Receiver_Test [v1] (0x201D): "
-      "0x12 Invalid HCI Command Parameters"));
+  const QString reply = DecodedLineEndingWith(
+      QStringLiteral("← HCI_Command_Complete for HCI_LE_Receiver_Test [v1] (0x201D): "
+                     "0x12 Invalid HCI Command Parameters"));
   ASSERT_FALSE(reply.isEmpty()) << DecodedLines().join('\n').toStdString();
   EXPECT_TRUE(reply.contains(QStringLiteral("✖")));
   EXPECT_EQ(form_->Decoded->item(form_->Decoded->count() - 1)->foreground().color(),
@@ -88,9 +88,9 @@ TEST_F(DecodedExchange, ARejectedReceiverTestIsSaidInWordsAndItsResultIsNoMeasur
 }
 
 TEST_F(DecodedExchange, AnUnansweredTestEndShowsTheTimeoutWhileTheWindowGoesOn) {
-  ASSERT_NO_FATAL_FAILURE(StartDevice({QStringLiteral("--mute"), QStringLiteral("0x201F"),
-                                       QStringLiteral("--bdaddr"),
-                                       QStringLiteral("C0:FF:EE:12:34:56")}));
+  ASSERT_NO_FATAL_FAILURE(
+      StartDevice({QStringLiteral("--mute"), QStringLiteral("0x201F"), QStringLiteral("--bdaddr"),
+                   QStringLiteral("C0:FF:EE:12:34:56")}));
   ASSERT_NO_FATAL_FAILURE(LetStartUpProbeTickPass());
   ASSERT_NO_FATAL_FAILURE(OpenDevice());
   QElapsedTimer since_stop;
@@ -103,28 +103,29 @@ TEST_F(DecodedExchange, AnUnansweredTestEndShowsTheTimeoutWhileTheWindowGoesOn) 
   ASSERT_TRUE(WaitForStatus(QStringLiteral("⊘ no reply to LE Test End after 2 s"), kTimeoutWaitMs))
       << Status().toStdString();
   EXPECT_GE(since_stop.elapsed(), kReplyTimeoutMs);
-  EXPECT_FALSE(DecodedLineEndingWith(QStringLiteral("⊘ · no reply to LE Test End after 2 s"))
-                   .isEmpty())
+  EXPECT_FALSE(
+      DecodedLineEndingWith(QStringLiteral("⊘ · no reply to LE Test End after 2 s")).isEmpty())
       << DecodedLines().join('\n').toStdString();
 }
 
 TEST_F(DecodedExchange, JunkBeforeTheTestEndReplyStillFillsTheFourFields) {
-  ASSERT_NO_FATAL_FAILURE(StartDevice({QStringLiteral("--packets"), QStringLiteral("7"),
-                                       QStringLiteral("--junk-before"),
-                                       QStringLiteral("0x201F:FF0013")}));
+  ASSERT_NO_FATAL_FAILURE(
+      StartDevice({QStringLiteral("--packets"), QStringLiteral("7"),
+                   QStringLiteral("--junk-before"), QStringLiteral("0x201F:FF0013")}));
   ASSERT_NO_FATAL_FAILURE(LetStartUpProbeTickPass());
   ASSERT_NO_FATAL_FAILURE(OpenDevice());
   ASSERT_NO_FATAL_FAILURE(StartReceiverTest());
   ASSERT_TRUE(WaitForStatus(QStringLiteral("LE Receiver Test running"), kReplyMs));
   ASSERT_TRUE(WaitForLogLines(2, kReplyMs)) << "the receiver test's reply is logged first";
   Click(form_->Button3);
-  ASSERT_TRUE(RunUntil([&] { return form_->LabeledEdit2->text() == QStringLiteral("7"); },
-                       kReplyMs))
+  ASSERT_TRUE(
+      RunUntil([&] { return form_->LabeledEdit2->text() == QStringLiteral("7"); }, kReplyMs))
       << Figures().join(' ').toStdString();
   EXPECT_EQ(Figures(), (QStringList{"7", "3", "30.00%", "70.00%"}));
   EXPECT_TRUE(LogLines().contains(QStringLiteral("Recv:FF 00 13 04 0E 06 01 1F 20 00 07 00 ")))
       << LogLines().join('\n').toStdString();
-  EXPECT_FALSE(DecodedLineEndingWith(QStringLiteral("← 3 bytes skipped (not H4): FF 00 13")).isEmpty())
+  EXPECT_FALSE(
+      DecodedLineEndingWith(QStringLiteral("← 3 bytes skipped (not H4): FF 00 13")).isEmpty())
       << DecodedLines().join('\n').toStdString();
   EXPECT_EQ(Status(), QStringLiteral("receiver test ended: 7 packets received"));
 }
@@ -141,10 +142,8 @@ QStringList RowsTheToolShowed(const QStringList& decoded) {
     const bool received = line.contains(QStringLiteral(" ← HCI_Command_"));
     if (!sent && !received) continue;
     const QString op = opcode.match(line).captured(1).toLower();
-    rows << QStringList{sent ? QStringLiteral("0") : QStringLiteral("1"),
-                        sent ? op : QString(),
-                        received ? op : QString(),
-                        status.match(line).captured(1).toLower(),
+    rows << QStringList{sent ? QStringLiteral("0") : QStringLiteral("1"), sent ? op : QString(),
+                        received ? op : QString(), status.match(line).captured(1).toLower(),
                         count.match(line).captured(1)}
                 .join(',');
   }
@@ -155,8 +154,7 @@ TEST_F(DecodedExchange, TheSavedCaptureReadsBackInTsharkAsTheToolShowedIt) {
   const QString tshark = QStandardPaths::findExecutable(QStringLiteral("tshark"));
   ASSERT_FALSE(tshark.isEmpty()) << "tshark is missing: run scripts/setup.sh";
   ASSERT_NO_FATAL_FAILURE(StartDevice({QStringLiteral("--packets"), QStringLiteral("7"),
-                                       QStringLiteral("--reject"),
-                                       QStringLiteral("0x0C03:0x0C")}));
+                                       QStringLiteral("--reject"), QStringLiteral("0x0C03:0x0C")}));
   ASSERT_NO_FATAL_FAILURE(LetStartUpProbeTickPass());
   ASSERT_NO_FATAL_FAILURE(OpenDevice());
   const std::pair<const char*, std::function<void()>> steps[] = {
@@ -180,16 +178,16 @@ TEST_F(DecodedExchange, TheSavedCaptureReadsBackInTsharkAsTheToolShowedIt) {
 
   QProcess reader;
   reader.start(tshark, {QStringLiteral("-r"), path, QStringLiteral("-T"), QStringLiteral("fields"),
-                        QStringLiteral("-E"), QStringLiteral("separator=,"),
-                        QStringLiteral("-e"), QStringLiteral("frame.p2p_dir"),
-                        QStringLiteral("-e"), QStringLiteral("bthci_cmd.opcode"),
-                        QStringLiteral("-e"), QStringLiteral("bthci_evt.opcode"),
-                        QStringLiteral("-e"), QStringLiteral("bthci_evt.status"),
-                        QStringLiteral("-e"), QStringLiteral("bthci_evt.le_num_packets")});
+                        QStringLiteral("-E"), QStringLiteral("separator=,"), QStringLiteral("-e"),
+                        QStringLiteral("frame.p2p_dir"), QStringLiteral("-e"),
+                        QStringLiteral("bthci_cmd.opcode"), QStringLiteral("-e"),
+                        QStringLiteral("bthci_evt.opcode"), QStringLiteral("-e"),
+                        QStringLiteral("bthci_evt.status"), QStringLiteral("-e"),
+                        QStringLiteral("bthci_evt.le_num_packets")});
   ASSERT_TRUE(reader.waitForFinished(30000));
   ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-  const QStringList read_back =
-      QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  const QStringList read_back = QString::fromUtf8(reader.readAllStandardOutput())
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 
   const QStringList shown = RowsTheToolShowed(DecodedLines());
   EXPECT_EQ(shown.size(), 8) << shown.join('\n').toStdString();

@@ -40,8 +40,9 @@ TEST(CommandTracker, TimesOutAfterTwoSecondsNotBefore) {
   t.Sent(wire::kOpLeTestEnd, 500ms);
   ASSERT_EQ(t.NextDeadline(), microseconds(2500ms));
   EXPECT_TRUE(t.Expire(2499ms).empty());
-  EXPECT_EQ(t.Expire(2500ms), (std::vector<CommandOutcome>{
-                                  {Severity::Unanswered, "no reply to LE Test End after 2 s"}}));
+  EXPECT_EQ(
+      t.Expire(2500ms),
+      (std::vector<CommandOutcome>{{Severity::Unanswered, "no reply to LE Test End after 2 s"}}));
   EXPECT_TRUE(t.Expire(10s).empty()) << "reported once";
   EXPECT_FALSE(t.NextDeadline());
 }
@@ -108,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {Complete(wire::kOpLeReceiverTestV1, 0x12)},
                     false,
                     {Severity::Notice, kNoReceiverTestRunning}},
-        TestEndCase{"after_unanswered_receiver_test", {}, true,
-                    {Severity::Notice, kNoReceiverTestRunning}},
+        TestEndCase{
+            "after_unanswered_receiver_test", {}, true, {Severity::Notice, kNoReceiverTestRunning}},
         TestEndCase{"after_reset_that_ended_the_test",
                     {Complete(wire::kOpLeReceiverTestV1, 0x00), Complete(wire::kOpReset, 0x00)},
                     false,
@@ -128,9 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandTracker, SuccessLinesNameTheCommandAndWhatItReturned) {
   CommandTracker t;
-  EXPECT_EQ(t.Replied(Complete(wire::kOpReadBdAddr, 0x00, {0xFF, 0xEE, 0xDD, 0xCC, 0xBB, 0xAA}))
-                .text,
-            "Read BD_ADDR: AA:BB:CC:DD:EE:FF");
+  EXPECT_EQ(
+      t.Replied(Complete(wire::kOpReadBdAddr, 0x00, {0xFF, 0xEE, 0xDD, 0xCC, 0xBB, 0xAA})).text,
+      "Read BD_ADDR: AA:BB:CC:DD:EE:FF");
   EXPECT_EQ(t.Replied(Complete(wire::kOpReset, 0x00)).text, "Reset done");
   EXPECT_EQ(t.Replied(Complete(wire::kOpLeTransmitterTestV2, 0x00)).text,
             "LE Transmitter Test v2 running");

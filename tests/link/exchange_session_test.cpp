@@ -40,16 +40,16 @@ TEST(ExchangeSession, VendorFramesAndTheirRepliesByWhatTheyMean) {
   EXPECT_EQ(Texts(s.EndBurst(300ms)),
             std::vector<std::string>{"single-carrier detection reply (device identifier)"});
   s.Received(Bytes{0xAB, 0x28}, 400ms);
-  EXPECT_EQ(Texts(s.EndBurst(700ms)), std::vector<std::string>{"carrier frequency report: 2440 MHz"});
+  EXPECT_EQ(Texts(s.EndBurst(700ms)),
+            std::vector<std::string>{"carrier frequency report: 2440 MHz"});
 }
 
 TEST(ExchangeSession, JunkIsCountedAndTheReplyAfterItStillDecodes) {
   ExchangeSession s;
   s.Open(0us);
   s.Sent(Bytes{0x01, 0x1F, 0x20, 0x00}, 0ms);
-  const auto lines = s.Received(Bytes{0xFF, 0x00, 0x13, 0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00,
-                                      0x07, 0x00},
-                                20ms);
+  const auto lines = s.Received(
+      Bytes{0xFF, 0x00, 0x13, 0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x07, 0x00}, 20ms);
   EXPECT_EQ(Texts(lines), (std::vector<std::string>{
                               "3 bytes skipped (not H4): FF 00 13",
                               "HCI_Command_Complete for HCI_LE_Test_End (0x201F): 0x00 Success, "
@@ -68,7 +68,8 @@ TEST(ExchangeSession, RejectionAndTimeoutStandOutAndSetTheStatusLine) {
             "      5 ms ✖ ← HCI_Command_Complete for HCI_LE_Receiver_Test [v1] (0x201D): "
             "0x12 Invalid HCI Command Parameters");
   ASSERT_TRUE(s.LastOutcome());
-  EXPECT_EQ(s.LastOutcome()->text, "LE Receiver Test rejected: 0x12 Invalid HCI Command Parameters");
+  EXPECT_EQ(s.LastOutcome()->text,
+            "LE Receiver Test rejected: 0x12 Invalid HCI Command Parameters");
 
   s.Sent(Bytes{0x01, 0x1F, 0x20, 0x00}, 1s);
   EXPECT_EQ(s.NextDeadline(), microseconds(3s));

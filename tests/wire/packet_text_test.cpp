@@ -34,15 +34,15 @@ const std::vector<Case> kCases{
      "Packet_Payload"},
     {{0x01, 0x34, 0x20, 0x04, 0xFF, 0x25, 0x21, 0x01},
      "HCI_LE_Transmitter_Test [v2] (0x2034): TX_Channel 0xFF (vendor: hop randomly), "
-     "Test_Data_Length 37 bytes, Packet_Payload 0x21 = vendor mode bits 0x20 + 11110000, PHY LE 1M; "
+     "Test_Data_Length 37 bytes, Packet_Payload 0x21 = vendor mode bits 0x20 + 11110000, PHY LE "
+     "1M; "
      "a standard controller rejects this Packet_Payload"},
     {{0x01, 0x1D, 0x20, 0x02, 0x13, 0x00},
      "HCI_LE_Receiver_Test [v1] (0x201D): RX_Channel 19 (2440 MHz), 1 more bytes: 00"},
     {{0x01, 0x1D, 0x20, 0x05, 0x13},
      "HCI_LE_Receiver_Test [v1] (0x201D): parameter length 5 disagrees with the 1 bytes that "
      "follow"},
-    {{0x01, 0x01, 0xFC, 0x01, 0xAA},
-     "opcode 0xFC01 (not a command of this tool): AA"},
+    {{0x01, 0x01, 0xFC, 0x01, 0xAA}, "opcode 0xFC01 (not a command of this tool): AA"},
     // Replies.
     {{0x04, 0x0E, 0x04, 0x01, 0x03, 0x0C, 0x00},
      "HCI_Command_Complete for HCI_Reset (0x0C03): 0x00 Success"},
@@ -64,8 +64,9 @@ const std::vector<Case> kCases{
     {{0x04, 0x0E, 0x04, 0x01, 0x1F, 0x20, 0x00},
      "HCI_Command_Complete for HCI_LE_Test_End (0x201F): 0x00 Success, Num_Packets missing"},
     {{0x04, 0x10, 0x01, 0x05}, "HCI_Hardware_Error: 05"},
-    {{0x04, 0x0E, 0x06, 0x01, 0x1F}, "HCI_Command_Complete: parameter length 6 disagrees with the 2 "
-                                     "bytes that follow"},
+    {{0x04, 0x0E, 0x06, 0x01, 0x1F},
+     "HCI_Command_Complete: parameter length 6 disagrees with the 2 "
+     "bytes that follow"},
     {{0x04, 0x42, 0x00}, "event 0x42"},
     {{0x02, 0x01, 0x00, 0x00, 0x00}, "HCI ACL Data packet, 5 bytes"},
     {{0x47, 0x30}, "not an H4 packet: 47 30"},
