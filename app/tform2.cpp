@@ -2,6 +2,9 @@
 
 #include "app/log_view.h"
 
+#include <QDateTime>
+#include <QSplitter>
+
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
@@ -10,17 +13,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
 
+#include "app/decoded_view.h"
 #include "app/error_reporting_application.h"
+#include "app/exchange_monitor.h"
 #include "app/handler_guard.h"
 #include "app/labeled_edit.h"
 #include "app/list_leave_filter.h"
@@ -41,6 +47,7 @@
 #include "commands/rx_command.h"
 #include "commands/tx_command.h"
 #include "link/device_detection.h"
+#include "link/observed_port.h"
 #include "link/per_statistics.h"
 #include "link/port_toggle.h"
 #include "link/receive_capture.h"
@@ -55,6 +62,12 @@ constexpr int kPatternPrbs9 = 0;   // ComboBox3
 constexpr int kTestTypeFcc = 1;    // RadioGroup_Test_Type
 constexpr int kVersionV1 = 0;      // RadioGroup1
 constexpr int kPhy2M = 1;          // RadioGroup2
+
+// The status line above the log holds two lines of text; the hex log gets
+// the larger share of the log area, the decoded pane the rest.
+constexpr int kStatusLines = 2;
+constexpr int kLogPaneStretch = 3;
+constexpr int kDecodedPaneStretch = 2;
 
 QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -179,7 +192,9 @@ TForm2::TForm2(QWidget* parent)
       Timer1(new app::QtTimer(rf::kBurstWindowMs, false, this)),
       Timer2(new app::QtTimer(rf::kProbePeriodMs, true, this)),
       Action1(new QAction(QString::fromUtf8(app::kAction1Caption), this)),
-      Bench_{rf::SharedState, *this, *VaComm1, *VaConfigDialog1, *Timer1, *Timer2} {
+      Exchange(new ExchangeMonitor(this)),
+      ObservedPort_(std::make_unique<rf::ObservedPort>(*VaComm1, *Exchange)),
+      Bench_{rf::SharedState, *this, *ObservedPort_, *VaConfigDialog1, *Timer1, *Timer2} {
   setWindowTitle(app::Tr(app::kWindowCaption));
   setFont(PixelFont(WindowFont(font()), geo::kDefaultFontPx));
 
@@ -328,22 +343,63 @@ void TForm2::CreateCommandBand() {
       NewButton(Panel5, app::CoreText(QString::fromUtf8(rf::kDetectIdleCaption)), geo::kDetectRect);
 
   Panel6 = new QWidget(Panel2);
+  LogSplitter = new QSplitter(Qt::Horizontal, Panel6);
+  LogSplitter->setChildrenCollapsible(false);
+  auto* log_pane = new QWidget(LogSplitter);
   // The log may grow past its height; an operator must be able to scroll
   // back through it, so it alone keeps a vertical scroll bar. It keeps
   // received bursts as raw bytes and draws only what is visible, so a device
   // that floods the line cannot stall the window or exhaust memory.
   // It draws its own lines; its accessible interface gives a reader the text.
   app::InstallLogViewAccessibility();
-  Memo4 = new LogView(Panel6);
+  Memo4 = new LogView(log_pane);
   Memo4->setAccessibleName(app::Tr(app::kLogName));
   Memo4->setMinimumHeight(geo::kLogMinimumHeight);
   Edit1 = new QLineEdit(Panel6);
   Edit1->setAccessibleName(app::Tr(app::kLastFrameName));
   Edit1->setFixedHeight(geo::kLastFrameHeight);
+
+  // The outcome of the last command sits right above the log, where the
+  // operator looks after pressing a button. It wraps rather than widen the
+  // window; the whole text is also its tooltip.
+  StatusLine = new QLabel(log_pane);
+  StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  StatusLine->setWordWrap(true);
+  StatusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  StatusLine->setMinimumHeight(kStatusLines * StatusLine->fontMetrics().height());
+  // The pane and the saving live in one small menu, so the status line keeps
+  // the row's width.
+  SessionButton = new QToolButton(log_pane);
+  SessionButton->setText(tr("Session"));
+  SessionButton->setPopupMode(QToolButton::InstantPopup);
+  auto* session_menu = new QMenu(SessionButton);
+  DecodedAction = session_menu->addAction(tr("Decoded view"));
+  DecodedAction->setCheckable(true);
+  DecodedAction->setChecked(true);
+  SaveLogAction = session_menu->addAction(tr("Save log..."));
+  SaveCaptureAction = session_menu->addAction(tr("Save capture..."));
+  SessionButton->setMenu(session_menu);
+  auto* status_row = new QHBoxLayout;
+  status_row->setContentsMargins(0, 0, 0, 0);
+  status_row->addWidget(StatusLine, 1);
+  status_row->addWidget(SessionButton, 0, Qt::AlignTop);
+  auto* pane_column = new QVBoxLayout(log_pane);
+  pane_column->setContentsMargins(0, 0, 0, 0);
+  pane_column->setSpacing(0);
+  pane_column->addLayout(status_row);
+  pane_column->addWidget(Memo4, 1);
+
+  Decoded = new DecodedView(LogSplitter);
+  LogSplitter->addWidget(log_pane);
+  LogSplitter->addWidget(Decoded);
+  LogSplitter->setStretchFactor(0, kLogPaneStretch);
+  LogSplitter->setStretchFactor(1, kDecodedPaneStretch);
+  Exchange->Attach(Decoded, StatusLine);
+
   auto* log_column = new QVBoxLayout(Panel6);
   log_column->setContentsMargins(0, 0, 0, 0);
   log_column->setSpacing(0);
-  log_column->addWidget(Memo4, 1);
+  log_column->addWidget(LogSplitter, 1);
   log_column->addWidget(Edit1);
 
   QHBoxLayout* row = NewRowLayout(Panel2);
@@ -387,18 +443,7 @@ void TForm2::CreateShortcuts() {
 void TForm2::SaveLog() {
   const QString path = QFileDialog::getSaveFileName(this, app::Tr(app::kSaveLogTitle), QString(),
                                                     app::Tr(app::kSaveLogFilter));
-  if (path.isEmpty()) return;
-  const QString error = SaveLogTo(path);
-  if (!error.isEmpty()) app::ReportHandlerError(error.toStdString());
-}
-
-QString TForm2::SaveLogTo(const QString& path) const {
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-    const QByteArray text = Memo4->toPlainText().toUtf8();
-    if (file.write(text) == text.size() && file.commit()) return {};
-  }
-  return app::Tr(app::kSaveLogFailed).arg(path, file.errorString());
+  if (!path.isEmpty()) SaveLogTo(path);
 }
 
 void TForm2::ConnectEvents() {
@@ -453,6 +498,11 @@ void TForm2::ConnectEvents() {
     Memo4->AppendLine(serial::UnsentBytesLine(count).toStdString());
   });
   connect(Timer1, &app::QtTimer::OnTimer, this, &TForm2::Timer1Timer);
+  // After the burst's evaluation: what the stream parser still holds is decoded.
+  connect(Timer1, &app::QtTimer::OnTimer, Exchange, &ExchangeMonitor::EndBurst);
+  connect(DecodedAction, &QAction::toggled, Decoded, &QWidget::setVisible);
+  connect(SaveLogAction, &QAction::triggered, this, &TForm2::SaveLog);
+  connect(SaveCaptureAction, &QAction::triggered, this, [this] { SaveCaptureClick(); });
   connect(Timer2, &app::QtTimer::OnTimer, this, &TForm2::Timer2Timer);
 }
 
@@ -533,6 +583,7 @@ void TForm2::SetText(rf::TextField field, std::string_view text) {
 
 void TForm2::AppendLine(rf::MemoId memo, std::string_view line) {
   if (memo == rf::MemoId::Memo4) {
+    LogTimes_.Add(QDateTime::currentMSecsSinceEpoch());
     Memo4->AppendLine(line);
   } else {
     MemoControl(memo)->appendPlainText(Utf8(line));
@@ -542,6 +593,7 @@ void TForm2::AppendLine(rf::MemoId memo, std::string_view line) {
 void TForm2::AppendHexLine(rf::MemoId memo, std::string_view prefix,
                            std::span<const std::uint8_t> bytes) {
   if (memo == rf::MemoId::Memo4) {
+    LogTimes_.Add(QDateTime::currentMSecsSinceEpoch());
     Memo4->AppendHexLine(prefix, bytes);
   } else {
     rf::FormView::AppendHexLine(memo, prefix, bytes);
@@ -550,6 +602,7 @@ void TForm2::AppendHexLine(rf::MemoId memo, std::string_view prefix,
 
 void TForm2::ClearLines(rf::MemoId memo) {
   if (memo == rf::MemoId::Memo4) {
+    LogTimes_.Clear();
     Memo4->Clear();
   } else {
     MemoControl(memo)->clear();
@@ -566,4 +619,39 @@ void TForm2::SetEnabled(rf::RadioGroupId group, bool enabled) {
 
 std::string TForm2::DecimalSeparator() const {
   return QLocale().decimalPoint().toStdString();
+}
+
+// Saving the session.
+
+void TForm2::SaveCaptureClick() {
+  const QString path = QFileDialog::getSaveFileName(
+      this, tr("Save capture"), QString(), tr("btsnoop captures (*.btsnoop *.log);;All files (*)"));
+  if (!path.isEmpty()) SaveCaptureTo(path);
+}
+
+void TForm2::SaveLogTo(const QString& path) {
+  WriteInBackground(
+      this, path, [log = Memo4->log(), times = LogTimes_.Times()] {
+        return TimestampedLog(log, times);
+      },
+      [this, path](const QString& error) {
+        ReportSaved(path, error, app::Tr(app::kSaveLogFailed));
+      });
+}
+
+void TForm2::SaveCaptureTo(const QString& path) {
+  WriteInBackground(
+      this, path, [recorder = Exchange->Session().Recorder()] {
+        const wire::Bytes bytes = recorder.Btsnoop();
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                          static_cast<qsizetype>(bytes.size()));
+      },
+      [this, path](const QString& error) {
+        ReportSaved(path, error, tr("Could not save the capture to %1: %2"));
+      });
+}
+
+void TForm2::ReportSaved(const QString& path, const QString& error, const QString& failed) {
+  if (!error.isEmpty()) app::ReportHandlerError(failed.arg(path, error).toStdString());
+  emit FileSaved(path, error);
 }

@@ -9,6 +9,10 @@
 #include "commands/bench.h"
 #include "commands/form_view.h"
 
+#include <memory>
+
+#include "app/log_file.h"
+
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -17,6 +21,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class LogView;
+class DecodedView;
+class ExchangeMonitor;
+class QSplitter;
+class QToolButton;
+namespace rf {
+class ObservedPort;
+}
 class TVaComm;
 class TVaConfigDialog;
 
@@ -86,6 +97,22 @@ class TForm2 : public QWidget, public rf::FormView {
   LogView* Memo4 = nullptr;    // communication log
   QLineEdit* Edit1 = nullptr;  // last frame sent
 
+  // Beside the log: the outcome of the last command, the exchange in words
+  // (hideable), and saving the session.
+  QSplitter* LogSplitter = nullptr;
+  QLabel* StatusLine = nullptr;
+  QToolButton* SessionButton = nullptr;  // its menu holds the three actions below
+  QAction* DecodedAction = nullptr;       // shows or hides the decoded pane
+  QAction* SaveLogAction = nullptr;
+  QAction* SaveCaptureAction = nullptr;
+  DecodedView* Decoded = nullptr;
+  ExchangeMonitor* Exchange = nullptr;
+
+  // Write in the background; FileSaved follows with an empty error on
+  // success. The log is written as shown, each line after its time.
+  void SaveLogTo(const QString& path);
+  void SaveCaptureTo(const QString& path);
+
   // Event handlers. `Sender` is the control that raised the event; no
   // handler uses it.
   void Action1Execute(QObject* Sender);
@@ -123,14 +150,17 @@ class TForm2 : public QWidget, public rf::FormView {
 
   // Asks where to save the communication log and writes it there.
   void SaveLog();
-  // Writes the communication log's text to `path`; the error text when it
-  // cannot, empty otherwise.
-  QString SaveLogTo(const QString& path) const;
+
+ signals:
+  void FileSaved(const QString& path, const QString& error);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void SaveCaptureClick();
+  void ReportSaved(const QString& path, const QString& error, const QString& failed);
+
   void CreateHeadline();
   void CreateTransmitterBand();
   void CreateReceiverBand();
@@ -148,5 +178,7 @@ class TForm2 : public QWidget, public rf::FormView {
   app::RadioGroup* GroupControl(rf::RadioGroupId group) const;
 
   app::ListLeaveFilter* ListLeave_ = nullptr;  // tells focus losses from picks
+  std::unique_ptr<rf::ObservedPort> ObservedPort_;  // the port as the handlers see it
+  LogTimes LogTimes_;
   rf::Bench Bench_;
 };

@@ -1,14 +1,21 @@
 // Any byte stream, fed in any chunking: every byte ends up in exactly one
 // packet, skipped run or incomplete tail, in order; packets are whole and
 // start with an accepted indicator; and the chunking never changes the items.
+// The decoded view built on it accounts for the same bytes: its lines name
+// every packet and count every skipped byte, and the received side of an
+// exchange session, fed in the same chunks, decodes exactly these items.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "link/exchange_session.h"
+#include "link/test_end_in_burst.h"
 #include "wire/h4_stream.h"
+#include "wire/packet_text.h"
 
 namespace {
 
@@ -67,6 +74,48 @@ void CheckCoverage(const Items& items, wire::ByteView stream, wire::H4StreamOpti
   }
 }
 
+// Each line of the decoded view: packets described, skipped runs counted.
+void CheckDecoding(const Items& items) {
+  for (const H4Item& item : items) {
+    if (item.kind == H4ItemKind::Packet) {
+      if (wire::DescribePacket(item.bytes).empty()) Fail("a packet decodes to nothing\n");
+    } else if (item.kind == H4ItemKind::Skipped) {
+      const std::string count = std::to_string(item.count()) + " ";
+      if (wire::DescribeSkipped(item.bytes).rfind(count, 0) != 0) {
+        Fail("a skipped run's line does not start with its count\n");
+      }
+    }
+  }
+}
+
+// The session's received items, chunked as `cuts` says, equal the parser's.
+void CheckSession(wire::ByteView stream, wire::ByteView cuts, const Items& whole) {
+  rf::ExchangeRecorder recorder;
+  recorder.Start(rf::microseconds{0});
+  std::vector<rf::ExchangeItem> got;
+  std::size_t at = 0;
+  std::size_t k = 0;
+  while (at < stream.size()) {
+    const std::size_t n = cuts.empty() ? stream.size() : std::size_t{cuts[k++ % cuts.size()]};
+    const std::size_t take = std::min(n, stream.size() - at);
+    for (auto& item : recorder.Received(stream.subspan(at, take), rf::microseconds{0})) {
+      got.push_back(std::move(item));
+    }
+    at += take;
+  }
+  for (auto& item : recorder.EndBurst(rf::microseconds{0})) got.push_back(std::move(item));
+  if (got.size() != whole.size()) Fail("the session decodes other items than the parser\n");
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (got[i].bytes != whole[i].bytes) Fail("the session's item bytes differ\n");
+    if (rf::DescribeItem(got[i]).empty()) Fail("an item decodes to nothing\n");
+  }
+  const auto result = rf::TestEndReplyIn(stream);
+  if (!result.empty() && (result.data() < stream.data() ||
+                          result.data() + result.size() > stream.data() + stream.size())) {
+    Fail("the result found lies outside the burst\n");
+  }
+}
+
 }  // namespace
 
 // Input: one byte choosing the options, one byte giving the number of chunk
@@ -86,6 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Items whole = wire::SplitH4(stream, options);
   CheckCoverage(whole, stream, options);
+  CheckDecoding(whole);
+  if (choice % 3 == 0) CheckSession(stream, cuts, whole);
   const std::uint8_t one = 1;
   if (Chunked(stream, cuts, options) != whole) Fail("a chunking changed the items\n");
   if (Chunked(stream, wire::ByteView(&one, 1), options) != whole) {

@@ -5,6 +5,7 @@
 
 #include "commands/integer_text.h"
 #include "wire/test_end_reply.h"
+#include "link/test_end_in_burst.h"
 
 namespace rf {
 namespace {
@@ -92,6 +93,7 @@ std::int32_t ValidatedTotal(Bench& bench) {
 void LabeledEdit1Change(Bench& bench) { ValidatedTotal(bench); }
 
 void EvaluateResult(Bench& bench, std::span<const std::uint8_t> burst) {
+  burst = TestEndReplyIn(burst);  // a stray byte must not cost a measured result
   const std::int32_t total = ValidatedTotal(bench);
   const ResultTexts texts = EvaluateBurst(burst, total, bench.Form.DecimalSeparator());
   auto& form = bench.Form;

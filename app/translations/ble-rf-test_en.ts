@@ -229,6 +229,34 @@
         <source>成功后返回( 04 0E 06 0A 1F 20 0C 00 00)</source>
         <translation>Reply on success: (04 0E 06 0A 1F 20 0C 00 00)</translation>
     </message>
+    <message>
+        <source>Session</source>
+        <translation>Session</translation>
+    </message>
+    <message>
+        <source>Decoded view</source>
+        <translation>Decoded view</translation>
+    </message>
+    <message>
+        <source>Save log...</source>
+        <translation>Save log...</translation>
+    </message>
+    <message>
+        <source>Save capture...</source>
+        <translation>Save capture...</translation>
+    </message>
+    <message>
+        <source>Save capture</source>
+        <translation>Save capture</translation>
+    </message>
+    <message>
+        <source>btsnoop captures (*.btsnoop *.log);;All files (*)</source>
+        <translation>btsnoop captures (*.btsnoop *.log);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Could not save the capture to %1: %2</source>
+        <translation>Could not save the capture to %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>TVaConfigDialog</name>

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -85,11 +87,21 @@ TEST_F(KeyboardTest, SavedLogHoldsTheLogsText) {
   form_->AppendLine(rf::MemoId::Memo4, "Recv: 04 0E 04 01 1E 20 00");
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("log.txt"));
-  EXPECT_TRUE(form_->SaveLogTo(path).isEmpty());
+  QSignalSpy saved_signal(form_.get(), &TForm2::FileSaved);
+  form_->SaveLogTo(path);
+  ASSERT_TRUE(saved_signal.wait(5000));
+  EXPECT_TRUE(saved_signal.at(0).at(1).toString().isEmpty());
   QFile saved(path);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QString::fromUtf8(saved.readAll()), form_->Memo4->toPlainText());
-  EXPECT_FALSE(form_->SaveLogTo(dir.filePath(QStringLiteral("missing/log.txt"))).isEmpty());
+  // Each line follows the time it was added (decoded_pane_test checks those).
+  QString text = QString::fromUtf8(saved.readAll());
+  text.remove(QRegularExpression(QStringLiteral("(?m)^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}  ")));
+  EXPECT_EQ(text, form_->Memo4->toPlainText() + QLatin1Char('\n'));
+
+  form_->SaveLogTo(dir.filePath(QStringLiteral("missing/log.txt")));
+  ASSERT_TRUE(saved_signal.wait(5000));
+  EXPECT_FALSE(saved_signal.at(1).at(1).toString().isEmpty());
+  EXPECT_EQ(TakeErrors().size(), 1);
 }
 
 TEST_F(KeyboardTest, AScreenReaderReadsTheLogAndThePreviews) {

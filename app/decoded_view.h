@@ -1,0 +1,25 @@
+#pragma once
+// The exchange in words, one line per H4 packet or run of skipped bytes.
+// Rejected and unanswered lines carry a symbol and a colour; the view keeps
+// the newest kDecodedLineCap lines and follows the newest while the operator
+// has not scrolled up.
+
+#include <QColor>
+#include <QListWidget>
+
+#include "link/exchange_session.h"
+
+inline constexpr int kDecodedLineCap = 100'000;
+
+// Text colour of a severity; invalid (the view's own) for normal lines.
+QColor SeverityColor(rf::Severity severity);
+
+class DecodedView : public QListWidget {
+  Q_OBJECT
+
+ public:
+  explicit DecodedView(QWidget* parent = nullptr);
+
+  void Append(const rf::DecodedLine& line);
+  QString LineText(int row) const;
+};

@@ -1,0 +1,99 @@
+#include "app/exchange_monitor.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <algorithm>
+
+#include "app/decoded_view.h"
+#include "app/handler_guard.h"
+
+namespace {
+
+QString Utf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString StatusText(const rf::CommandOutcome& outcome) {
+  const std::string symbol = rf::SeveritySymbol(outcome.severity);
+  return Utf8(symbol.empty() ? outcome.text : symbol + " " + outcome.text);
+}
+
+}  // namespace
+
+ExchangeMonitor::ExchangeMonitor(QObject* parent) : QObject(parent) {
+  deadline_.setSingleShot(true);
+  deadline_.setTimerType(Qt::PreciseTimer);
+  connect(&deadline_, &QTimer::timeout, this,
+          [this] { app::RunGuarded([this] { DeadlineReached(); }); });
+}
+
+void ExchangeMonitor::Attach(DecodedView* view, QLabel* status_line) {
+  view_ = view;
+  status_line_ = status_line;
+}
+
+rf::microseconds ExchangeMonitor::Now() const {
+  if (!since_open_.isValid()) return rf::microseconds{0};
+  return std::chrono::duration_cast<rf::microseconds>(
+      std::chrono::nanoseconds(since_open_.nsecsElapsed()));
+}
+
+void ExchangeMonitor::Show(const std::vector<rf::DecodedLine>& lines) {
+  // Most received bytes complete nothing; they must cost next to nothing.
+  if (lines.empty()) return;
+  if (view_ != nullptr) {
+    for (const rf::DecodedLine& line : lines) view_->Append(line);
+  }
+  if (status_line_ != nullptr && session_.LastOutcome()) {
+    const rf::CommandOutcome& outcome = *session_.LastOutcome();
+    const QString text = StatusText(outcome);
+    if (status_line_->text() != text) {
+      status_line_->setText(text);
+      status_line_->setToolTip(text);
+      const QColor color = SeverityColor(outcome.severity);
+      status_line_->setStyleSheet(
+          color.isValid() ? QStringLiteral("color: %1; font-weight: bold;").arg(color.name())
+                          : QString());
+    }
+  }
+  ArmDeadline();
+}
+
+void ExchangeMonitor::ArmDeadline() {
+  const auto due = session_.NextDeadline();
+  if (!due) {
+    deadline_.stop();
+    return;
+  }
+  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*due - Now()).count();
+  // Rounded up, so the tick never comes before the deadline it is for.
+  deadline_.start(static_cast<int>(std::max<long long>(0, wait + 1)));
+}
+
+void ExchangeMonitor::DeadlineReached() {
+  Show(session_.Tick(Now()));
+}
+
+void ExchangeMonitor::PortOpened() {
+  since_open_.start();
+  const auto unix_us = std::chrono::microseconds(QDateTime::currentMSecsSinceEpoch() * 1000);
+  session_.Open(unix_us);
+}
+
+void ExchangeMonitor::PortClosed() {
+  Show(session_.EndBurst(Now()));
+  session_.Close();
+  deadline_.stop();
+}
+
+void ExchangeMonitor::BytesSent(wire::ByteView bytes) {
+  Show(session_.Sent(bytes, Now()));
+}
+
+void ExchangeMonitor::BytesReceived(wire::ByteView bytes) {
+  Show(session_.Received(bytes, Now()));
+}
+
+void ExchangeMonitor::EndBurst() {
+  Show(session_.EndBurst(Now()));
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Watches the port through rf::ObservedPort and keeps the exchange session:
+// decoded lines into the decoded view, the last command's outcome into the
+// status line, and a single-shot timer at the next reply deadline, so a
+// missing reply is reported without the window ever waiting for it.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include "link/exchange_session.h"
+#include "link/observed_port.h"
+
+class DecodedView;
+class QLabel;
+
+class ExchangeMonitor : public QObject, public rf::PortObserver {
+  Q_OBJECT
+
+ public:
+  explicit ExchangeMonitor(QObject* parent = nullptr);
+
+  void Attach(DecodedView* view, QLabel* status_line);
+  // The burst window closed: decode what the parser still holds.
+  void EndBurst();
+  const rf::ExchangeSession& Session() const { return session_; }
+
+  void PortOpened() override;
+  void PortClosed() override;
+  void BytesSent(wire::ByteView bytes) override;
+  void BytesReceived(wire::ByteView bytes) override;
+
+ private:
+  rf::microseconds Now() const;
+  void Show(const std::vector<rf::DecodedLine>& lines);
+  void ArmDeadline();
+  void DeadlineReached();
+
+  rf::ExchangeSession session_;
+  QElapsedTimer since_open_;
+  QTimer deadline_;
+  DecodedView* view_ = nullptr;
+  QLabel* status_line_ = nullptr;
+};

@@ -1,0 +1,57 @@
+#include "app/log_file.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThread>
+
+void LogTimes::Add(qint64 unix_ms) {
+  if (times_.size() == cap_) times_.pop_front();
+  times_.push_back(unix_ms);
+}
+
+QByteArray TimestampedLog(const rf::CommLog& log, const std::deque<qint64>& times) {
+  QByteArray out;
+  const std::size_t lines = log.LineCount();
+  for (std::size_t i = 0; i < lines; ++i) {
+    const std::size_t from_end = lines - 1 - i;
+    if (from_end < times.size()) {
+      const qint64 ms = times[times.size() - 1 - from_end];
+      out += QDateTime::fromMSecsSinceEpoch(ms)
+                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                 .toUtf8();
+      out += "  ";
+    }
+    const std::string line = log.Line(i);
+    out.append(line.data(), static_cast<qsizetype>(line.size()));
+    out += '\n';
+  }
+  return out;
+}
+
+void WriteInBackground(QObject* owner, const QString& path, std::function<QByteArray()> make,
+                       std::function<void(const QString&)> done) {
+  QPointer<QObject> guard(owner);
+  QThread* worker = QThread::create([guard, path, make = std::move(make), done = std::move(done)] {
+    QString error;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+      error = file.errorString();
+    } else {
+      const QByteArray data = make();
+      if (file.write(data) != data.size() || !file.commit()) error = file.errorString();
+    }
+    // The application object outlives every window; the guard is read on
+    // its thread only.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [guard, done, error] {
+          if (guard) done(error);
+        },
+        Qt::QueuedConnection);
+  });
+  QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+  worker->start();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Saving the session: the hex log as shown, each line after the time it was
+// added, and writing files on a worker thread so a large log never freezes
+// the window.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <deque>
+#include <functional>
+
+#include "app/comm_log.h"
+
+// When each kept log line was appended, in milliseconds since 1970 UTC; as
+// capped as the log itself, so the newest times belong to the newest lines.
+class LogTimes {
+ public:
+  explicit LogTimes(std::size_t cap = rf::kLogLineCap) : cap_(cap) {}
+  void Add(qint64 unix_ms);
+  void Clear() { times_.clear(); }
+  const std::deque<qint64>& Times() const { return times_; }
+
+ private:
+  std::size_t cap_;
+  std::deque<qint64> times_;
+};
+
+// "2026-12-16 07:30:01.123  send Reset cmd->01 03 0C 00 \n" per line, local
+// time; a line without a time (the "dropped" line) is written as it is.
+QByteArray TimestampedLog(const rf::CommLog& log, const std::deque<qint64>& times);
+
+// Runs `make` on a worker thread and writes what it returns to `path`; then
+// `done` runs on `owner`'s thread with an error text, empty when saved.
+void WriteInBackground(QObject* owner, const QString& path, std::function<QByteArray()> make,
+                       std::function<void(const QString&)> done);

@@ -1,0 +1,176 @@
+#include "link/exchange_session.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <variant>
+
+#include "commands/vendor_commands.h"
+#include "wire/command_frame.h"
+#include "wire/command_reply.h"
+#include "wire/packet_text.h"
+
+namespace rf {
+namespace {
+
+constexpr std::size_t kOpcodeAt = 1;
+constexpr std::size_t kVendorChannelAt = 1;
+constexpr std::size_t kVendorPatternAt = 2;
+constexpr std::size_t kVendorChecksumAt = 3;
+constexpr std::size_t kProbeSignatureSize = 3;  // the probe's bytes before its checksum
+
+std::string Hex2(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value & 0xFFU);
+  return text;
+}
+
+std::string ChannelWithMhz(std::uint8_t channel) {
+  if (channel > wire::kLastRfChannel) return "channel " + Hex2(channel);
+  return "channel " + std::to_string(channel) + " (" + std::to_string(wire::ChannelMhz(channel)) +
+         " MHz)";
+}
+
+bool ChecksumHolds(wire::ByteView f) {
+  return f[kVendorChecksumAt] == VendorChecksum(f[0], f[kVendorChannelAt], f[kVendorPatternAt]);
+}
+
+std::string DescribeVendorFrame(wire::ByteView f) {
+  if (f.size() != kShortCommandSize) return "vendor frame: " + wire::DescribeSkipped(f);
+  std::string text;
+  if (std::equal(f.begin(), f.begin() + kProbeSignatureSize, kDeviceProbeFrame.begin())) {
+    text = "single-carrier detection probe";
+  } else if (f[0] == kCarrierOpcode) {
+    text = "vendor short command: carrier on " + ChannelWithMhz(f[kVendorChannelAt]);
+  } else if (f[0] == kSingleToneOpcode) {
+    text = "vendor short command: single tone on " + ChannelWithMhz(f[kVendorChannelAt]) +
+           ", pattern byte " + Hex2(f[kVendorPatternAt]);
+  } else {
+    return "vendor frame, unknown opcode " + Hex2(f[0]);
+  }
+  if (!ChecksumHolds(f)) text += " (checksum wrong)";
+  return text;
+}
+
+bool StartsWith(wire::ByteView bytes, wire::ByteView start) {
+  return bytes.size() >= start.size() && std::equal(start.begin(), start.end(), bytes.begin());
+}
+
+constexpr std::size_t kFrequencyReportSize = 2;
+
+std::string DescribeReceivedJunk(wire::ByteView bytes) {
+  if (StartsWith(bytes, kDeviceIdentifier)) {
+    std::string text = "single-carrier detection reply (device identifier)";
+    if (bytes.size() > kDeviceIdentifier.size()) {
+      text += ", then " + wire::DescribeSkipped(bytes.subspan(kDeviceIdentifier.size()));
+    }
+    return text;
+  }
+  if (bytes.size() >= kFrequencyReportSize && bytes[0] == kFrequencyReportTag) {
+    std::string text =
+        "carrier frequency report: " + std::to_string(kFrequencyBaseMhz + bytes[1]) + " MHz";
+    if (bytes.size() > kFrequencyReportSize) {
+      text += ", then " + wire::DescribeSkipped(bytes.subspan(kFrequencyReportSize));
+    }
+    return text;
+  }
+  return wire::DescribeSkipped(bytes);
+}
+
+constexpr auto kMicrosPerMilli = 1000;
+
+}  // namespace
+
+std::string SeveritySymbol(Severity severity) {
+  switch (severity) {
+    case Severity::Rejected:
+      return "✖";
+    case Severity::Unanswered:
+      return "⊘";
+    case Severity::Notice:
+      return "⚠";
+    case Severity::Normal:
+      break;
+  }
+  return {};
+}
+
+std::string FormatDecodedLine(const DecodedLine& line) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%7lld ms ",
+                static_cast<long long>(line.at.count() / kMicrosPerMilli));
+  std::string text = time;
+  const std::string symbol = SeveritySymbol(line.severity);
+  text += symbol.empty() ? " " : symbol;
+  if (!line.direction) {
+    text += " · ";
+  } else {
+    text += *line.direction == wire::Direction::Sent ? " → " : " ← ";
+  }
+  return text + line.text;
+}
+
+std::string DescribeItem(const ExchangeItem& item) {
+  switch (item.kind) {
+    case ExchangeItemKind::Packet:
+      return wire::DescribePacket(item.bytes);
+    case ExchangeItemKind::Raw:
+      return DescribeVendorFrame(item.bytes);
+    case ExchangeItemKind::Skipped:
+      return DescribeReceivedJunk(item.bytes);
+    case ExchangeItemKind::Incomplete:
+      return wire::DescribeIncomplete(item.bytes);
+  }
+  return {};
+}
+
+void ExchangeSession::Open(microseconds unix_time) {
+  recorder_.Start(unix_time);
+  tracker_.Forget();
+}
+
+void ExchangeSession::Close() {
+  tracker_.Forget();
+}
+
+std::vector<DecodedLine> ExchangeSession::Decode(std::vector<ExchangeItem> items) {
+  std::vector<DecodedLine> lines;
+  lines.reserve(items.size());
+  for (const ExchangeItem& item : items) {
+    DecodedLine line{item.at, item.direction, Severity::Normal, DescribeItem(item)};
+    if (item.kind == ExchangeItemKind::Packet && item.direction == wire::Direction::Sent &&
+        item.bytes.size() >= wire::kCommandHeaderSize) {
+      tracker_.Sent(wire::ReadLe16(item.bytes, kOpcodeAt), item.at);
+    } else if (item.kind == ExchangeItemKind::Packet) {
+      const wire::ReplyOutcome parsed = wire::ParseCommandReply(item.bytes);
+      if (const auto* reply = std::get_if<wire::CommandReply>(&parsed)) {
+        last_ = tracker_.Replied(*reply);
+        line.severity = last_->severity;
+      }
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::vector<DecodedLine> ExchangeSession::Sent(wire::ByteView frame, microseconds at) {
+  return Decode(recorder_.Sent(frame, at));
+}
+
+std::vector<DecodedLine> ExchangeSession::Received(wire::ByteView chunk, microseconds at) {
+  return Decode(recorder_.Received(chunk, at));
+}
+
+std::vector<DecodedLine> ExchangeSession::EndBurst(microseconds at) {
+  return Decode(recorder_.EndBurst(at));
+}
+
+std::vector<DecodedLine> ExchangeSession::Tick(microseconds now) {
+  std::vector<DecodedLine> lines;
+  for (CommandOutcome& outcome : tracker_.Expire(now)) {
+    lines.push_back({now, std::nullopt, outcome.severity, outcome.text});
+    last_ = std::move(outcome);
+  }
+  return lines;
+}
+
+}  // namespace rf

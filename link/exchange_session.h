@@ -1,0 +1,59 @@
+#pragma once
+// The exchange in words: every item on the line becomes one decoded line,
+// and every reply or timeout sets the outcome the status line shows. Times
+// come from the caller (since the port opened), so tests drive it with a
+// fake clock.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/command_tracker.h"
+#include "link/exchange_recorder.h"
+
+namespace rf {
+
+struct DecodedLine {
+  microseconds at;
+  std::optional<wire::Direction> direction;  // none for the tool's own notes
+  Severity severity;
+  std::string text;
+  friend bool operator==(const DecodedLine&, const DecodedLine&) = default;
+};
+
+// "    1234 ms  → HCI_Reset (0x0C03)"; rejected, unanswered and notable lines
+// carry a symbol, so they stand out without colour.
+std::string FormatDecodedLine(const DecodedLine& line);
+// The symbol of a severity ("✖", "⊘", "⚠"), empty for normal lines.
+std::string SeveritySymbol(Severity severity);
+
+// What a sent frame or received item means, the vendor single-carrier frames
+// included.
+std::string DescribeItem(const ExchangeItem& item);
+
+class ExchangeSession {
+ public:
+  void Open(microseconds unix_time);
+  void Close();
+
+  std::vector<DecodedLine> Sent(wire::ByteView frame, microseconds at);
+  std::vector<DecodedLine> Received(wire::ByteView chunk, microseconds at);
+  std::vector<DecodedLine> EndBurst(microseconds at);
+  // Notes for the commands whose time ran out by `now`.
+  std::vector<DecodedLine> Tick(microseconds now);
+
+  std::optional<microseconds> NextDeadline() const { return tracker_.NextDeadline(); }
+  // The outcome of the last command replied to or given up on.
+  const std::optional<CommandOutcome>& LastOutcome() const { return last_; }
+  const ExchangeRecorder& Recorder() const { return recorder_; }
+
+ private:
+  std::vector<DecodedLine> Decode(std::vector<ExchangeItem> items);
+
+  ExchangeRecorder recorder_;
+  CommandTracker tracker_;
+  std::optional<CommandOutcome> last_;
+};
+
+}  // namespace rf
