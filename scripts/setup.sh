@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-wqy-microhei
   xvfb xauth imagemagick
+  libxtst-dev libxdamage-dev
 )
 
 missing=()
