@@ -10,8 +10,17 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <mutex>
+#include <optional>
+#include <pthread.h>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 #include "app/log_view.h"
@@ -35,8 +44,9 @@ constexpr std::uint8_t kTrigger = 0x00;
 constexpr int kPingEveryMs = 10;
 constexpr int kLagTimerMs = 10;
 constexpr int kClickEveryMs = 400;
-constexpr int kClickGiveUpMs = 3000;
+constexpr int kClickGiveUpMs = 5000;
 constexpr int kSettleMs = 400;
+constexpr int kCalibrationAttempts = 3;
 constexpr int kMemoryEveryMs = 250;
 constexpr int kCapSettleMs = 1000;  // after the first dropped line, before memory counts as "at the cap"
 constexpr double kPingMedianTarget = 5;
@@ -48,7 +58,12 @@ constexpr double kGrowthTargetMb = 4;
 // took. Calls still queued when it goes are dropped with it (their context).
 class Pinger : public QObject {
  public:
-  Pinger() : thread_([this] { Run(); }) {}
+  // Made on the UI thread: its CPU clock tells a busy loop from one that
+  // simply got no processor (a loaded machine).
+  Pinger()
+      : schedstat_("/proc/self/task/" + std::to_string(gettid()) + "/schedstat"), thread_([this] { Run(); }) {
+    pthread_getcpuclockid(pthread_self(), &ui_clock_);
+  }
   ~Pinger() override {
     {
       const std::lock_guard lock(mutex_);
@@ -61,6 +76,16 @@ class Pinger : public QObject {
     const std::lock_guard lock(mutex_);
     return answers_;
   }
+  // While the slowest answer was awaited: the UI thread's CPU milliseconds,
+  // and the milliseconds it sat runnable waiting for a processor.
+  double SlowestCpu() {
+    const std::lock_guard lock(mutex_);
+    return slowest_cpu_;
+  }
+  double SlowestRunQueue() {
+    const std::lock_guard lock(mutex_);
+    return slowest_queued_;
+  }
 
  private:
   void Run() {
@@ -69,12 +94,21 @@ class Pinger : public QObject {
       lock.unlock();
       std::this_thread::sleep_for(std::chrono::milliseconds(kPingEveryMs));
       const auto sent = Clock::now();
+      const double cpu_sent = UiCpuMs();
+      const double queued_sent = UiRunQueueMs();
       const std::uint64_t id = ++sent_;
       QMetaObject::invokeMethod(
           this,
-          [this, sent, id] {
+          [this, sent, cpu_sent, queued_sent, id] {
+            const double wall = Millis(Clock::now() - sent);
+            const double cpu = UiCpuMs() - cpu_sent;
+            const double queued = UiRunQueueMs() - queued_sent;
             const std::lock_guard lock(mutex_);
-            answers_.push_back(Millis(Clock::now() - sent));
+            if (answers_.empty() || wall > *std::max_element(answers_.begin(), answers_.end())) {
+              slowest_cpu_ = cpu;
+              slowest_queued_ = queued;
+            }
+            answers_.push_back(wall);
             answered_ = id;
             cv_.notify_one();
           },
@@ -84,14 +118,34 @@ class Pinger : public QObject {
     }
   }
 
+  double UiCpuMs() const {
+    timespec t{};
+    clock_gettime(ui_clock_, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+  }
+
+  // Second field of the thread's schedstat: nanoseconds spent runnable but not running.
+  double UiRunQueueMs() const {
+    std::ifstream in(schedstat_);
+    double on_cpu = 0, waiting = 0;
+    in >> on_cpu >> waiting;
+    return waiting / 1e6;
+  }
+
+  std::string schedstat_;
+  clockid_t ui_clock_{};
   std::mutex mutex_;
   std::condition_variable cv_;
   std::vector<double> answers_;
+  double slowest_cpu_ = 0;
+  double slowest_queued_ = 0;
   std::uint64_t sent_ = 0, answered_ = 0;
   bool stop_ = false;
   std::thread thread_;
 };
 
+// A radio button takes clicks only on its indicator and its text, so the
+// click goes to the indicator at its left; the whole button is watched.
 ScreenRect GlobalRect(const QWidget* w) {
   const QPoint at = w->mapToGlobal(QPoint(0, 0));
   return {at.x(), at.y(), w->width(), w->height()};
@@ -121,23 +175,27 @@ class Clicker {
       std::this_thread::sleep_for(std::chrono::milliseconds(kClickEveryMs));
       const std::size_t which = k++ % targets_.size();
       const ScreenRect& r = targets_[which];
-      // A click that would change nothing on the screen measures nothing.
-      if (probe.Pixels(r) == looks_[which]) {
+      // A click that changes nothing on the screen measures nothing; it is
+      // still made, so that the next one does.
+      const bool measurable = probe.Pixels(r) != looks_[which];
+      const auto t0 = Clock::now();
+      probe.Click(r.x + r.height / 2, r.y + r.height / 2);
+      if (!measurable) {
         ++unchanged_;
         continue;
       }
-      const auto t0 = Clock::now();
-      probe.Click(r.x + r.width / 2, r.y + r.height / 2);
       bool shown = false;
-      while (!shown && Clock::now() - t0 < std::chrono::milliseconds(kClickGiveUpMs)) {
+      while (!shown && !stop_ && Clock::now() - t0 < std::chrono::milliseconds(kClickGiveUpMs)) {
         shown = probe.Pixels(r) == looks_[which];
         if (!shown) std::this_thread::sleep_for(std::chrono::microseconds(500));
       }
       if (shown) {
         latencies_.push_back(Millis(Clock::now() - t0));
-      } else {
+      } else if (!stop_) {
         ++missed_;
       }
+      // A click still in flight when the run ends is not counted: the UI
+      // thread is by then waiting for this thread, not running its loop.
     }
   }
 
@@ -160,7 +218,9 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
   form.show();
   Spin(kSettleMs);
 
-  // How each button looks once a click on it has taken effect, taken while idle.
+  // How each button looks once a click on it has taken effect, taken while
+  // idle; a look that does not differ from the unclicked one would measure
+  // nothing, so the calibration is checked and retried.
   std::vector<ScreenRect> targets{GlobalRect(form.RadioGroup1->Item(1)), GlobalRect(form.RadioGroup1->Item(0))};
   std::vector<std::vector<std::uint32_t>> looks;
   {
@@ -169,11 +229,20 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
       report.Line("no XTEST on this display: section skipped");
       return;
     }
-    for (const auto& r : targets) {
-      probe.Click(r.x + r.width / 2, r.y + r.height / 2);
-      Spin(kSettleMs);
-      looks.push_back(probe.Pixels(r));
+    for (int attempt = 0; attempt < kCalibrationAttempts && looks.size() != targets.size(); ++attempt) {
+      looks.clear();
+      for (const auto& r : targets) {
+        const auto unclicked = probe.Pixels(r);
+        probe.Click(r.x + r.height / 2, r.y + r.height / 2);
+        Spin(kSettleMs * (attempt + 1));
+        looks.push_back(probe.Pixels(r));
+        if (looks.back() == unclicked) {
+          looks.clear();
+          break;
+        }
+      }
     }
+    if (looks.size() != targets.size()) report.Line("a click on the radio buttons changed nothing on the screen");
   }
 
   SimProcess writer(self, "--child-writer 0");
@@ -209,16 +278,22 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
   lag_timer.start(kLagTimerMs);
   memory_timer.start(kMemoryEveryMs);
   std::vector<double> pings, clicks;
+  double slowest_ping_cpu = 0, slowest_ping_queued = 0;
   int missed = 0, unchanged = 0;
   {
     Pinger pinger;
-    Clicker clicker(targets, looks);
+    std::optional<Clicker> clicker;
+    if (looks.size() == targets.size()) clicker.emplace(targets, looks);
     Spin(static_cast<int>(seconds * 1000));
-    clicker.Stop();
-    clicks = clicker.Latencies();
-    missed = clicker.Missed();
-    unchanged = clicker.Unchanged();
+    if (clicker) {
+      clicker->Stop();
+      clicks = clicker->Latencies();
+      missed = clicker->Missed();
+      unchanged = clicker->Unchanged();
+    }
     pings = pinger.Answers();
+    slowest_ping_cpu = pinger.SlowestCpu();
+    slowest_ping_queued = pinger.SlowestRunQueue();
   }
   lag_timer.stop();
   memory_timer.stop();
@@ -244,15 +319,22 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
   report.Add("responsive.flood_rate", "MB/s", static_cast<double>(flooded) / wall / 1e6);
   report.AddTarget("responsive.ping_median", "ms", Median(pings), Goal::AtMost, kPingMedianTarget,
                    std::to_string(pings.size()) + " calls posted to the UI thread");
-  report.AddTarget("responsive.ping_max", "ms", Max(pings), Goal::AtMost, kPingMaxTarget);
+  report.AddTarget("responsive.ping_max", "ms", Max(pings), Goal::AtMost, kPingMaxTarget,
+                   "meanwhile the UI thread ran " + std::to_string(slowest_ping_cpu).substr(0, 5) +
+                       " ms and waited " + std::to_string(slowest_ping_queued).substr(0, 5) +
+                       " ms runnable for a processor");
+  report.Add("responsive.ping_max_ui_cpu", "ms", slowest_ping_cpu);
+  report.Add("responsive.ping_max_ui_run_queue", "ms", slowest_ping_queued);
   report.Add("responsive.ping_p99", "ms", Percentile(pings, 99));
   report.Add("responsive.timer10_late_median", "ms", Median(lag), "10 ms timer");
   report.Add("responsive.timer10_late_max", "ms", Max(lag));
-  report.AddTarget("responsive.click_to_screen_max", "ms", missed ? 1e9 : Max(clicks), Goal::AtMost,
+  // No click measured, or one never shown, fails the target rather than passing it empty.
+  const double click_max = (missed || clicks.empty()) ? std::numeric_limits<double>::infinity() : Max(clicks);
+  report.AddTarget("responsive.click_to_screen_max", "ms", click_max, Goal::AtMost,
                    kClickMaxTarget,
                    std::to_string(clicks.size()) + " clicks through XTEST, read back from the screen" +
                        (missed ? ", " + std::to_string(missed) + " NEVER SHOWN" : "") +
-                       (unchanged ? ", " + std::to_string(unchanged) + " SKIPPED: TARGET ALREADY LOOKED CLICKED" : ""));
+                       (unchanged ? ", " + std::to_string(unchanged) + " not timed: the button already looked clicked" : ""));
   report.Add("responsive.click_to_screen_median", "ms", Median(clicks));
   if (capped_at < 0 || rss_at_cap == 0) {
     report.Line("the log never reached its line cap: memory past the cap not measured");
