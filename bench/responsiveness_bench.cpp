@@ -253,12 +253,16 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
   QObject::connect(form.Timer1, &app::QtTimer::OnTimer, &form, [&] { check.NewLines(log); });
 
   std::vector<double> lag;
+  double worst_lag_at_s = 0;
   QTimer lag_timer;
   lag_timer.setTimerType(Qt::PreciseTimer);
   auto last_tick = Clock::now();
+  Clock::time_point flood_start{};
   QObject::connect(&lag_timer, &QTimer::timeout, [&] {
     const auto now = Clock::now();
-    lag.push_back(std::max(0.0, Millis(now - last_tick) - kLagTimerMs));
+    const double late = std::max(0.0, Millis(now - last_tick) - kLagTimerMs);
+    if (lag.empty() || late > Max(lag)) worst_lag_at_s = Seconds(last_tick - flood_start);
+    lag.push_back(late);
     last_tick = now;
   });
 
@@ -274,7 +278,7 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
                    [&] { memory.push_back({Seconds(Clock::now() - t0), ResidentBytes(), log.Dropped() > 0}); });
 
   form.VaComm1->WriteBuf(&kTrigger, 1);
-  last_tick = Clock::now();
+  last_tick = flood_start = Clock::now();
   lag_timer.start(kLagTimerMs);
   memory_timer.start(kMemoryEveryMs);
   std::vector<double> pings, clicks;
@@ -327,7 +331,8 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
   report.Add("responsive.ping_max_ui_run_queue", "ms", slowest_ping_queued);
   report.Add("responsive.ping_p99", "ms", Percentile(pings, 99));
   report.Add("responsive.timer10_late_median", "ms", Median(lag), "10 ms timer");
-  report.Add("responsive.timer10_late_max", "ms", Max(lag));
+  report.Add("responsive.timer10_late_max", "ms", Max(lag),
+             "the latest tick was due " + std::to_string(worst_lag_at_s).substr(0, 5) + " s into the flood");
   // No click measured, or one never shown, fails the target rather than passing it empty.
   const double click_max = (missed || clicks.empty()) ? std::numeric_limits<double>::infinity() : Max(clicks);
   report.AddTarget("responsive.click_to_screen_max", "ms", click_max, Goal::AtMost,
