@@ -7,20 +7,19 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
+#include <pthread.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
-#include <string>
-#include <unistd.h>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <mutex>
 #include <optional>
-#include <pthread.h>
+#include <string>
 #include <thread>
-#include <time.h>
 #include <vector>
 
 #include "app/log_view.h"
