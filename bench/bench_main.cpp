@@ -18,7 +18,8 @@
 #include "bench/x_display.h"
 
 int main(int argc, char** argv) {
-  if (argc > 2 && std::strcmp(argv[1], "--child-writer") == 0) return bench::RunWriterChild(std::atol(argv[2]));
+  if (argc > 2 && std::strcmp(argv[1], "--child-writer") == 0)
+    return bench::RunWriterChild(std::atol(argv[2]));
   bool quick = false, json = false;
   std::size_t flood_mb = 0;
   std::set<std::string> only;
@@ -40,8 +41,9 @@ int main(int argc, char** argv) {
   bench::Report report(json ? stderr : stdout);
   const std::string machine = bench::MachineSummary();
   const std::string load_before = bench::LoadAverage();
-  std::fprintf(report.Text(), "rf-bench: %s; load %s; display %s%s%s\n", machine.c_str(), load_before.c_str(),
-               x.Display().c_str(), x.Started() ? " (Xvfb started for this run)" : "",
+  std::fprintf(report.Text(), "rf-bench: %s; load %s; display %s%s%s\n", machine.c_str(),
+               load_before.c_str(), x.Display().c_str(),
+               x.Started() ? " (Xvfb started for this run)" : "",
                quick ? "; QUICK RUN, not for comparison" : "");
   const std::string self = argv[0];
   if (wanted("startup")) bench::RunStartupSection(report, quick ? 3 : 11);
@@ -54,7 +56,10 @@ int main(int argc, char** argv) {
   if (wanted("log")) bench::RunLogSection(report, quick ? 100'000 : 1'000'000);
   if (wanted("timers")) bench::RunTimerSection(report, quick ? 5 : 20, quick ? 5 : 20);
   const std::string load_after = bench::LoadAverage();
-  std::fprintf(report.Text(), "\nload %s before, %s after\n", load_before.c_str(), load_after.c_str());
-  if (json) std::fputs(report.Json(machine + (quick ? "; quick run" : ""), load_before, load_after).c_str(), stdout);
+  std::fprintf(report.Text(), "\nload %s before, %s after\n", load_before.c_str(),
+               load_after.c_str());
+  if (json)
+    std::fputs(report.Json(machine + (quick ? "; quick run" : ""), load_before, load_after).c_str(),
+               stdout);
   return 0;
 }

@@ -3,10 +3,11 @@
 // path is printed first, then, after the first byte from the tool, the flood
 // pattern either as fast as the pty takes it or at a fixed byte rate.
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "bench/pty_pair.h"

@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -100,14 +100,20 @@ void RunLogSection(Report& report, std::size_t max_lines) {
     paints.paints = 0;
     const double cpu = PacedCpu(sample, append) - idle;
     const bool capped = size > rf::kLogLineCap;
-    report.Add("log.append_per_line_at_" + std::to_string(size), "ns", cpu / static_cast<double>(sample) * 1e9,
-               std::to_string(paints.paints) + " repaints included, idle loop " +
-                   std::to_string(static_cast<int>(idle / static_cast<double>(sample) * 1e9)) + " ns/line subtracted; " +
-                   (capped ? "capped log: " + std::to_string(view.log().LineCount()) + " lines kept, oldest dropped"
-                           : std::to_string(view.log().LineCount()) + " lines") +
-                   (size == 1000 ? "; the view's first paint with text (its font loaded) included" : ""));
-    report.Add("log.memory_at_" + std::to_string(size), "MB", static_cast<double>(view.log().MemoryBytes()) / 1e6,
-               std::string("resident ") + Mb(static_cast<double>(ResidentBytes())) + (capped ? "; capped log" : ""));
+    report.Add(
+        "log.append_per_line_at_" + std::to_string(size), "ns",
+        cpu / static_cast<double>(sample) * 1e9,
+        std::to_string(paints.paints) + " repaints included, idle loop " +
+            std::to_string(static_cast<int>(idle / static_cast<double>(sample) * 1e9)) +
+            " ns/line subtracted; " +
+            (capped ? "capped log: " + std::to_string(view.log().LineCount()) +
+                          " lines kept, oldest dropped"
+                    : std::to_string(view.log().LineCount()) + " lines") +
+            (size == 1000 ? "; the view's first paint with text (its font loaded) included" : ""));
+    report.Add("log.memory_at_" + std::to_string(size), "MB",
+               static_cast<double>(view.log().MemoryBytes()) / 1e6,
+               std::string("resident ") + Mb(static_cast<double>(ResidentBytes())) +
+                   (capped ? "; capped log" : ""));
   }
   view.viewport()->removeEventFilter(&paints);
 

@@ -20,9 +20,15 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kPlainControls; ++i) {
     QWidget* c = nullptr;
     switch (i % 3) {
-      case 0: c = new QPushButton(QStringLiteral("Button %1").arg(i)); break;
-      case 1: c = new QLabel(QStringLiteral("Label %1").arg(i)); break;
-      default: c = new QLineEdit(QStringLiteral("Edit %1").arg(i)); break;
+      case 0:
+        c = new QPushButton(QStringLiteral("Button %1").arg(i));
+        break;
+      case 1:
+        c = new QLabel(QStringLiteral("Label %1").arg(i));
+        break;
+      default:
+        c = new QLineEdit(QStringLiteral("Edit %1").arg(i));
+        break;
     }
     grid->addWidget(c, i / kGridColumns, i % kGridColumns);
   }

@@ -45,7 +45,8 @@ void RunQuietLineSection(Report& report, const std::string& self, double seconds
   const double wall = Seconds(Clock::now() - t0);
   const auto bytes = form.Memo4->log().BytesAppended() - bytes0;
   form.VaComm1->Close();
-  report.AddTarget("quiet.cpu_process", "% of a core", 100 * cpu / wall, Goal::AtMost, kTargetPercent,
+  report.AddTarget("quiet.cpu_process", "% of a core", 100 * cpu / wall, Goal::AtMost,
+                   kTargetPercent,
                    "every thread of the process; " + std::to_string(bytes) + " bytes logged");
   report.Add("quiet.cpu_ui_thread", "% of a core", 100 * ui / wall);
 }

@@ -14,25 +14,33 @@ namespace {
 
 const char* GoalText(Goal goal) {
   switch (goal) {
-    case Goal::AtLeast: return "at least";
-    case Goal::AtMost: return "at most";
-    case Goal::None: break;
+    case Goal::AtLeast:
+      return "at least";
+    case Goal::AtMost:
+      return "at most";
+    case Goal::None:
+      break;
   }
   return "";
 }
 
 }  // namespace
 
-void Report::Heading(const std::string& title) { std::fprintf(text_, "\n%s\n", title.c_str()); }
+void Report::Heading(const std::string& title) {
+  std::fprintf(text_, "\n%s\n", title.c_str());
+}
 
-void Report::Line(const std::string& text) { std::fprintf(text_, "  %s\n", text.c_str()); }
+void Report::Line(const std::string& text) {
+  std::fprintf(text_, "  %s\n", text.c_str());
+}
 
 void Report::Add(Figure figure) {
   char value[64];
   std::snprintf(value, sizeof value, "%.4g", figure.value);
   std::fprintf(text_, "  %-40s %12s %-8s", figure.name.c_str(), value, figure.unit.c_str());
   if (figure.goal != Goal::None) {
-    std::fprintf(text_, " target %s %.4g: %s", GoalText(figure.goal), figure.target, Met(figure) ? "met" : "NOT MET");
+    std::fprintf(text_, " target %s %.4g: %s", GoalText(figure.goal), figure.target,
+                 Met(figure) ? "met" : "NOT MET");
   }
   if (!figure.note.empty()) std::fprintf(text_, "  (%s)", figure.note.c_str());
   std::fprintf(text_, "\n");
@@ -40,12 +48,13 @@ void Report::Add(Figure figure) {
   figures_.push_back(std::move(figure));
 }
 
-void Report::Add(const std::string& name, const std::string& unit, double value, const std::string& note) {
+void Report::Add(const std::string& name, const std::string& unit, double value,
+                 const std::string& note) {
   Add(Figure{name, unit, value, Goal::None, 0, note});
 }
 
-void Report::AddTarget(const std::string& name, const std::string& unit, double value, Goal goal, double target,
-                       const std::string& note) {
+void Report::AddTarget(const std::string& name, const std::string& unit, double value, Goal goal,
+                       double target, const std::string& note) {
   Add(Figure{name, unit, value, goal, target, note});
 }
 
@@ -109,7 +118,8 @@ std::string MachineSummary() {
   long kb = 0;
   mem >> key >> kb;
   std::ostringstream out;
-  out << std::thread::hardware_concurrency() << " cores, " << model << ", " << (kb / 1024 / 1024) << " GiB";
+  out << std::thread::hardware_concurrency() << " cores, " << model << ", " << (kb / 1024 / 1024)
+      << " GiB";
   return out.str();
 }
 

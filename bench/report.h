@@ -29,15 +29,17 @@ class Report {
   void Line(const std::string& text);
   void Add(Figure figure);
   // Shorthands: a figure with no target, and one with a target.
-  void Add(const std::string& name, const std::string& unit, double value, const std::string& note = {});
-  void AddTarget(const std::string& name, const std::string& unit, double value, Goal goal, double target,
-                 const std::string& note = {});
+  void Add(const std::string& name, const std::string& unit, double value,
+           const std::string& note = {});
+  void AddTarget(const std::string& name, const std::string& unit, double value, Goal goal,
+                 double target, const std::string& note = {});
 
   // Ratio of value to target; met when >= 1 for AtLeast, <= 1 for AtMost.
   static std::optional<double> Ratio(const Figure& f);
   static bool Met(const Figure& f);
 
-  std::string Json(const std::string& machine, const std::string& load_before, const std::string& load_after) const;
+  std::string Json(const std::string& machine, const std::string& load_before,
+                   const std::string& load_after) const;
   std::FILE* Text() const { return text_; }
 
  private:

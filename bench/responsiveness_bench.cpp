@@ -4,13 +4,13 @@
 // The click goes in through the server (XTEST) and its effect is read back
 // from the server's pixels, as a person at the screen would see it.
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QTimer>
 #include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -47,7 +47,8 @@ constexpr int kClickGiveUpMs = 5000;
 constexpr int kSettleMs = 400;
 constexpr int kCalibrationAttempts = 3;
 constexpr int kMemoryEveryMs = 250;
-constexpr int kCapSettleMs = 1000;  // after the first dropped line, before memory counts as "at the cap"
+constexpr int kCapSettleMs =
+    1000;  // after the first dropped line, before memory counts as "at the cap"
 constexpr double kPingMedianTarget = 5;
 constexpr double kPingMaxTarget = 50;
 constexpr double kClickMaxTarget = 100;
@@ -60,7 +61,8 @@ class Pinger : public QObject {
   // Made on the UI thread: its CPU clock tells a busy loop from one that
   // simply got no processor (a loaded machine).
   Pinger()
-      : schedstat_("/proc/self/task/" + std::to_string(gettid()) + "/schedstat"), thread_([this] { Run(); }) {
+      : schedstat_("/proc/self/task/" + std::to_string(gettid()) + "/schedstat"),
+        thread_([this] { Run(); }) {
     pthread_getcpuclockid(pthread_self(), &ui_clock_);
   }
   ~Pinger() override {
@@ -220,7 +222,8 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
   // How each button looks once a click on it has taken effect, taken while
   // idle; a look that does not differ from the unclicked one would measure
   // nothing, so the calibration is checked and retried.
-  std::vector<ScreenRect> targets{GlobalRect(form.RadioGroup1->Item(1)), GlobalRect(form.RadioGroup1->Item(0))};
+  std::vector<ScreenRect> targets{GlobalRect(form.RadioGroup1->Item(1)),
+                                  GlobalRect(form.RadioGroup1->Item(0))};
   std::vector<std::vector<std::uint32_t>> looks;
   {
     ScreenProbe probe;
@@ -228,7 +231,8 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
       report.Line("no XTEST on this display: section skipped");
       return;
     }
-    for (int attempt = 0; attempt < kCalibrationAttempts && looks.size() != targets.size(); ++attempt) {
+    for (int attempt = 0; attempt < kCalibrationAttempts && looks.size() != targets.size();
+         ++attempt) {
       looks.clear();
       for (const auto& r : targets) {
         const auto unclicked = probe.Pixels(r);
@@ -241,7 +245,8 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
         }
       }
     }
-    if (looks.size() != targets.size()) report.Line("a click on the radio buttons changed nothing on the screen");
+    if (looks.size() != targets.size())
+      report.Line("a click on the radio buttons changed nothing on the screen");
   }
 
   SimProcess writer(self, "--child-writer 0");
@@ -273,8 +278,9 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
   std::vector<Sample> memory;
   QTimer memory_timer;
   const auto t0 = Clock::now();
-  QObject::connect(&memory_timer, &QTimer::timeout,
-                   [&] { memory.push_back({Seconds(Clock::now() - t0), ResidentBytes(), log.Dropped() > 0}); });
+  QObject::connect(&memory_timer, &QTimer::timeout, [&] {
+    memory.push_back({Seconds(Clock::now() - t0), ResidentBytes(), log.Dropped() > 0});
+  });
 
   form.VaComm1->WriteBuf(&kTrigger, 1);
   last_tick = flood_start = Clock::now();
@@ -316,9 +322,10 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
     }
   }
 
-  report.Add("responsive.flood_bytes", "MB", static_cast<double>(flooded) / 1e6,
-             std::string(intact ? "every byte logged once, in order" : "BYTES MISSING OR OUT OF ORDER") +
-                 ", over " + std::to_string(static_cast<int>(wall)) + " s");
+  report.Add(
+      "responsive.flood_bytes", "MB", static_cast<double>(flooded) / 1e6,
+      std::string(intact ? "every byte logged once, in order" : "BYTES MISSING OR OUT OF ORDER") +
+          ", over " + std::to_string(static_cast<int>(wall)) + " s");
   report.Add("responsive.flood_rate", "MB/s", static_cast<double>(flooded) / wall / 1e6);
   report.AddTarget("responsive.ping_median", "ms", Median(pings), Goal::AtMost, kPingMedianTarget,
                    std::to_string(pings.size()) + " calls posted to the UI thread");
@@ -331,14 +338,18 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
   report.Add("responsive.ping_p99", "ms", Percentile(pings, 99));
   report.Add("responsive.timer10_late_median", "ms", Median(lag), "10 ms timer");
   report.Add("responsive.timer10_late_max", "ms", Max(lag),
-             "the latest tick was due " + std::to_string(worst_lag_at_s).substr(0, 5) + " s into the flood");
+             "the latest tick was due " + std::to_string(worst_lag_at_s).substr(0, 5) +
+                 " s into the flood");
   // No click measured, or one never shown, fails the target rather than passing it empty.
-  const double click_max = (missed || clicks.empty()) ? std::numeric_limits<double>::infinity() : Max(clicks);
-  report.AddTarget("responsive.click_to_screen_max", "ms", click_max, Goal::AtMost,
-                   kClickMaxTarget,
-                   std::to_string(clicks.size()) + " clicks through XTEST, read back from the screen" +
-                       (missed ? ", " + std::to_string(missed) + " NEVER SHOWN" : "") +
-                       (unchanged ? ", " + std::to_string(unchanged) + " not timed: the button already looked clicked" : ""));
+  const double click_max =
+      (missed || clicks.empty()) ? std::numeric_limits<double>::infinity() : Max(clicks);
+  report.AddTarget(
+      "responsive.click_to_screen_max", "ms", click_max, Goal::AtMost, kClickMaxTarget,
+      std::to_string(clicks.size()) + " clicks through XTEST, read back from the screen" +
+          (missed ? ", " + std::to_string(missed) + " NEVER SHOWN" : "") +
+          (unchanged
+               ? ", " + std::to_string(unchanged) + " not timed: the button already looked clicked"
+               : ""));
   report.Add("responsive.click_to_screen_median", "ms", Median(clicks));
   if (capped_at < 0 || rss_at_cap == 0) {
     report.Line("the log never reached its line cap: memory past the cap not measured");
@@ -347,8 +358,9 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
                "cap reached " + std::to_string(capped_at).substr(0, 4) + " s in");
     report.Add("responsive.rss_end", "MB", static_cast<double>(rss_end) / 1e6);
     report.AddTarget("responsive.rss_growth_past_cap", "MB",
-                     (static_cast<double>(rss_peak_after) - static_cast<double>(rss_at_cap)) / 1e6, Goal::AtMost,
-                     kGrowthTargetMb, "highest sample after the cap less the first; capped log");
+                     (static_cast<double>(rss_peak_after) - static_cast<double>(rss_at_cap)) / 1e6,
+                     Goal::AtMost, kGrowthTargetMb,
+                     "highest sample after the cap less the first; capped log");
   }
 }
 

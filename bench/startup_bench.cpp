@@ -77,8 +77,8 @@ void RunStartupSection(Report& report, int runs) {
              "mapped at " + std::to_string(Median(minimal_mapped)).substr(0, 5) + " ms");
   report.Add("startup.tool_painted_median", "ms", Median(tool),
              "mapped at " + std::to_string(Median(tool_mapped)).substr(0, 5) + " ms");
-  report.AddTarget("startup.ratio", "x", Median(minimal) > 0 ? Median(tool) / Median(minimal) : 0, Goal::AtMost,
-                   kTargetRatio, "tool median / minimal median");
+  report.AddTarget("startup.ratio", "x", Median(minimal) > 0 ? Median(tool) / Median(minimal) : 0,
+                   Goal::AtMost, kTargetRatio, "tool median / minimal median");
 }
 
 }  // namespace bench

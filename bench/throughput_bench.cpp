@@ -6,6 +6,8 @@
 // once and in order; the full-path clock stops when the last line has been
 // painted, less the burst window that the last burst idles through.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -13,7 +15,6 @@
 #include <QTimer>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/log_view.h"
@@ -48,7 +49,9 @@ struct Throughput {
   double cpu_seconds = 0;  // this process, every thread, over the same span
   std::size_t events = 0;  // read-ready events handled
   bool intact = false;
-  double Mbps(std::size_t bytes) const { return seconds > 0 ? static_cast<double>(bytes) / seconds / 1e6 : 0; }
+  double Mbps(std::size_t bytes) const {
+    return seconds > 0 ? static_cast<double>(bytes) / seconds / 1e6 : 0;
+  }
 };
 
 // The floor: read() into memory that is already mapped; the bytes are checked
@@ -91,7 +94,8 @@ Throughput QSerialPortDiscard(std::size_t flood_bytes) {
   QObject::connect(&port, &QSerialPort::readyRead, [&] {
     ++t.events;
     qint64 n = 0;
-    while ((n = port.read(buf.data(), static_cast<qint64>(buf.size()))) > 0) got += static_cast<std::size_t>(n);
+    while ((n = port.read(buf.data(), static_cast<qint64>(buf.size()))) > 0)
+      got += static_cast<std::size_t>(n);
     if (got >= flood_bytes) {
       last = Clock::now();
       loop.quit();
@@ -175,7 +179,8 @@ class PaintEnds : public QObject {
  public:
   std::function<void()> on_paint;
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && on_paint) QTimer::singleShot(0, this, [this] { on_paint(); });
+    if (event->type() == QEvent::Paint && on_paint)
+      QTimer::singleShot(0, this, [this] { on_paint(); });
     return false;
   }
 };
@@ -204,21 +209,23 @@ FullPath ToolWindow(std::size_t flood_bytes) {
   QObject::connect(form.VaComm1, &TVaComm::OnRxChar, &form, [&] {
     ++run.shown.events;
     check.NewLines(log);  // early evaluations of full buffers
-    if (captured == Clock::time_point{} && log.BytesAppended() + rf::SharedState.ReceiveCount >= flood_bytes) {
+    if (captured == Clock::time_point{} &&
+        log.BytesAppended() + rf::SharedState.ReceiveCount >= flood_bytes) {
       captured = Clock::now();
     }
   });
   QObject::connect(form.Timer1, &app::QtTimer::OnTimer, &form, [&] {
     check.NewLines(log);
-    if (evaluated == Clock::time_point{} && log.BytesAppended() >= flood_bytes) evaluated = Clock::now();
+    if (evaluated == Clock::time_point{} && log.BytesAppended() >= flood_bytes)
+      evaluated = Clock::now();
   });
   PaintEnds paints;
   QScrollBar* bar = form.Memo4->verticalScrollBar();
   paints.on_paint = [&] {
     ++run.paints;
     // Shown means painted with the newest line in view.
-    if (evaluated != Clock::time_point{} && painted == Clock::time_point{} && bar->value() == bar->maximum() &&
-        bar->maximum() == form.Memo4->lineCount() - 1) {
+    if (evaluated != Clock::time_point{} && painted == Clock::time_point{} &&
+        bar->value() == bar->maximum() && bar->maximum() == form.Memo4->lineCount() - 1) {
       painted = Clock::now();
       loop.quit();
     }
@@ -254,34 +261,45 @@ void RunThroughputSection(Report& report, std::size_t flood_bytes) {
   const Throughput capture = CaptureOnly(flood_bytes);
   const FullPath full = ToolWindow(flood_bytes);
   const double base = baseline.Mbps(flood_bytes);
-  auto status = [](bool intact) { return intact ? "all bytes once, in order" : "BYTES MISSING OR OUT OF ORDER"; };
+  auto status = [](bool intact) {
+    return intact ? "all bytes once, in order" : "BYTES MISSING OR OUT OF ORDER";
+  };
   report.Add("flood.bytes", "MB", static_cast<double>(flood_bytes) / 1e6);
-  report.Add("flood.floor_read", "MB/s", floor.Mbps(flood_bytes), std::string("plain read(), ") + status(floor.intact));
+  report.Add("flood.floor_read", "MB/s", floor.Mbps(flood_bytes),
+             std::string("plain read(), ") + status(floor.intact));
   report.Add("flood.qserialport_discard", "MB/s", base,
-             std::string("QSerialPort read-and-discard, ") + (baseline.intact ? "all bytes counted" : "BYTES MISSING"));
+             std::string("QSerialPort read-and-discard, ") +
+                 (baseline.intact ? "all bytes counted" : "BYTES MISSING"));
   report.Add("flood.capture", "MB/s", capture.Mbps(flood_bytes),
              std::string("port + capture + evaluation, no log, ") + status(capture.intact));
   report.Add("flood.full_path", "MB/s", full.shown.Mbps(flood_bytes),
-             std::string("port + capture + evaluation + painted log in the real window, ") + status(full.shown.intact));
+             std::string("port + capture + evaluation + painted log in the real window, ") +
+                 status(full.shown.intact));
   report.Add("flood.full_path_seconds", "s", full.shown.seconds,
-             "to the paint of the last line, less " + std::to_string(static_cast<int>(full.window_idle_seconds * 1000)) +
-                 " ms the last burst waited for its window; " + std::to_string(full.paints) + " paints");
-  report.AddTarget("flood.capture_ratio", "x", base > 0 ? capture.Mbps(flood_bytes) / base : 0, Goal::AtLeast,
-                   kCaptureTarget, "capture / QSerialPort baseline");
-  report.AddTarget("flood.full_path_ratio", "x", base > 0 ? full.shown.Mbps(flood_bytes) / base : 0, Goal::AtLeast,
-                   kFullPathTarget, "full path / QSerialPort baseline");
-  auto per_byte = [&](const Throughput& t) { return t.cpu_seconds * 1e9 / static_cast<double>(flood_bytes); };
+             "to the paint of the last line, less " +
+                 std::to_string(static_cast<int>(full.window_idle_seconds * 1000)) +
+                 " ms the last burst waited for its window; " + std::to_string(full.paints) +
+                 " paints");
+  report.AddTarget("flood.capture_ratio", "x", base > 0 ? capture.Mbps(flood_bytes) / base : 0,
+                   Goal::AtLeast, kCaptureTarget, "capture / QSerialPort baseline");
+  report.AddTarget("flood.full_path_ratio", "x", base > 0 ? full.shown.Mbps(flood_bytes) / base : 0,
+                   Goal::AtLeast, kFullPathTarget, "full path / QSerialPort baseline");
+  auto per_byte = [&](const Throughput& t) {
+    return t.cpu_seconds * 1e9 / static_cast<double>(flood_bytes);
+  };
   report.Add("flood.cpu_floor_read", "ns/B", per_byte(floor), "CPU of this process, every thread");
   report.Add("flood.cpu_qserialport_discard", "ns/B", per_byte(baseline));
   report.Add("flood.cpu_capture", "ns/B", per_byte(capture));
-  report.Add("flood.cpu_full_path", "ns/B", per_byte(full.shown), "up to the last paint, burst window included");
+  report.Add("flood.cpu_full_path", "ns/B", per_byte(full.shown),
+             "up to the last paint, burst window included");
   auto per_event = [&](const Throughput& t) {
     return t.events ? static_cast<double>(flood_bytes) / static_cast<double>(t.events) : 0.0;
   };
   report.Add("flood.bytes_per_event_qserialport", "B", per_event(baseline), "readyRead");
   report.Add("flood.bytes_per_event_capture", "B", per_event(capture), "OnRxChar");
   report.Add("flood.bytes_per_event_full_path", "B", per_event(full.shown), "OnRxChar");
-  report.Add("flood.intact", "bool", floor.intact && baseline.intact && capture.intact && full.shown.intact ? 1 : 0);
+  report.Add("flood.intact", "bool",
+             floor.intact && baseline.intact && capture.intact && full.shown.intact ? 1 : 0);
 }
 
 }  // namespace bench

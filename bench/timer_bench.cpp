@@ -3,12 +3,13 @@
 // distances from the nominal time, so early and late both count; the 99th
 // percentile is reported with the load the machine had meanwhile.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 #include <vector>
 
 #include "app/qt_timer.h"
@@ -74,16 +75,16 @@ void RunTimerSection(Report& report, int bursts, int probes) {
   }
   const auto window_errors = Distances(windows, kBurstWindowMs);
   const auto period_errors = Distances(periods, kProbeMs);
-  report.AddTarget("timers.timer1_window_median_error", "ms", std::abs(Median(windows) - kBurstWindowMs), Goal::AtMost,
-                   kMedianTargetMs,
-                   "median " + std::to_string(Median(windows)).substr(0, 6) + " ms of " + std::to_string(windows.size()) +
-                       " bursts");
+  report.AddTarget("timers.timer1_window_median_error", "ms",
+                   std::abs(Median(windows) - kBurstWindowMs), Goal::AtMost, kMedianTargetMs,
+                   "median " + std::to_string(Median(windows)).substr(0, 6) + " ms of " +
+                       std::to_string(windows.size()) + " bursts");
   report.Add("timers.timer1_window_p99_error", "ms", Percentile(window_errors, 99), load);
   report.Add("timers.timer1_window_worst_error", "ms", Max(window_errors));
-  report.AddTarget("timers.timer2_period_median_error", "ms", std::abs(Median(periods) - kProbeMs), Goal::AtMost,
-                   kMedianTargetMs,
-                   "median " + std::to_string(Median(periods)).substr(0, 7) + " ms of " + std::to_string(periods.size()) +
-                       " periods");
+  report.AddTarget("timers.timer2_period_median_error", "ms", std::abs(Median(periods) - kProbeMs),
+                   Goal::AtMost, kMedianTargetMs,
+                   "median " + std::to_string(Median(periods)).substr(0, 7) + " ms of " +
+                       std::to_string(periods.size()) + " periods");
   report.Add("timers.timer2_period_p99_error", "ms", Percentile(period_errors, 99), load);
   report.Add("timers.timer2_period_worst_error", "ms", Max(period_errors));
   report.Add("timers.timer2_drift_at_last_tick", "ms", drift.empty() ? 0.0 : drift.back());

@@ -17,7 +17,9 @@
 namespace bench {
 namespace {
 
-::Display* D(void* p) { return static_cast<::Display*>(p); }
+::Display* D(void* p) {
+  return static_cast<::Display*>(p);
+}
 
 constexpr const char* kScreenGeometry = "1280x1024x24";
 constexpr int kXvfbStartMs = 10'000;
@@ -37,8 +39,8 @@ XServer::XServer() {
   if (pid_ == 0) {
     ::close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", kScreenGeometry, "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", kScreenGeometry, "-nolisten",
+           "tcp", static_cast<char*>(nullptr));
     _exit(127);
   }
   ::close(fds[1]);
@@ -92,7 +94,8 @@ std::vector<std::uint32_t> ScreenProbe::Pixels(const ScreenRect& r) {
   if (image == nullptr) return out;
   out.reserve(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
   for (int y = 0; y < r.height; ++y) {
-    for (int x = 0; x < r.width; ++x) out.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)));
+    for (int x = 0; x < r.width; ++x)
+      out.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)));
   }
   XDestroyImage(image);
   return out;
@@ -116,8 +119,9 @@ TopLevelWatcher::~TopLevelWatcher() {
   if (display_) XCloseDisplay(D(display_));
 }
 
-bool TopLevelWatcher::WaitFirstFullPaint(std::chrono::milliseconds quiet, std::chrono::milliseconds limit,
-                                         Clock::time_point& mapped, Clock::time_point& painted) {
+bool TopLevelWatcher::WaitFirstFullPaint(std::chrono::milliseconds quiet,
+                                         std::chrono::milliseconds limit, Clock::time_point& mapped,
+                                         Clock::time_point& painted) {
   ::Display* d = D(display_);
   const auto deadline = Clock::now() + limit;
   std::map<Window, Damage> damages;
@@ -136,8 +140,10 @@ bool TopLevelWatcher::WaitFirstFullPaint(std::chrono::milliseconds quiet, std::c
       if (e.type == CreateNotify && e.xcreatewindow.parent == DefaultRootWindow(d)) {
         // Watched from creation on: the first drawing comes after the map
         // and its expose, both round trips away.
-        damages[e.xcreatewindow.window] = XDamageCreate(d, e.xcreatewindow.window, XDamageReportRawRectangles);
-      } else if (e.type == MapNotify && damages.count(e.xmap.window) && shown == 0 && !e.xmap.override_redirect) {
+        damages[e.xcreatewindow.window] =
+            XDamageCreate(d, e.xcreatewindow.window, XDamageReportRawRectangles);
+      } else if (e.type == MapNotify && damages.count(e.xmap.window) && shown == 0 &&
+                 !e.xmap.override_redirect) {
         shown = e.xmap.window;
         mapped = now;
       } else if (e.type == damage_event_base_ + XDamageNotify) {

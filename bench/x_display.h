@@ -4,11 +4,12 @@
 // from the server, and damage reports of newly created top-level windows.
 // No X11 header leaks from here: its macros clash with Qt's names.
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace bench {

@@ -58,7 +58,8 @@ void VaComm1RxChar(Bench& bench, int count) {
       continue;
     }
     const int room = static_cast<int>(kReceiveBufferSize - state.ReceiveCount);
-    const int taken = bench.VaComm1.ReadBuf(state.ReceiveBuffer.data() + state.ReceiveCount, std::min(left, room));
+    const int taken = bench.VaComm1.ReadBuf(state.ReceiveBuffer.data() + state.ReceiveCount,
+                                            std::min(left, room));
     if (taken <= 0) break;
     state.ReceiveCount += static_cast<std::uint32_t>(taken);
     left -= taken;
