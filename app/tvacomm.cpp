@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <limits>
 
 #ifndef _WIN32
 #include <poll.h>
@@ -221,8 +222,6 @@ qint64 TVaComm::DropUnsentOutput() {
 
 void TVaComm::ResetSession() {
   ++session_;
-  rx_.clear();
-  rx_pos_ = 0;
   delivery_owed_ = false;
   delivery_scheduled_ = false;
   loss_pending_ = false;
@@ -259,34 +258,29 @@ bool TVaComm::WaitForQueueRoom(int count) {
   return true;
 }
 
+// Received bytes stay in QSerialPort's buffer until taken: copying them out
+// once, into the caller's memory, is all a read costs (no buffer per read).
 bool TVaComm::ReadChar(std::uint8_t& ch) {
-  if (rx_pos_ >= rx_.size()) {
-    if (!Active()) return false;
-    TakeArrivedBytes();
-    if (rx_pos_ >= rx_.size()) return false;
-  }
-  ch = static_cast<std::uint8_t>(rx_.at(rx_pos_++));
-  return true;
+  if (!Active()) return false;
+  return serial_->getChar(reinterpret_cast<char*>(&ch));
 }
 
-void TVaComm::TakeArrivedBytes() {
-  if (serial_->bytesAvailable() <= 0) return;
-  rx_.remove(0, rx_pos_);
-  rx_pos_ = 0;
-  rx_.append(serial_->readAll());
+int TVaComm::ReadBuf(std::uint8_t* dst, int max) {
+  if (!Active() || max <= 0) return 0;
+  const qint64 taken = serial_->read(reinterpret_cast<char*>(dst), max);
+  return taken > 0 ? static_cast<int>(taken) : 0;
 }
 
 void TVaComm::DeliverReceived() {
   if (!Active()) return;
-  TakeArrivedBytes();
   if (holding_rx_) {
     delivery_owed_ = true;
     return;
   }
-  const auto waiting = static_cast<int>(rx_.size() - rx_pos_);
+  const qint64 waiting = serial_->bytesAvailable();
   if (waiting <= 0) return;
   const RxHold hold(*this);
-  emit OnRxChar(this, waiting);
+  emit OnRxChar(this, static_cast<int>(std::min<qint64>(waiting, std::numeric_limits<int>::max())));
 }
 
 void TVaComm::ReleaseRx() {

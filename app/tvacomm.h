@@ -1,8 +1,8 @@
 #pragma once
 // The serial port of the tool: QSerialPort behind the interface the test logic
-// uses. Received bytes are announced on the UI thread and taken one at a time.
+// uses. Received bytes are announced on the UI thread and taken straight from
+// QSerialPort's own buffer, one at a time or in runs.
 
-#include <QByteArray>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
@@ -25,6 +25,7 @@ class TVaComm : public QObject, public rf::CommPort {
   void Close() override;
   int WriteBuf(const std::uint8_t* buf, int count) override;
   bool ReadChar(std::uint8_t& ch) override;
+  int ReadBuf(std::uint8_t* dst, int max) override;
   std::string PortName() const override;
 
   // Take effect on the next Open.
@@ -51,7 +52,6 @@ class TVaComm : public QObject, public rf::CommPort {
   qint64 DropUnsentOutput();
   // False when the device was lost meanwhile.
   bool WaitForQueueRoom(int count);
-  void TakeArrivedBytes();
   void DeliverReceived();
   void ReleaseRx();
   void ScheduleDelivery();
@@ -60,9 +60,6 @@ class TVaComm : public QObject, public rf::CommPort {
 
   serial::PortSettings settings_;
   QSerialPort* serial_;
-  // Received bytes not yet taken by ReadChar: rx_[rx_pos_..].
-  QByteArray rx_;
-  qsizetype rx_pos_ = 0;
   // Bumped by every open and close so that queued work of an earlier session is dropped.
   quint64 session_ = 0;
   bool opening_ = false;

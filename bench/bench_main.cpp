@@ -1,39 +1,66 @@
-// Prints every figure of the benchmark in one run:
-//   rf-bench                    full run (20 MB flood, log up to 1e6 lines, 20 probes)
-//   rf-bench --quick            smaller figures for a smoke run
-//   rf-bench [--quick] NAME...  only the named sections: startup flood quiet log copy timers
+// Every figure of the benchmark in one run, side by side:
+//   rf-bench                     full run (200 MB flood, 30 s flood in the window, ...)
+//   rf-bench --quick             smaller figures for a smoke run (not for comparison)
+//   rf-bench --json              the figures as JSON on stdout, the text on stderr
+//   rf-bench [...] NAME...       only the named sections:
+//                                startup flood responsive quiet log copy timers
+//   rf-bench --flood-mb N        flood size of the flood section
+// The window sections run on $DISPLAY, or on an Xvfb started for the run.
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
-#include <thread>
 
+#include "bench/report.h"
 #include "bench/sections.h"
+#include "bench/x_display.h"
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--child-tool-window") == 0) return bench::RunStartupChild(argc, argv, false);
-  if (argc > 1 && std::strcmp(argv[1], "--child-minimal-window") == 0) return bench::RunStartupChild(argc, argv, true);
-  bool quick = false;
+  if (argc > 2 && std::strcmp(argv[1], "--child-writer") == 0)
+    return bench::RunWriterChild(std::atol(argv[2]));
+  bool quick = false, json = false;
+  std::size_t flood_mb = 0;
   std::set<std::string> only;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) {
       quick = true;
+    } else if (std::strcmp(argv[i], "--json") == 0) {
+      json = true;
+    } else if (std::strcmp(argv[i], "--flood-mb") == 0 && i + 1 < argc) {
+      flood_mb = static_cast<std::size_t>(std::atol(argv[++i]));
     } else {
       only.insert(argv[i]);
     }
   }
   auto wanted = [&](const char* name) { return only.empty() || only.count(name) > 0; };
 
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  std::printf("rf-bench: %u hardware threads%s\n", std::thread::hardware_concurrency(), quick ? ", quick run" : "");
-  if (wanted("startup")) bench::RunStartupSection(argv[0], quick ? 3 : 21);
+  bench::XServer x;
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  bench::Report report(json ? stderr : stdout);
+  const std::string machine = bench::MachineSummary();
+  const std::string load_before = bench::LoadAverage();
+  std::fprintf(report.Text(), "rf-bench: %s; load %s; display %s%s%s\n", machine.c_str(),
+               load_before.c_str(), x.Display().c_str(),
+               x.Started() ? " (Xvfb started for this run)" : "",
+               quick ? "; QUICK RUN, not for comparison" : "");
+  const std::string self = argv[0];
+  if (wanted("startup")) bench::RunStartupSection(report, quick ? 3 : 11);
   int qt_argc = 1;
   QApplication app(qt_argc, argv);
-  if (wanted("flood")) bench::RunFloodSection(quick ? 4'000'000 : 20'000'000);
-  if (wanted("quiet")) bench::RunQuietLineSection(quick ? 2 : 5);
-  if (wanted("log")) bench::RunLogSection(quick ? 100'000 : 1'000'000);
-  if (wanted("copy")) bench::RunCopySection(100'000);
-  if (wanted("timers")) bench::RunTimerSection(quick ? 5 : 20);
+  const std::size_t flood = flood_mb ? flood_mb * 1'000'000 : (quick ? 20'000'000 : 200'000'000);
+  if (wanted("flood")) bench::RunThroughputSection(report, flood);
+  if (wanted("responsive")) bench::RunResponsivenessSection(report, self, quick ? 5 : 30);
+  if (wanted("quiet")) bench::RunQuietLineSection(report, self, quick ? 3 : 10);
+  if (wanted("log")) bench::RunLogSection(report, quick ? 100'000 : 1'000'000);
+  if (wanted("copy")) bench::RunCopySection(report, 100'000);
+  if (wanted("timers")) bench::RunTimerSection(report, quick ? 5 : 20, quick ? 5 : 20);
+  const std::string load_after = bench::LoadAverage();
+  std::fprintf(report.Text(), "\nload %s before, %s after\n", load_before.c_str(),
+               load_after.c_str());
+  if (json)
+    std::fputs(report.Json(machine + (quick ? "; quick run" : ""), load_before, load_after).c_str(),
+               stdout);
   return 0;
 }

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <malloc.h>
 #include <ctime>
 #include <cstdio>
 #include <fstream>
@@ -43,6 +45,15 @@ double Median(std::vector<double> values) {
 double Max(const std::vector<double>& values) {
   return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto rank = static_cast<std::size_t>(std::ceil(p / 100 * static_cast<double>(values.size())));
+  return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
 std::string Mb(double bytes) {
   char text[32];

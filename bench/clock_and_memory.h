@@ -22,6 +22,10 @@ double ThreadCpuSeconds();
 
 double Median(std::vector<double> values);
 double Max(const std::vector<double>& values);
+// Nearest-rank percentile (0 < p <= 100); 0 for no values.
+double Percentile(std::vector<double> values, double p);
+// Bytes the heap hands out right now (malloc's own count).
+std::size_t HeapInUse();
 
 std::string Mb(double bytes);
 

@@ -22,6 +22,7 @@
 
 #include "app/log_view.h"
 #include "bench/clock_and_memory.h"
+#include "bench/report.h"
 #include "bench/sections.h"
 
 namespace bench {
@@ -31,6 +32,7 @@ constexpr int kTickMs = 1;               // how often the loop is asked to answe
 constexpr int kSettleMs = 200;           // ticks before the copy starts
 constexpr std::size_t kShortReply = 7;   // a command's reply
 constexpr std::size_t kLongBurst = 330;  // a burst of a device streaming, ~1 KB of text
+constexpr double kAnswerWithinMs = 100;  // the window keeps answering while it copies
 
 // Peak resident memory since the last reset (VmHWM), and its reset.
 std::size_t PeakResidentBytes() {
@@ -98,18 +100,21 @@ CopyFigures Measure(const std::function<void()>& copy, const std::function<bool(
   figures.paste_ms = Millis(Clock::now() - paste_start);
   figures.peak_growth = static_cast<double>(PeakResidentBytes()) - static_cast<double>(resident);
   if (text.size() != expected_chars) {
-    std::printf("  the copy is wrong: %lld characters instead of %lld\n",
-                static_cast<long long>(text.size()), static_cast<long long>(expected_chars));
+    std::fprintf(stderr, "  the copy is wrong: %lld characters instead of %lld\n",
+                 static_cast<long long>(text.size()), static_cast<long long>(expected_chars));
   }
   return figures;
 }
 
-void Print(const char* what, const CopyFigures& f) {
-  std::printf(
+void Print(Report& report, const char* what, const CopyFigures& f) {
+  char line[400];
+  std::snprintf(
+      line, sizeof line,
       "  %-42s longest stall %7.1f ms (window thread busy %6.1f ms), text ready after %7.1f ms,"
-      " peak memory +%s, paste %6.1f ms\n",
+      " peak memory +%s, paste %6.1f ms",
       what, f.longest_stall_ms, f.handler_cpu_ms, f.ready_ms, Mb(f.peak_growth).c_str(),
       f.paste_ms);
+  report.Line(line);
 }
 
 void Fill(LogView& view, std::size_t lines, std::size_t burst) {
@@ -128,31 +133,37 @@ void Fill(LogView& view, std::size_t lines, std::size_t burst) {
 
 }  // namespace
 
-void RunCopySection(std::size_t lines) {
-  std::printf("\n(c) copying the whole log of %zu lines (a %d ms timer measures the event loop)\n",
-              lines, kTickMs);
+void RunCopySection(Report& report, std::size_t lines) {
+  report.Heading("copy: the whole log of " + std::to_string(lines) + " lines (a " +
+                 std::to_string(kTickMs) + " ms timer measures the event loop)");
   for (const std::size_t burst : {kShortReply, kLongBurst}) {
     LogView view(nullptr, lines);
     view.resize(600, 400);
     view.show();
     Fill(view, lines, burst);
     const qsizetype chars = view.toPlainText().size();
-    std::printf(" received lines of %zu bytes, %lld characters of text:\n", burst,
-                static_cast<long long>(chars));
+    report.Line(" received lines of " + std::to_string(burst) + " bytes, " +
+                std::to_string(chars) + " characters of text:");
+    const std::string key = "copy." + std::to_string(burst) + "_byte_lines.";
 
-    Print("before: text built on the window's thread",
-          Measure([&] { QApplication::clipboard()->setText(view.toPlainText()); },
-                  [] { return true; }, chars));
+    const CopyFigures before =
+        Measure([&] { QApplication::clipboard()->setText(view.toPlainText()); },
+                [] { return true; }, chars);
+    Print(report, "before: text built on the window's thread", before);
+    report.Add(key + "stall_text_on_window_thread", "ms", before.longest_stall_ms);
 
     bool rendered = false;
     QObject::connect(&view, &LogView::copyRendered, &view, [&] { rendered = true; });
-    Print("now: Ctrl+C on the view", Measure(
-                                         [&] {
-                                           QKeyEvent press(QEvent::KeyPress, Qt::Key_C,
-                                                           Qt::ControlModifier);
-                                           QCoreApplication::sendEvent(&view, &press);
-                                         },
-                                         [&] { return rendered; }, chars));
+    const CopyFigures now = Measure(
+        [&] {
+          QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+          QCoreApplication::sendEvent(&view, &press);
+        },
+        [&] { return rendered; }, chars);
+    Print(report, "now: Ctrl+C on the view", now);
+    report.AddTarget(key + "stall", "ms", now.longest_stall_ms, Goal::AtMost, kAnswerWithinMs,
+                     "longest event-loop stall while the copy is made");
+    report.Add(key + "window_thread_cpu", "ms", now.handler_cpu_ms);
   }
   QApplication::clipboard()->clear();
 }

@@ -1,46 +1,132 @@
-// (b) the cost of appending a line to the shown log as it grows from 1e3 to
-// 1e6 lines, and the memory it holds.
+// The shown log: the CPU an appended line costs with the repaints it causes
+// (the log's own refresh pace, on the X server), from 1e3 lines up past the
+// line cap, and the memory the log holds per kept byte for short replies and
+// for full 500-byte bursts.
 
 #include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/log_view.h"
 #include "bench/clock_and_memory.h"
+#include "bench/report.h"
 #include "bench/sections.h"
+#include "bench/window_probe.h"
+#include "commands/shared_state.h"
+#include "link/comm_log.h"
+#include "link/receive_capture.h"
 
 namespace bench {
 namespace {
-constexpr std::size_t kSample = 1000;  // appends timed at each size
-constexpr std::size_t kEventsEvery = 500;  // let the view repaint as it would in use
+constexpr std::size_t kSample = 5000;  // lines timed at each size (fewer at the smallest)
+constexpr std::size_t kBatch = 50;     // lines appended together, as bursts of traffic come
+constexpr int kBatchEveryMs = 10;
+constexpr int kSettleMs = 300;  // longer than the log's slowest refresh delay
+constexpr std::size_t kFillEventsEvery = 500;
+constexpr std::size_t kMemoryLines = 100'000;
+
+class PaintCount : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// CPU of the process over appending `lines` lines in timed batches and
+// letting the view repaint as it would in use.
+double PacedCpu(std::size_t lines, const std::function<void()>& append) {
+  Spin(kSettleMs);
+  const double cpu0 = CpuSeconds();
+  std::size_t done = 0;
+  QEventLoop loop;
+  QTimer batch;
+  QObject::connect(&batch, &QTimer::timeout, [&] {
+    for (std::size_t i = 0; i < kBatch && done < lines; ++i, ++done) append();
+    if (done >= lines) loop.quit();
+  });
+  batch.start(kBatchEveryMs);
+  loop.exec();
+  batch.stop();
+  Spin(kSettleMs);
+  return CpuSeconds() - cpu0;
+}
+
+double BytesPerKeptByte(const std::vector<std::uint8_t>& line, double& bookkept) {
+  const std::size_t heap0 = HeapInUse();
+  auto log = std::make_unique<rf::CommLog>(rf::kLogLineCap);
+  for (std::size_t i = 0; i < kMemoryLines; ++i) log->AppendBytes(rf::kReceivePrefix, line);
+  const double kept = static_cast<double>(kMemoryLines * line.size());
+  const double heap = static_cast<double>(HeapInUse() - heap0);
+  bookkept = static_cast<double>(log->MemoryBytes()) / kept;
+  return heap / kept;
+}
+
 }  // namespace
 
-void RunLogSection(std::size_t max_lines) {
-  std::printf("\n(b) appending to the shown log (cap %zu lines)\n", static_cast<std::size_t>(rf::kLogLineCap));
+void RunLogSection(Report& report, std::size_t max_lines) {
+  report.Heading("appending to the shown log (cap " + std::to_string(rf::kLogLineCap) +
+                 " lines), CPU of the process with repaints, on the X server");
   LogView view;
   view.resize(600, 400);
   view.show();
+  PaintCount paints;
+  view.viewport()->installEventFilter(&paints);
   const std::vector<std::uint8_t> reply{0x04, 0x0E, 0x04, 0x01, 0x1D, 0x20, 0x00};
   const std::string sent = "send Rx cmd->01 1D 20 01 13 ";
   std::size_t appended = 0;
   auto append = [&] {
-    if (appended % 2) {
-      view.AppendHexLine("Recv:", reply);
+    if (appended++ % 2) {
+      view.AppendHexLine(rf::kReceivePrefix, reply);
     } else {
       view.AppendLine(sent);
     }
-    if (++appended % kEventsEvery == 0) QCoreApplication::processEvents();
   };
   for (std::size_t size = 1000; size <= max_lines; size *= 10) {
-    while (appended + kSample < size) append();
-    const auto t0 = Clock::now();
-    for (std::size_t i = 0; i < kSample; ++i) append();
-    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / kSample;
-    std::printf("  at %8zu lines: %7.0f ns per line, log holds %s in %zu lines, resident %s\n", size, ns,
-                Mb(static_cast<double>(view.log().MemoryBytes())).c_str(), view.log().LineCount(),
-                Mb(static_cast<double>(ResidentBytes())).c_str());
+    const std::size_t sample = std::min(kSample, size);
+    while (appended + sample < size) {
+      append();
+      if (appended % kFillEventsEvery == 0) QCoreApplication::processEvents();
+    }
+    // What the same paced loop costs with nothing appended (timers, wake-ups)
+    // is not the log's.
+    const double idle = PacedCpu(sample, [] {});
+    paints.paints = 0;
+    const double cpu = PacedCpu(sample, append) - idle;
+    const bool capped = size > rf::kLogLineCap;
+    report.Add(
+        "log.append_per_line_at_" + std::to_string(size), "ns",
+        cpu / static_cast<double>(sample) * 1e9,
+        std::to_string(paints.paints) + " repaints included, idle loop " +
+            std::to_string(static_cast<int>(idle / static_cast<double>(sample) * 1e9)) +
+            " ns/line subtracted; " +
+            (capped ? "capped log: " + std::to_string(view.log().LineCount()) +
+                          " lines kept, oldest dropped"
+                    : std::to_string(view.log().LineCount()) + " lines") +
+            (size == 1000 ? "; the view's first paint with text (its font loaded) included" : ""));
+    report.Add("log.memory_at_" + std::to_string(size), "MB",
+               static_cast<double>(view.log().MemoryBytes()) / 1e6,
+               std::string("resident ") + Mb(static_cast<double>(ResidentBytes())) +
+                   (capped ? "; capped log" : ""));
   }
+  view.viewport()->removeEventFilter(&paints);
+
+  double bookkept = 0;
+  const double short_lines = BytesPerKeptByte(reply, bookkept);
+  report.Add("log.heap_per_kept_byte_short_reply", "B/B", short_lines,
+             std::to_string(kMemoryLines) + " lines of a 7-byte reply; the log's own count says " +
+                 std::to_string(bookkept).substr(0, 5));
+  const std::vector<std::uint8_t> burst(rf::kReceiveBufferSize, 0xA5);
+  const double long_lines = BytesPerKeptByte(burst, bookkept);
+  report.Add("log.heap_per_kept_byte_500_byte_burst", "B/B", long_lines,
+             std::to_string(kMemoryLines) + " lines of 500 bytes; the log's own count says " +
+                 std::to_string(bookkept).substr(0, 5));
 }
 
 }  // namespace bench

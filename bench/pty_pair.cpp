@@ -46,7 +46,7 @@ PtyPair::~PtyPair() {
   if (master_ >= 0) ::close(master_);
 }
 
-SimProcess::SimProcess(const std::string& args) {
+SimProcess::SimProcess(const std::string& program, const std::string& args) {
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe");
   pid_ = fork();
@@ -54,7 +54,7 @@ SimProcess::SimProcess(const std::string& args) {
     dup2(out[1], STDOUT_FILENO);
     ::close(out[0]);
     ::close(out[1]);
-    const std::string command = std::string("exec ") + RF_BENCH_SIM_PATH + " " + args + " 2>/dev/null";
+    const std::string command = "exec " + program + " " + args + " 2>/dev/null";
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -62,7 +62,7 @@ SimProcess::SimProcess(const std::string& args) {
   char c;
   while (::read(out[0], &c, 1) == 1 && c != '\n') path_.push_back(c);
   ::close(out[0]);
-  if (path_.empty()) throw std::runtime_error("the simulated controller printed no port");
+  if (path_.empty()) throw std::runtime_error(program + " printed no port");
 }
 
 SimProcess::~SimProcess() {

@@ -26,10 +26,12 @@ class PtyPair {
   std::string path_;
 };
 
-// The simulated controller as a child process.
+// A child process that serves a pty and prints its path as its first line:
+// the simulated controller, or this benchmark's own flood writer.
 class SimProcess {
  public:
-  explicit SimProcess(const std::string& args);
+  explicit SimProcess(const std::string& args) : SimProcess(RF_BENCH_SIM_PATH, args) {}
+  SimProcess(const std::string& program, const std::string& args);
   ~SimProcess();
   SimProcess(const SimProcess&) = delete;
   SimProcess& operator=(const SimProcess&) = delete;

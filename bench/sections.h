@@ -1,19 +1,23 @@
 #pragma once
-// The benchmark's sections; each prints its own figures.
+// The benchmark's sections; each adds its figures to the report.
 
 #include <cstddef>
+#include <string>
 
 namespace bench {
 
-void RunFloodSection(std::size_t flood_bytes);
-void RunQuietLineSection(double seconds);
-void RunLogSection(std::size_t max_lines);
-void RunCopySection(std::size_t lines);
-void RunStartupSection(const char* self_path, int runs);
-void RunTimerSection(int probes);
+class Report;
 
-// Child modes for the start-up measurement: show a window, print the
-// monotonic time of its first paint, exit.
-int RunStartupChild(int argc, char** argv, bool minimal);
+void RunStartupSection(Report& report, int runs);
+void RunThroughputSection(Report& report, std::size_t flood_bytes);
+void RunResponsivenessSection(Report& report, const std::string& self, double seconds);
+void RunQuietLineSection(Report& report, const std::string& self, double seconds);
+void RunLogSection(Report& report, std::size_t max_lines);
+void RunTimerSection(Report& report, int bursts, int probes);
+void RunCopySection(Report& report, std::size_t lines);
+
+// Child mode: the device side of a flood (bytes_per_second 0: as fast as the
+// pty takes them). Prints its pty's path, starts after the first byte read.
+int RunWriterChild(long bytes_per_second);
 
 }  // namespace bench

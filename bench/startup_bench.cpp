@@ -1,108 +1,84 @@
-// (c) time from process start to the first painted window: the tool's window
-// against a minimal Qt Widgets window with 40 plain controls, both started
-// the same way and measured the same way.
+// Process start to the first window mapped and fully drawn, on the X server,
+// watched from outside: the tool's own program against a minimal Qt program
+// with 40 plain controls (a binary of its own), started in turn. "Fully
+// drawn" is the last damage report of the window before it stays quiet.
 
-#include <QApplication>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QWidget>
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 #include <vector>
 
-#include "app/tform2.h"
 #include "bench/clock_and_memory.h"
+#include "bench/report.h"
 #include "bench/sections.h"
+#include "bench/x_display.h"
 
 namespace bench {
 namespace {
 
-constexpr int kPlainControls = 40;
-constexpr int kGridColumns = 4;
+constexpr auto kQuiet = std::chrono::milliseconds(300);  // shorter than a text cursor's first blink
+constexpr auto kGiveUp = std::chrono::milliseconds(20'000);
+constexpr double kTargetRatio = 1.1;
 
-class FirstPaint : public QObject {
- public:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-      std::printf("%lld\n", static_cast<long long>(ns));
-      std::fflush(stdout);
-      std::_Exit(0);  // the figure is taken; teardown is not part of it
-    }
-    return false;
-  }
-};
-
-QWidget* MinimalWindow() {
-  auto* w = new QWidget;
-  auto* grid = new QGridLayout(w);
-  for (int i = 0; i < kPlainControls; ++i) {
-    QWidget* c = nullptr;
-    switch (i % 3) {
-      case 0: c = new QPushButton(QStringLiteral("Button %1").arg(i)); break;
-      case 1: c = new QLabel(QStringLiteral("Label %1").arg(i)); break;
-      default: c = new QLineEdit(QStringLiteral("Edit %1").arg(i)); break;
-    }
-    grid->addWidget(c, i / kGridColumns, i % kGridColumns);
-  }
-  return w;
-}
-
-double StartAndTime(const char* self, const char* mode) {
-  int out[2];
-  if (pipe(out) != 0) return -1;
-  const auto t0 = Clock::now();
+pid_t Start(const char* program) {
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    ::close(out[0]);
-    ::close(out[1]);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    execl(self, self, mode, static_cast<char*>(nullptr));
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
   }
-  ::close(out[1]);
-  std::string text;
-  char c;
-  while (::read(out[0], &c, 1) == 1 && c != '\n') text.push_back(c);
-  ::close(out[0]);
+  return pid;
+}
+
+bool TimeOne(TopLevelWatcher& watcher, const char* program, double& mapped_ms, double& painted_ms) {
+  const auto t0 = Clock::now();
+  const pid_t pid = Start(program);
+  Clock::time_point mapped{}, painted{};
+  const bool ok = watcher.WaitFirstFullPaint(kQuiet, kGiveUp, mapped, painted);
+  kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
-  if (text.empty()) return -1;
-  const Clock::time_point painted{std::chrono::nanoseconds(std::stoll(text))};
-  return Millis(painted - t0);
+  mapped_ms = Millis(mapped - t0);
+  painted_ms = Millis(painted - t0);
+  return ok;
 }
 
 }  // namespace
 
-int RunStartupChild(int argc, char** argv, bool minimal) {
-  QApplication app(argc, argv);
-  FirstPaint probe;
-  QWidget* window = minimal ? MinimalWindow() : new TForm2;
-  window->installEventFilter(&probe);
-  window->show();
-  return app.exec();
-}
-
-void RunStartupSection(const char* self, int runs) {
-  std::vector<double> tool, minimal;
-  for (int i = 0; i < runs; ++i) {
-    minimal.push_back(StartAndTime(self, "--child-minimal-window"));
-    tool.push_back(StartAndTime(self, "--child-tool-window"));
+void RunStartupSection(Report& report, int runs) {
+  report.Heading("process start to the first window mapped and fully drawn, on the X server (" +
+                 std::to_string(runs) + " runs each, interleaved)");
+  TopLevelWatcher watcher;
+  if (!watcher.Ok()) {
+    report.Line("no DAMAGE extension on this display: section skipped");
+    return;
   }
-  const double t = Median(tool), m = Median(minimal);
-  const double t_best = *std::min_element(tool.begin(), tool.end());
-  const double m_best = *std::min_element(minimal.begin(), minimal.end());
-  std::printf("\n(c) process start to first painted window (offscreen, %d runs each, interleaved)\n", runs);
-  std::printf("  minimal window, 40 plain controls   median %7.1f ms, best %7.1f ms\n", m, m_best);
-  std::printf("  the tool's window                   median %7.1f ms, best %7.1f ms\n", t, t_best);
-  std::printf("  ratio                               median %.2f, best %.2f\n", t / m, t_best / m_best);
+  std::vector<double> tool, minimal, tool_mapped, minimal_mapped;
+  int failed = 0;
+  for (int i = 0; i < runs; ++i) {
+    double m = 0, p = 0;
+    if (TimeOne(watcher, RF_BENCH_MINIMAL_PATH, m, p)) {
+      minimal.push_back(p);
+      minimal_mapped.push_back(m);
+    } else {
+      ++failed;
+    }
+    if (TimeOne(watcher, RF_BENCH_TOOL_PATH, m, p)) {
+      tool.push_back(p);
+      tool_mapped.push_back(m);
+    } else {
+      ++failed;
+    }
+  }
+  if (failed) report.Line(std::to_string(failed) + " starts never showed a window in time");
+  report.Add("startup.minimal_painted_median", "ms", Median(minimal),
+             "mapped at " + std::to_string(Median(minimal_mapped)).substr(0, 5) + " ms");
+  report.Add("startup.tool_painted_median", "ms", Median(tool),
+             "mapped at " + std::to_string(Median(tool_mapped)).substr(0, 5) + " ms");
+  report.AddTarget("startup.ratio", "x", Median(minimal) > 0 ? Median(tool) / Median(minimal) : 0,
+                   Goal::AtMost, kTargetRatio, "tool median / minimal median");
 }
 
 }  // namespace bench

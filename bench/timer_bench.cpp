@@ -1,12 +1,15 @@
 // The burst window (Timer1) and the probe period (Timer2) measured on the
-// real event loop through the real port.
+// real event loop through the real port, in the real window. Errors are
+// distances from the nominal time, so early and late both count; the 99th
+// percentile is reported with the load the machine had meanwhile.
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 #include <vector>
 
 #include "app/qt_timer.h"
@@ -14,32 +17,33 @@
 #include "app/tvacomm.h"
 #include "bench/clock_and_memory.h"
 #include "bench/pty_pair.h"
+#include "bench/report.h"
 #include "bench/sections.h"
+#include "bench/window_probe.h"
 #include "commands/shared_state.h"
 
 namespace bench {
 namespace {
-constexpr int kBursts = 10;
 constexpr int kBurstWindowMs = 300;
 constexpr int kProbeMs = 1000;
 constexpr int kGapMs = 200;
+constexpr double kMedianTargetMs = 1;
 
-void Wait(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
+std::vector<double> Distances(const std::vector<double>& values, double nominal) {
+  std::vector<double> out;
+  for (double v : values) out.push_back(std::abs(v - nominal));
+  return out;
 }
 }  // namespace
 
-void RunTimerSection(int probes) {
+void RunTimerSection(Report& report, int bursts, int probes) {
+  report.Heading("timers on the real event loop, through the real port");
+  const std::string load_before = LoadAverage();
   rf::SharedState = {};
   TForm2 form;
   form.show();
   PtyPair pty;
-  auto settings = form.VaComm1->Settings();
-  settings.port_name = QString::fromStdString(pty.Path());
-  form.VaComm1->SetSettings(settings);
-  form.VaComm1->Open();
+  OpenOn(form, pty.Path());
 
   std::vector<double> windows;
   Clock::time_point first_rx{};
@@ -51,37 +55,39 @@ void RunTimerSection(int probes) {
     first_rx = {};
   });
   const std::uint8_t reply[] = {0x04, 0x0E, 0x04, 0x01, 0x03, 0x0C, 0x00};
-  for (int i = 0; i < kBursts; ++i) {
+  for (int i = 0; i < bursts; ++i) {
     ::write(pty.Master(), reply, sizeof reply);
-    Wait(kBurstWindowMs + kGapMs);
+    Spin(kBurstWindowMs + kGapMs);
   }
 
   std::vector<Clock::time_point> ticks;
   QObject::connect(form.Timer2, &app::QtTimer::OnTimer, [&] { ticks.push_back(Clock::now()); });
-  const auto start = Clock::now();
   form.Button7Click(nullptr);
-  Wait(probes * kProbeMs + 2 * kGapMs);
+  Spin(probes * kProbeMs + 2 * kGapMs);
   form.VaComm1->Close();
+  const std::string load = "load " + load_before + " before, " + LoadAverage() + " after";
 
-  std::vector<double> errors;
-  for (double w : windows) errors.push_back(w - kBurstWindowMs);
-  // Each period, and how far tick k has wandered from the first tick plus k
-  // periods: a late wake-up that the next period makes up is no drift.
   std::vector<double> periods, drift;
   for (std::size_t k = 1; k < ticks.size(); ++k) {
     periods.push_back(Millis(ticks[k] - ticks[k - 1]));
+    // How far tick k has wandered from the first tick plus k periods.
     drift.push_back(Millis(ticks[k] - ticks[0]) - static_cast<double>(k * kProbeMs));
   }
-  std::vector<double> period_errors;
-  for (double p : periods) period_errors.push_back(std::abs(p - kProbeMs));
-  const double first_tick = ticks.empty() ? 0.0 : Millis(ticks[0] - start);
-  std::printf("\n(e) timers on the real event loop, through the real port\n");
-  std::printf("  Timer1 burst window (%zu bursts)      median %.2f ms, worst %+.2f ms from %d ms\n", windows.size(),
-              Median(windows), Max(errors), kBurstWindowMs);
-  std::printf("  Timer2 probe period (%zu ticks)       median %.2f ms, worst %.2f ms from %d ms; first tick %.2f ms after the click\n",
-              ticks.size(), Median(periods), Max(period_errors), kProbeMs, first_tick);
-  std::printf("  Timer2 drift from the first tick     %+.2f ms at the last tick, worst %+.2f ms\n",
-              drift.empty() ? 0.0 : drift.back(), Max(drift));
+  const auto window_errors = Distances(windows, kBurstWindowMs);
+  const auto period_errors = Distances(periods, kProbeMs);
+  report.AddTarget("timers.timer1_window_median_error", "ms",
+                   std::abs(Median(windows) - kBurstWindowMs), Goal::AtMost, kMedianTargetMs,
+                   "median " + std::to_string(Median(windows)).substr(0, 6) + " ms of " +
+                       std::to_string(windows.size()) + " bursts");
+  report.Add("timers.timer1_window_p99_error", "ms", Percentile(window_errors, 99), load);
+  report.Add("timers.timer1_window_worst_error", "ms", Max(window_errors));
+  report.AddTarget("timers.timer2_period_median_error", "ms", std::abs(Median(periods) - kProbeMs),
+                   Goal::AtMost, kMedianTargetMs,
+                   "median " + std::to_string(Median(periods)).substr(0, 7) + " ms of " +
+                       std::to_string(periods.size()) + " periods");
+  report.Add("timers.timer2_period_p99_error", "ms", Percentile(period_errors, 99), load);
+  report.Add("timers.timer2_period_worst_error", "ms", Max(period_errors));
+  report.Add("timers.timer2_drift_at_last_tick", "ms", drift.empty() ? 0.0 : drift.back());
 }
 
 }  // namespace bench

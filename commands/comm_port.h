@@ -30,6 +30,14 @@ class CommPort {
   virtual int WriteBuf(const std::uint8_t* buf, int count) = 0;
   // Takes the next received byte; false when none is waiting.
   virtual bool ReadChar(std::uint8_t& ch) = 0;
+  // Takes up to `max` waiting bytes into `dst`, in order; returns how many (0
+  // when none is waiting). The same bytes ReadChar would give one by one,
+  // without a call per byte.
+  virtual int ReadBuf(std::uint8_t* dst, int max) {
+    int taken = 0;
+    while (taken < max && ReadChar(dst[taken])) ++taken;
+    return taken;
+  }
   // How the chosen port is shown on the open/close button ("COM3", "ttyUSB0",
   // "/dev/pts/4"); empty while no port has been chosen.
   virtual std::string PortName() const = 0;

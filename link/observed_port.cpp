@@ -27,4 +27,10 @@ bool ObservedPort::ReadChar(std::uint8_t& ch) {
   return true;
 }
 
+int ObservedPort::ReadBuf(std::uint8_t* dst, int max) {
+  const int taken = port_.ReadBuf(dst, max);
+  if (taken > 0) observer_.BytesReceived(wire::ByteView(dst, static_cast<std::size_t>(taken)));
+  return taken;
+}
+
 }  // namespace rf

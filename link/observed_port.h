@@ -29,6 +29,8 @@ class ObservedPort : public CommPort {
   void Close() override;
   int WriteBuf(const std::uint8_t* buf, int count) override;
   bool ReadChar(std::uint8_t& ch) override;
+  // Runs as the port hands them over: one report per run, not per byte.
+  int ReadBuf(std::uint8_t* dst, int max) override;
   std::string PortName() const override { return port_.PortName(); }
 
  private:

@@ -1,5 +1,6 @@
 #include "link/receive_capture.h"
 
+#include <algorithm>
 #include <string>
 
 #include "link/burst_kind.h"
@@ -19,13 +20,27 @@ void ReportFrequency(Bench& bench, std::uint8_t above_base_mhz) {
 
 void VaComm1RxChar(Bench& bench, int count) {
   auto& state = bench.State;
-  for (int i = 0; i < count; ++i) {
-    std::uint8_t byte = 0;
-    if (!bench.VaComm1.ReadChar(byte)) continue;
-    // A full buffer is evaluated at once rather than losing the byte; the
-    // rest of this event starts the next burst.
-    if (state.ReceiveCount == kReceiveBufferSize) Timer1Timer(bench);
-    state.ReceiveBuffer[state.ReceiveCount++] = byte;
+  // Taken in runs straight into the buffer; the outcome is the same as
+  // taking `count` bytes one at a time.
+  int left = count;
+  while (left > 0) {
+    if (state.ReceiveCount == kReceiveBufferSize) {
+      // A full buffer is evaluated at once rather than losing the byte; the
+      // rest of this event starts the next burst. Only a byte that really
+      // came may end the burst early.
+      std::uint8_t byte = 0;
+      if (bench.VaComm1.ReadBuf(&byte, 1) == 0) break;
+      --left;
+      Timer1Timer(bench);
+      state.ReceiveBuffer[state.ReceiveCount++] = byte;
+      continue;
+    }
+    const int room = static_cast<int>(kReceiveBufferSize - state.ReceiveCount);
+    const int taken = bench.VaComm1.ReadBuf(state.ReceiveBuffer.data() + state.ReceiveCount,
+                                            std::min(left, room));
+    if (taken <= 0) break;
+    state.ReceiveCount += static_cast<std::uint32_t>(taken);
+    left -= taken;
   }
   if (state.ReceiveCount == 0) return;
   bench.Timer1.SetInterval(kBurstWindowMs);

@@ -13,6 +13,7 @@ packages=(
   fonts-wqy-microhei
   xvfb xauth imagemagick
   tshark
+  libxtst-dev libxdamage-dev
 )
 
 missing=()

@@ -16,7 +16,9 @@ struct Recording : PortObserver {
   void BytesSent(wire::ByteView b) override { sent.insert(sent.end(), b.begin(), b.end()); }
   void BytesReceived(wire::ByteView b) override {
     received.insert(received.end(), b.begin(), b.end());
+    ++receive_reports;
   }
+  int receive_reports = 0;
   std::vector<std::string> events;
   wire::Bytes sent, received;
 };
@@ -50,6 +52,19 @@ TEST_F(ObservedPortTest, ReportsOnlyWhatReallyHappened) {
   EXPECT_EQ(observer.received, (wire::Bytes{0x04, 0x0E}));
   observed.Close();
   EXPECT_EQ(observer.events, (std::vector<std::string>{"open", "close"}));
+}
+
+// The receive path takes bytes in runs; each run is reported once, so a flood
+// costs the observer one call per run, not one per byte.
+TEST_F(ObservedPortTest, ReportsEachRunOfABulkReadOnce) {
+  observed.Open();
+  port.Receive({0x04, 0x0E, 0x04, 0x01, 0x03});
+  port.read_chunk = 2;
+  std::uint8_t buf[8];
+  while (observed.ReadBuf(buf, sizeof buf) > 0) {
+  }
+  EXPECT_EQ(observer.received, (wire::Bytes{0x04, 0x0E, 0x04, 0x01, 0x03}));
+  EXPECT_EQ(observer.receive_reports, 3);
 }
 
 }  // namespace

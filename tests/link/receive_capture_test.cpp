@@ -51,7 +51,17 @@ TEST_F(ReceiveCaptureTest, EveryTickRunsTheResultEvaluation) {
   }
 }
 
-TEST_F(ReceiveCaptureTest, AFullBufferIsEvaluatedAtOnceAndNoByteIsLost) {
+// The port may hand the waiting bytes over in pieces of any size; the bursts
+// come out the same as from a byte-at-a-time read.
+class ChunkedReadTest : public ReceiveCaptureTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    ReceiveCaptureTest::SetUp();
+    b.port.read_chunk = GetParam();
+  }
+};
+
+TEST_P(ChunkedReadTest, AFullBufferIsEvaluatedAtOnceAndNoByteIsLost) {
   Bytes stream(1234);
   for (std::size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<std::uint8_t>(i % 251);
   b.Deliver(stream);
@@ -63,9 +73,10 @@ TEST_F(ReceiveCaptureTest, AFullBufferIsEvaluatedAtOnceAndNoByteIsLost) {
     joined += line.substr(5);
   }
   EXPECT_EQ(joined, LogLine("", stream));
+  EXPECT_TRUE(b.port.incoming.empty());
 }
 
-TEST_F(ReceiveCaptureTest, AnEarlyEvaluationStartsAFreshWindowForTheRest) {
+TEST_P(ChunkedReadTest, AnEarlyEvaluationStartsAFreshWindowForTheRest) {
   b.Deliver(Bytes(kReceiveBufferSize, 0x11));
   b.clock.AdvanceTo(200);
   b.Deliver({0x22});  // the buffer is full: evaluated now, 0x22 starts the next burst
@@ -74,6 +85,30 @@ TEST_F(ReceiveCaptureTest, AnEarlyEvaluationStartsAFreshWindowForTheRest) {
   EXPECT_EQ(Log().size(), 1u);
   b.clock.AdvanceTo(500);
   EXPECT_EQ(Log().back(), "Recv:22 ");
+}
+
+TEST_P(ChunkedReadTest, AFullBufferWaitsWhenTheAnnouncedBytesDoNotCome) {
+  b.Deliver(Bytes(kReceiveBufferSize, 0x11));
+  VaComm1RxChar(b.bench, 2);  // announced, but nothing is waiting
+  EXPECT_TRUE(Log().empty());
+  EXPECT_EQ(b.state.ReceiveCount, kReceiveBufferSize);
+  b.clock.Advance(kBurstWindowMs);
+  EXPECT_EQ(Log().size(), 1u);
+}
+
+TEST_P(ChunkedReadTest, TakesNoMoreThanTheEventAnnounced) {
+  b.port.Receive({0x01, 0x02, 0x03, 0x04, 0x05});
+  VaComm1RxChar(b.bench, 3);
+  EXPECT_EQ(b.state.ReceiveCount, 3u);
+  EXPECT_EQ(b.port.incoming.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(PieceSizes, ChunkedReadTest, ::testing::Values(1, 7, 499, 500, 0));
+
+TEST_F(ReceiveCaptureTest, ABurstIsTakenInRunsNotByteByByte) {
+  b.Deliver(Bytes(1234, 0x33));
+  // 500, then for each full buffer the byte that ends it and a run to fill the rest: 1 + 499, 1 + 233.
+  EXPECT_LE(b.port.bulk_reads, 5);
 }
 
 struct RecognitionCase {

@@ -71,6 +71,15 @@ bool FakePort::ReadChar(std::uint8_t& ch) {
   return true;
 }
 
+int FakePort::ReadBuf(std::uint8_t* dst, int max) {
+  ++bulk_reads;
+  int limit = read_chunk > 0 ? std::min(max, read_chunk) : max;
+  limit = std::min(limit, static_cast<int>(incoming.size()));
+  std::copy_n(incoming.begin(), limit, dst);
+  incoming.erase(incoming.begin(), incoming.begin() + limit);
+  return limit;
+}
+
 int FakePort::Receive(const Bytes& bytes) {
   incoming.insert(incoming.end(), bytes.begin(), bytes.end());
   return static_cast<int>(bytes.size());

@@ -54,6 +54,9 @@ class FakePort : public CommPort {
   void Close() override { active = false; }
   int WriteBuf(const std::uint8_t* buf, int count) override;
   bool ReadChar(std::uint8_t& ch) override;
+  // Serves at most `read_chunk` bytes a call (all that wait when 0), as a
+  // port whose buffer holds the bytes in pieces would.
+  int ReadBuf(std::uint8_t* dst, int max) override;
   std::string PortName() const override { return name; }
 
   // Queues bytes as if the device had sent them; returns their count.
@@ -64,6 +67,8 @@ class FakePort : public CommPort {
   std::string name;
   std::vector<Bytes> writes;
   std::deque<std::uint8_t> incoming;
+  int read_chunk = 0;
+  int bulk_reads = 0;
   std::optional<std::string> open_error;
   std::optional<std::string> write_error;
   int open_calls = 0;

@@ -1,0 +1,367 @@
+// A long unpaced flood through the tool's real window on the X server: how
+// late the event loop answers, how long a click on a button takes to show on
+// the screen, and whether memory stays flat once the log drops old lines.
+// The click goes in through the server (XTEST) and its effect is read back
+// from the server's pixels, as a person at the screen would see it.
+
+#include <pthread.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/log_view.h"
+#include "app/qt_timer.h"
+#include "app/radio_group.h"
+#include "app/tform2.h"
+#include "app/tvacomm.h"
+#include "bench/clock_and_memory.h"
+#include "bench/flood_check.h"
+#include "bench/pty_pair.h"
+#include "bench/report.h"
+#include "bench/sections.h"
+#include "bench/window_probe.h"
+#include "bench/x_display.h"
+#include "commands/shared_state.h"
+
+namespace bench {
+namespace {
+
+constexpr std::uint8_t kTrigger = 0x00;
+constexpr int kPingEveryMs = 10;
+constexpr int kLagTimerMs = 10;
+constexpr int kClickEveryMs = 400;
+constexpr int kClickGiveUpMs = 5000;
+constexpr int kSettleMs = 400;
+constexpr int kCalibrationAttempts = 3;
+constexpr int kMemoryEveryMs = 250;
+constexpr int kCapSettleMs =
+    1000;  // after the first dropped line, before memory counts as "at the cap"
+constexpr double kPingMedianTarget = 5;
+constexpr double kPingMaxTarget = 50;
+constexpr double kClickMaxTarget = 100;
+constexpr double kGrowthTargetMb = 4;
+
+// Posts a call to the UI thread, waits for it to run, and notes how long that
+// took. Calls still queued when it goes are dropped with it (their context).
+class Pinger : public QObject {
+ public:
+  // Made on the UI thread: its CPU clock tells a busy loop from one that
+  // simply got no processor (a loaded machine).
+  Pinger()
+      : schedstat_("/proc/self/task/" + std::to_string(gettid()) + "/schedstat"),
+        thread_([this] { Run(); }) {
+    pthread_getcpuclockid(pthread_self(), &ui_clock_);
+  }
+  ~Pinger() override {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    cv_.notify_one();
+    thread_.join();
+  }
+  std::vector<double> Answers() {
+    const std::lock_guard lock(mutex_);
+    return answers_;
+  }
+  // While the slowest answer was awaited: the UI thread's CPU milliseconds,
+  // and the milliseconds it sat runnable waiting for a processor.
+  double SlowestCpu() {
+    const std::lock_guard lock(mutex_);
+    return slowest_cpu_;
+  }
+  double SlowestRunQueue() {
+    const std::lock_guard lock(mutex_);
+    return slowest_queued_;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPingEveryMs));
+      const auto sent = Clock::now();
+      const double cpu_sent = UiCpuMs();
+      const double queued_sent = UiRunQueueMs();
+      const std::uint64_t id = ++sent_;
+      QMetaObject::invokeMethod(
+          this,
+          [this, sent, cpu_sent, queued_sent, id] {
+            const double wall = Millis(Clock::now() - sent);
+            const double cpu = UiCpuMs() - cpu_sent;
+            const double queued = UiRunQueueMs() - queued_sent;
+            const std::lock_guard lock(mutex_);
+            if (answers_.empty() || wall > *std::max_element(answers_.begin(), answers_.end())) {
+              slowest_cpu_ = cpu;
+              slowest_queued_ = queued;
+            }
+            answers_.push_back(wall);
+            answered_ = id;
+            cv_.notify_one();
+          },
+          Qt::QueuedConnection);
+      lock.lock();
+      cv_.wait(lock, [&] { return answered_ == id || stop_; });
+    }
+  }
+
+  double UiCpuMs() const {
+    timespec t{};
+    clock_gettime(ui_clock_, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+  }
+
+  // Second field of the thread's schedstat: nanoseconds spent runnable but not running.
+  double UiRunQueueMs() const {
+    std::ifstream in(schedstat_);
+    double on_cpu = 0, waiting = 0;
+    in >> on_cpu >> waiting;
+    return waiting / 1e6;
+  }
+
+  std::string schedstat_;
+  clockid_t ui_clock_{};
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::vector<double> answers_;
+  double slowest_cpu_ = 0;
+  double slowest_queued_ = 0;
+  std::uint64_t sent_ = 0, answered_ = 0;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+// A radio button takes clicks only on its indicator and its text, so the
+// click goes to the indicator at its left; the whole button is watched.
+ScreenRect GlobalRect(const QWidget* w) {
+  const QPoint at = w->mapToGlobal(QPoint(0, 0));
+  return {at.x(), at.y(), w->width(), w->height()};
+}
+
+// Clicks two buttons in turn and times each click until the button looks as
+// it does once the click has taken effect.
+class Clicker {
+ public:
+  Clicker(std::vector<ScreenRect> targets, std::vector<std::vector<std::uint32_t>> looks)
+      : targets_(std::move(targets)), looks_(std::move(looks)), thread_([this] { Run(); }) {}
+  ~Clicker() { Stop(); }
+  // Read once Stop() has returned.
+  std::vector<double> Latencies() const { return latencies_; }
+  int Missed() const { return missed_; }
+  int Unchanged() const { return unchanged_; }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void Run() {
+    ScreenProbe probe;
+    std::size_t k = 0;
+    while (!stop_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kClickEveryMs));
+      const std::size_t which = k++ % targets_.size();
+      const ScreenRect& r = targets_[which];
+      // A click that changes nothing on the screen measures nothing; it is
+      // still made, so that the next one does.
+      const bool measurable = probe.Pixels(r) != looks_[which];
+      const auto t0 = Clock::now();
+      probe.Click(r.x + r.height / 2, r.y + r.height / 2);
+      if (!measurable) {
+        ++unchanged_;
+        continue;
+      }
+      bool shown = false;
+      while (!shown && !stop_ && Clock::now() - t0 < std::chrono::milliseconds(kClickGiveUpMs)) {
+        shown = probe.Pixels(r) == looks_[which];
+        if (!shown) std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
+      if (shown) {
+        latencies_.push_back(Millis(Clock::now() - t0));
+      } else if (!stop_) {
+        ++missed_;
+      }
+      // A click still in flight when the run ends is not counted: the UI
+      // thread is by then waiting for this thread, not running its loop.
+    }
+  }
+
+  std::vector<ScreenRect> targets_;
+  std::vector<std::vector<std::uint32_t>> looks_;
+  std::vector<double> latencies_;
+  int missed_ = 0;
+  int unchanged_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace
+
+void RunResponsivenessSection(Report& report, const std::string& self, double seconds) {
+  report.Heading("unpaced flood for " + std::to_string(static_cast<int>(seconds)) +
+                 " s through the real window on the X server");
+  rf::SharedState = {};
+  TForm2 form;
+  form.show();
+  Spin(kSettleMs);
+
+  // How each button looks once a click on it has taken effect, taken while
+  // idle; a look that does not differ from the unclicked one would measure
+  // nothing, so the calibration is checked and retried.
+  std::vector<ScreenRect> targets{GlobalRect(form.RadioGroup1->Item(1)),
+                                  GlobalRect(form.RadioGroup1->Item(0))};
+  std::vector<std::vector<std::uint32_t>> looks;
+  {
+    ScreenProbe probe;
+    if (!probe.Ok()) {
+      report.Line("no XTEST on this display: section skipped");
+      return;
+    }
+    for (int attempt = 0; attempt < kCalibrationAttempts && looks.size() != targets.size();
+         ++attempt) {
+      looks.clear();
+      for (const auto& r : targets) {
+        const auto unclicked = probe.Pixels(r);
+        probe.Click(r.x + r.height / 2, r.y + r.height / 2);
+        Spin(kSettleMs * (attempt + 1));
+        looks.push_back(probe.Pixels(r));
+        if (looks.back() == unclicked) {
+          looks.clear();
+          break;
+        }
+      }
+    }
+    if (looks.size() != targets.size())
+      report.Line("a click on the radio buttons changed nothing on the screen");
+  }
+
+  SimProcess writer(self, "--child-writer 0");
+  OpenOn(form, writer.Path());
+  const rf::CommLog& log = form.Memo4->log();
+  FloodCheck check(rf::kReceiveBufferSize);
+  QObject::connect(form.VaComm1, &TVaComm::OnRxChar, &form, [&] { check.NewLines(log); });
+  QObject::connect(form.Timer1, &app::QtTimer::OnTimer, &form, [&] { check.NewLines(log); });
+
+  std::vector<double> lag;
+  double worst_lag_at_s = 0;
+  QTimer lag_timer;
+  lag_timer.setTimerType(Qt::PreciseTimer);
+  auto last_tick = Clock::now();
+  Clock::time_point flood_start{};
+  QObject::connect(&lag_timer, &QTimer::timeout, [&] {
+    const auto now = Clock::now();
+    const double late = std::max(0.0, Millis(now - last_tick) - kLagTimerMs);
+    if (lag.empty() || late > Max(lag)) worst_lag_at_s = Seconds(last_tick - flood_start);
+    lag.push_back(late);
+    last_tick = now;
+  });
+
+  struct Sample {
+    double at_s;
+    std::size_t rss;
+    bool capped;
+  };
+  std::vector<Sample> memory;
+  QTimer memory_timer;
+  const auto t0 = Clock::now();
+  QObject::connect(&memory_timer, &QTimer::timeout, [&] {
+    memory.push_back({Seconds(Clock::now() - t0), ResidentBytes(), log.Dropped() > 0});
+  });
+
+  form.VaComm1->WriteBuf(&kTrigger, 1);
+  last_tick = flood_start = Clock::now();
+  lag_timer.start(kLagTimerMs);
+  memory_timer.start(kMemoryEveryMs);
+  std::vector<double> pings, clicks;
+  double slowest_ping_cpu = 0, slowest_ping_queued = 0;
+  int missed = 0, unchanged = 0;
+  {
+    Pinger pinger;
+    std::optional<Clicker> clicker;
+    if (looks.size() == targets.size()) clicker.emplace(targets, looks);
+    Spin(static_cast<int>(seconds * 1000));
+    if (clicker) {
+      clicker->Stop();
+      clicks = clicker->Latencies();
+      missed = clicker->Missed();
+      unchanged = clicker->Unchanged();
+    }
+    pings = pinger.Answers();
+    slowest_ping_cpu = pinger.SlowestCpu();
+    slowest_ping_queued = pinger.SlowestRunQueue();
+  }
+  lag_timer.stop();
+  memory_timer.stop();
+  const double wall = Seconds(Clock::now() - t0);
+  const std::uint64_t flooded = log.BytesAppended();
+  check.NewLines(log);
+  const bool intact = check.Intact(log.BytesAppended());
+  form.VaComm1->Close();
+
+  double capped_at = -1;
+  std::size_t rss_at_cap = 0, rss_end = memory.empty() ? 0 : memory.back().rss, rss_peak_after = 0;
+  for (const auto& s : memory) {
+    if (s.capped && capped_at < 0) capped_at = s.at_s;
+    if (capped_at >= 0 && s.at_s >= capped_at + kCapSettleMs / 1000.0) {
+      if (rss_at_cap == 0) rss_at_cap = s.rss;
+      rss_peak_after = std::max(rss_peak_after, s.rss);
+    }
+  }
+
+  report.Add(
+      "responsive.flood_bytes", "MB", static_cast<double>(flooded) / 1e6,
+      std::string(intact ? "every byte logged once, in order" : "BYTES MISSING OR OUT OF ORDER") +
+          ", over " + std::to_string(static_cast<int>(wall)) + " s");
+  report.Add("responsive.flood_rate", "MB/s", static_cast<double>(flooded) / wall / 1e6);
+  report.AddTarget("responsive.ping_median", "ms", Median(pings), Goal::AtMost, kPingMedianTarget,
+                   std::to_string(pings.size()) + " calls posted to the UI thread");
+  report.AddTarget("responsive.ping_max", "ms", Max(pings), Goal::AtMost, kPingMaxTarget,
+                   "meanwhile the UI thread ran " + std::to_string(slowest_ping_cpu).substr(0, 5) +
+                       " ms and waited " + std::to_string(slowest_ping_queued).substr(0, 5) +
+                       " ms runnable for a processor");
+  report.Add("responsive.ping_max_ui_cpu", "ms", slowest_ping_cpu);
+  report.Add("responsive.ping_max_ui_run_queue", "ms", slowest_ping_queued);
+  report.Add("responsive.ping_p99", "ms", Percentile(pings, 99));
+  report.Add("responsive.timer10_late_median", "ms", Median(lag), "10 ms timer");
+  report.Add("responsive.timer10_late_max", "ms", Max(lag),
+             "the latest tick was due " + std::to_string(worst_lag_at_s).substr(0, 5) +
+                 " s into the flood");
+  // No click measured, or one never shown, fails the target rather than passing it empty.
+  const double click_max =
+      (missed || clicks.empty()) ? std::numeric_limits<double>::infinity() : Max(clicks);
+  report.AddTarget(
+      "responsive.click_to_screen_max", "ms", click_max, Goal::AtMost, kClickMaxTarget,
+      std::to_string(clicks.size()) + " clicks through XTEST, read back from the screen" +
+          (missed ? ", " + std::to_string(missed) + " NEVER SHOWN" : "") +
+          (unchanged
+               ? ", " + std::to_string(unchanged) + " not timed: the button already looked clicked"
+               : ""));
+  report.Add("responsive.click_to_screen_median", "ms", Median(clicks));
+  if (capped_at < 0 || rss_at_cap == 0) {
+    report.Line("the log never reached its line cap: memory past the cap not measured");
+  } else {
+    report.Add("responsive.rss_at_cap", "MB", static_cast<double>(rss_at_cap) / 1e6,
+               "cap reached " + std::to_string(capped_at).substr(0, 4) + " s in");
+    report.Add("responsive.rss_end", "MB", static_cast<double>(rss_end) / 1e6);
+    report.AddTarget("responsive.rss_growth_past_cap", "MB",
+                     (static_cast<double>(rss_peak_after) - static_cast<double>(rss_at_cap)) / 1e6,
+                     Goal::AtMost, kGrowthTargetMb,
+                     "highest sample after the cap less the first; capped log");
+  }
+}
+
+}  // namespace bench
