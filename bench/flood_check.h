@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/pty_pair.h"
-#include "link/comm_log.h"
+#include "app/comm_log.h"
 
 namespace bench {
 

@@ -18,7 +18,7 @@
 #include "bench/sections.h"
 #include "bench/window_probe.h"
 #include "commands/shared_state.h"
-#include "link/comm_log.h"
+#include "app/comm_log.h"
 #include "link/receive_capture.h"
 
 namespace bench {
