@@ -7,6 +7,7 @@ namespace {
 constexpr QRgb kRejectedColor = 0xC00000;    // red
 constexpr QRgb kUnansweredColor = 0xB05A00;  // dark orange
 constexpr QRgb kNoticeColor = 0x806000;      // dark yellow
+constexpr int kBatchMs = 100;
 
 QString Utf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -36,17 +37,36 @@ DecodedView::DecodedView(QWidget* parent) : QListWidget(parent) {
   mono.setStyleHint(QFont::TypeWriter);
   mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")});
   setFont(mono);
+  flush_.setSingleShot(true);
+  connect(&flush_, &QTimer::timeout, this, &DecodedView::Flush);
 }
 
 void DecodedView::Append(const rf::DecodedLine& line) {
+  // Adding and painting an item per packet costs the window more than the
+  // whole receive path under a flood; lines are added in batches instead, at
+  // most every kBatchMs, as the hex log refreshes.
+  pending_.push_back(line);
+  if (pending_.size() > static_cast<std::size_t>(kDecodedLineCap)) pending_.pop_front();
+  if (!flush_.isActive()) flush_.start(kBatchMs);
+}
+
+void DecodedView::Flush() {
+  flush_.stop();
+  if (pending_.empty()) return;
   QScrollBar* bar = verticalScrollBar();
   const bool follow = bar->value() == bar->maximum();
-  if (count() >= kDecodedLineCap) delete takeItem(0);
-  auto* item = new QListWidgetItem(Utf8(rf::FormatDecodedLine(line)));
-  item->setToolTip(item->text());  // a narrow pane cuts long lines short
-  const QColor color = SeverityColor(line.severity);
-  if (color.isValid()) item->setForeground(color);
-  addItem(item);
+  setUpdatesEnabled(false);
+  const int overflow = count() + static_cast<int>(pending_.size()) - kDecodedLineCap;
+  for (int i = 0; i < overflow && count() > 0; ++i) delete takeItem(0);
+  for (const rf::DecodedLine& line : pending_) {
+    auto* item = new QListWidgetItem(Utf8(rf::FormatDecodedLine(line)));
+    item->setToolTip(item->text());  // a narrow pane cuts long lines short
+    const QColor color = SeverityColor(line.severity);
+    if (color.isValid()) item->setForeground(color);
+    addItem(item);
+  }
+  pending_.clear();
+  setUpdatesEnabled(true);
   if (follow) scrollToBottom();
 }
 

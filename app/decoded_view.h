@@ -6,6 +6,8 @@
 
 #include <QColor>
 #include <QListWidget>
+#include <QTimer>
+#include <deque>
 
 #include "link/exchange_session.h"
 
@@ -22,4 +24,10 @@ class DecodedView : public QListWidget {
 
   void Append(const rf::DecodedLine& line);
   QString LineText(int row) const;
+  // Adds the lines that wait for the next batch now.
+  void Flush();
+
+ private:
+  std::deque<rf::DecodedLine> pending_;
+  QTimer flush_;
 };

@@ -31,6 +31,7 @@ class DecodedExchange : public OperatorTest {
   QString Status() const { return form_->StatusLine->text(); }
 
   QStringList DecodedLines() const {
+    form_->Decoded->Flush();
     QStringList lines;
     for (int row = 0; row < form_->Decoded->count(); ++row) lines << form_->Decoded->LineText(row);
     return lines;
