@@ -51,11 +51,11 @@ BoardOutput RunBoard(const BoardJob& job) {
     out.result.portError = error.what();
     return out;
   }
-  SerialLink link(*board, job.runStart, job.spec.replyTimeout, &out.capture);
+  SerialLink link(*board, job.runStart, job.plan.replyTimeout, &out.capture);
   std::unique_ptr<SerialLink> txLink;
   if (sender) {
     txLink =
-        std::make_unique<SerialLink>(*sender, job.runStart, job.spec.replyTimeout, &out.txCapture);
+        std::make_unique<SerialLink>(*sender, job.runStart, job.plan.replyTimeout, &out.txCapture);
   }
   try {
     const Command read = ReadBdAddrCommand();
@@ -75,7 +75,7 @@ BoardOutput RunBoard(const BoardJob& job) {
         address.reply->return_parameters.size() >= kAddressBytes) {
       out.result.address = AddressText(address.reply->return_parameters);
     }
-    Sweep sweep(job.spec, link, txLink.get(), job.progress);
+    Sweep sweep(job.plan, link, txLink.get(), job.progress);
     out.result.channels = sweep.Run();
   } catch (const std::exception& error) {
     // The port went away or refused bytes in the middle of the run.

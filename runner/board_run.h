@@ -16,7 +16,7 @@ struct BoardJob {
   std::string port;
   std::string txPort;
   int baudrate = kDefaultBaudrate;
-  SweepSpec spec;
+  SweepPlan plan;
   std::chrono::steady_clock::time_point runStart;
   ProgressSink progress;  // called from the job's thread
 };

@@ -162,24 +162,24 @@ void AddOptions(QCommandLineParser& p, const std::string& command) {
 }
 
 void ReadTestSettings(Reader& r, const std::string& command, RunRequest& request) {
-  SweepSpec& spec = request.spec;
-  TestSettings& t = spec.settings;
-  if (command == "tx") spec.direction = Direction::kTransmitter;
+  SweepPlan& plan = request.plan;
+  TestSettings& t = plan.settings;
+  if (command == "tx") plan.direction = Direction::kTransmitter;
   if (command == "sweep") {
     if (const auto d = r.Take<std::string>("direction", [](std::string_view v) {
           if (v == "rx" || v == "tx") return Parsed<std::string>{std::string(v), {}};
           return Parsed<std::string>::Fail("--direction takes rx or tx, not '" + std::string(v) +
                                            "'");
         })) {
-      spec.direction = *d == "tx" ? Direction::kTransmitter : Direction::kReceiver;
+      plan.direction = *d == "tx" ? Direction::kTransmitter : Direction::kReceiver;
     }
-    spec.channels = {0, 19, 39};
-    if (const auto c = r.Take<std::vector<int>>("channels", ParseChannels)) spec.channels = *c;
+    plan.channels = {0, 19, 39};
+    if (const auto c = r.Take<std::vector<int>>("channels", ParseChannels)) plan.channels = *c;
   } else {
     const auto c = r.Take<std::vector<int>>("channel", ParseChannels);
     if (c && c->size() != 1) r.Fail("--channel takes one channel; use sweep for several");
     if (!c && r.error().empty()) r.Fail("--channel is needed");
-    if (c) spec.channels = *c;
+    if (c) plan.channels = *c;
   }
   if (const auto v = r.Integer("hci-version", 1, 4)) t.version = static_cast<int>(*v);
   if (const auto v = r.Take<Phy>("phy", ParsePhy)) t.phy = *v;
@@ -195,15 +195,15 @@ void ReadTestSettings(Reader& r, const std::string& command, RunRequest& request
   }
   if (const auto v = r.Take<std::uint8_t>("power", ParsePower)) t.power = *v;
   if (const auto v = r.Take<std::chrono::milliseconds>("dwell", ParseDuration)) {
-    spec.dwell = *v;
+    plan.dwell = *v;
     request.dwellGiven = true;
   }
-  spec.packetInterval = PacketIntervalFor(t);
+  plan.packetInterval = PacketIntervalFor(t);
   if (const auto v = r.Integer("packet-interval-us", 1, 1'000'000)) {
-    spec.packetInterval = Micros(*v);
+    plan.packetInterval = Micros(*v);
   }
   if (!r.error().empty()) return;
-  if (const auto why = CheckSettings(spec.direction, t)) r.Fail(*why);
+  if (const auto why = CheckSettings(plan.direction, t)) r.Fail(*why);
 }
 
 }  // namespace
@@ -273,7 +273,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
   Reader r(parser);
   if (const auto v = r.Integer("baud", 1, 4'000'000)) request.baudrate = static_cast<int>(*v);
   if (const auto v = r.Take<std::chrono::milliseconds>("timeout", ParseDuration)) {
-    request.spec.replyTimeout = *v;
+    request.plan.replyTimeout = *v;
     if (v->count() == 0) r.Fail("--timeout must be longer than 0");
   }
   request.quiet = parser.isSet("quiet");
@@ -291,13 +291,13 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
       const std::string value = parser.value("expected").toStdString();
       if (value == "auto") {
         if (command == "end") r.Fail("end takes --expected N; auto needs a dwell (use rx)");
-        request.spec.expectedAuto = true;
+        request.plan.expectedAuto = true;
       } else if (const auto n = r.Integer("expected", 1, 100'000'000)) {
-        request.spec.expected = static_cast<std::uint64_t>(*n);
+        request.plan.expected = static_cast<std::uint64_t>(*n);
       }
     }
-    if (const auto v = r.Take<float>("per-limit", ParsePercentLimit)) request.spec.perLimit = *v;
-    if (request.spec.perLimit && !request.spec.expected && !request.spec.expectedAuto) {
+    if (const auto v = r.Take<float>("per-limit", ParsePercentLimit)) request.plan.perLimit = *v;
+    if (request.plan.perLimit && !request.plan.expected && !request.plan.expectedAuto) {
       r.Fail("--per-limit needs --expected");
     }
   }
@@ -308,20 +308,20 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
     if (!request.txPorts.empty() && request.txPorts.size() != request.ports.size()) {
       r.Fail("give one --tx-port for each --port");
     }
-    if (!request.txPorts.empty() && request.spec.direction != Direction::kReceiver) {
+    if (!request.txPorts.empty() && request.plan.direction != Direction::kReceiver) {
       r.Fail("--tx-port needs the receiver test (--direction rx)");
     }
     if (!request.txPorts.empty() && r.error().empty()) {
-      TestSettings sending = request.spec.settings;
+      TestSettings sending = request.plan.settings;
       sending.modulation = Modulation::kStandard;
       if (const auto why = CheckSettings(Direction::kTransmitter, sending)) {
         r.Fail("the transmitting board: " + *why);
       }
     }
-    request.spec.stopOnError = parser.isSet("stop-on-error");
+    request.plan.stopOnError = parser.isSet("stop-on-error");
   }
   if (command == "rx" && !request.dwellGiven &&
-      (request.spec.expectedAuto || request.spec.perLimit || !request.txPorts.empty())) {
+      (request.plan.expectedAuto || request.plan.perLimit || !request.txPorts.empty())) {
     r.Fail("--expected auto, --per-limit and --tx-port need --dwell");
   }
   if (command == "tx" && !request.dwellGiven && !request.reportPath.empty()) {

@@ -18,7 +18,7 @@ struct RunRequest {
   std::vector<std::string> ports;
   std::vector<std::string> txPorts;  // paired with ports by position
   int baudrate = kDefaultBaudrate;
-  SweepSpec spec;
+  SweepPlan plan;
   bool dwellGiven = false;  // tx and rx without a dwell start a test and leave it running
   std::string reportPath;
   std::string capturePath;

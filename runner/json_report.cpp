@@ -23,7 +23,7 @@ QJsonValue OrNull(const std::optional<std::uint64_t>& value) {
 }
 
 QJsonObject Settings(const RunReport& report) {
-  const SweepSpec& s = report.spec;
+  const SweepPlan& s = report.plan;
   const TestSettings& t = s.settings;
   QJsonArray channels;
   for (int c : s.channels) channels.append(c);

@@ -87,8 +87,8 @@ int RunSingle(const RunRequest& request) {
     return kExitPort;
   }
   CaptureLog capture;
-  SerialLink link(*comm, runStart, request.spec.replyTimeout, &capture);
-  const Millis timeout = request.spec.replyTimeout;
+  SerialLink link(*comm, runStart, request.plan.replyTimeout, &capture);
+  const Millis timeout = request.plan.replyTimeout;
   int code = kExitPassed;
   const auto exchange = [&](const Command& command) {
     const wire::Bytes frame = Frame(command);
@@ -118,7 +118,7 @@ int RunSingle(const RunRequest& request) {
       if (code == kExitPassed && p.size() >= 2) {
         const std::uint16_t count = wire::ReadLe16(p, 0);
         std::cout << "packets received " << count << '\n';
-        if (const auto expected = request.spec.expected) {
+        if (const auto expected = request.plan.expected) {
           if (count > *expected) {
             std::cout << "more packets than expected (" << *expected << ")\n";
             code = kExitPerFailed;
@@ -127,7 +127,7 @@ int RunSingle(const RunRequest& request) {
             const float per = rf::Percent(total - count, total);
             std::cout << "packets lost " << total - count << "\nPER " << rf::FormatRate(per, ".")
                       << "\nsuccess " << rf::FormatRate(rf::Percent(count, total), ".") << '\n';
-            if (request.spec.perLimit && per > *request.spec.perLimit) code = kExitPerFailed;
+            if (request.plan.perLimit && per > *request.plan.perLimit) code = kExitPerFailed;
           }
         }
       }
@@ -144,8 +144,8 @@ int RunSingle(const RunRequest& request) {
       const Exchange cleared = exchange(end);
       if (!cleared.reply) code = Report(cleared, end.opcode, "LE Test End", timeout);
       if (code == kExitPassed) {
-        const int channel = request.spec.channels.front();
-        const Command start = TestCommand(request.spec.direction, request.spec.settings, channel);
+        const int channel = request.plan.channels.front();
+        const Command start = TestCommand(request.plan.direction, request.plan.settings, channel);
         code = Report(exchange(start), start.opcode, CommandName(start.opcode), timeout);
         if (code == kExitPassed) {
           std::cout << "running on channel " << channel << " (" << ChannelMhz(channel)
@@ -187,7 +187,7 @@ int RunSweep(const RunRequest& request, const std::string& version) {
   report.toolVersion = version;
   report.command = request.command;
   report.started = Now();
-  report.spec = request.spec;
+  report.plan = request.plan;
   const auto runStart = std::chrono::steady_clock::now();
   std::mutex progressLock;
   const bool several = request.ports.size() > 1;
@@ -197,7 +197,7 @@ int RunSweep(const RunRequest& request, const std::string& version) {
     BoardJob job{.port = request.ports[i],
                  .txPort = request.txPorts.empty() ? std::string() : request.txPorts[i],
                  .baudrate = request.baudrate,
-                 .spec = request.spec,
+                 .plan = request.plan,
                  .runStart = runStart,
                  .progress = nullptr};
     if (!request.quiet) {

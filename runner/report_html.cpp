@@ -79,7 +79,7 @@ std::string OutcomeText(const ChannelResult& r) {
 }
 
 std::string SettingsTable(const RunReport& report) {
-  const SweepSpec& s = report.spec;
+  const SweepPlan& s = report.plan;
   const TestSettings& t = s.settings;
   std::string channels;
   for (int c : s.channels) channels += (channels.empty() ? "" : ", ") + std::to_string(c);
@@ -133,7 +133,7 @@ std::string ResultTable(const BoardResult& board) {
 
 }  // namespace
 
-std::string ChannelChartSvg(const BoardResult& board, const SweepSpec& spec) {
+std::string ChannelChartSvg(const BoardResult& board, const SweepPlan& plan) {
   const auto& channels = board.channels;
   const bool showPer =
       std::ranges::any_of(channels, [](const ChannelResult& r) { return r.per.has_value(); });
@@ -142,7 +142,7 @@ std::string ChannelChartSvg(const BoardResult& board, const SweepSpec& spec) {
     top = std::max(
         top, showPer ? static_cast<double>(r.per.value_or(0)) : static_cast<double>(r.received));
   }
-  if (showPer && spec.perLimit) top = std::max(top, static_cast<double>(*spec.perLimit) * 1.25);
+  if (showPer && plan.perLimit) top = std::max(top, static_cast<double>(*plan.perLimit) * 1.25);
   top = NiceCeiling(top);
   const int plotWidth = kChartWidth - kLeft - kRight;
   const int plotHeight = kChartHeight - kTop - kBottom;
@@ -197,13 +197,13 @@ std::string ChannelChartSvg(const BoardResult& board, const SweepSpec& spec) {
            ") rotate(-45)\" class=\"label\" text-anchor=\"end\">ch " + std::to_string(r.channel) +
            " | " + std::to_string(ChannelMhz(r.channel)) + "</text>\n";
   }
-  if (showPer && spec.perLimit) {
-    const std::string ly = Number(y(*spec.perLimit));
+  if (showPer && plan.perLimit) {
+    const std::string ly = Number(y(*plan.perLimit));
     svg += "<line x1=\"" + std::to_string(kLeft) + "\" x2=\"" +
            std::to_string(kChartWidth - kRight) + "\" y1=\"" + ly + "\" y2=\"" + ly +
            "\" class=\"limit\"/>\n<text x=\"" + std::to_string(kChartWidth - kRight + 6) +
            "\" y=\"" + ly + "\" class=\"limit-label\" dominant-baseline=\"middle\">limit " +
-           rf::FormatRate(*spec.perLimit, ".") + "</text>\n";
+           rf::FormatRate(*plan.perLimit, ".") + "</text>\n";
   }
   svg += "<line x1=\"" + std::to_string(kLeft) + "\" x2=\"" + std::to_string(kLeft) + "\" y1=\"" +
          std::to_string(kTop) + "\" y2=\"" + std::to_string(kTop + plotHeight) +
@@ -257,7 +257,7 @@ std::string HtmlReport(const RunReport& report) {
       html += "<p class=\"verdict bad\">" + Escape(board.portError) + "</p>\n";
       continue;
     }
-    if (!board.channels.empty()) html += ChannelChartSvg(board, report.spec);
+    if (!board.channels.empty()) html += ChannelChartSvg(board, report.plan);
     html += ResultTable(board);
   }
   return html + "</body>\n</html>\n";

@@ -68,7 +68,7 @@ std::string CsvReport(const RunReport& report) {
       const std::string lost =
           r.expected && *r.expected >= r.received ? std::to_string(*r.expected - r.received) : "";
       csv += CsvField(board.port) + "," + CsvField(board.txPort) + "," + board.address + "," +
-             DirectionName(r.direction) + "," + std::string(PhyName(report.spec.settings.phy)) +
+             DirectionName(r.direction) + "," + std::string(PhyName(report.plan.settings.phy)) +
              "," + std::to_string(r.channel) + "," + std::to_string(ChannelMhz(r.channel)) + "," +
              SegmentsText(r) + "," + std::to_string(r.received) + "," +
              (r.expected ? std::to_string(*r.expected) : "") + "," + lost + "," + PerText(r) + "," +

@@ -14,7 +14,7 @@ struct RunReport {
   std::string command;   // "sweep", "rx", ...
   std::string started;   // ISO 8601, UTC
   std::string finished;  // ISO 8601, UTC
-  SweepSpec spec;
+  SweepPlan plan;
   std::vector<BoardResult> boards;
   int exitCode = 0;
 };
@@ -34,6 +34,6 @@ std::string HtmlReport(const RunReport& report);
 
 // The per-channel chart alone: PER bars against the limit line when PER is known, else the
 // packet counts.
-std::string ChannelChartSvg(const BoardResult& board, const SweepSpec& spec);
+std::string ChannelChartSvg(const BoardResult& board, const SweepPlan& plan);
 
 }  // namespace runner

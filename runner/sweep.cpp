@@ -33,29 +33,29 @@ Micros PacketIntervalFor(const TestSettings& settings) {
   return PacketInterval(PacketDuration(settings.phy, settings.length, settings.cte.length));
 }
 
-Sweep::Sweep(SweepSpec spec, HciLink& board, HciLink* transmitter, ProgressSink progress)
-    : spec_(std::move(spec)),
+Sweep::Sweep(SweepPlan plan, HciLink& board, HciLink* transmitter, ProgressSink progress)
+    : plan_(std::move(plan)),
       board_(board),
       transmitter_(transmitter),
       progress_(std::move(progress)) {
   // Only a receiver's count can wrap; a transmitter's dwell runs in one piece.
   segments_ =
-      spec_.direction == Direction::kReceiver
-          ? SplitDwell(std::chrono::duration_cast<Micros>(spec_.dwell), spec_.packetInterval)
-          : std::vector<Micros>{std::chrono::duration_cast<Micros>(spec_.dwell)};
+      plan_.direction == Direction::kReceiver
+          ? SplitDwell(std::chrono::duration_cast<Micros>(plan_.dwell), plan_.packetInterval)
+          : std::vector<Micros>{std::chrono::duration_cast<Micros>(plan_.dwell)};
   if (segments_.size() > 1 && progress_) {
-    progress_("dwell of " + Seconds(spec_.dwell) + " split into " +
+    progress_("dwell of " + Seconds(plan_.dwell) + " split into " +
               std::to_string(segments_.size()) + " segments: at one packet every " +
-              std::to_string(spec_.packetInterval.count()) +
+              std::to_string(plan_.packetInterval.count()) +
               " us the 16-bit count would wrap; their counts are added up");
   }
 }
 
 std::vector<ChannelResult> Sweep::Run() {
   std::vector<ChannelResult> results;
-  for (std::size_t i = 0; i < spec_.channels.size(); ++i) {
-    results.push_back(RunChannel(spec_.channels[i], i));
-    if (spec_.stopOnError && Failed(results.back().outcome) &&
+  for (std::size_t i = 0; i < plan_.channels.size(); ++i) {
+    results.push_back(RunChannel(plan_.channels[i], i));
+    if (plan_.stopOnError && Failed(results.back().outcome) &&
         results.back().outcome != ChannelOutcome::kPerFailed) {
       break;
     }
@@ -64,8 +64,8 @@ std::vector<ChannelResult> Sweep::Run() {
 }
 
 Millis Sweep::TimeLeft(std::size_t channelIndex, std::size_t segment) const {
-  const auto channelsLeft = static_cast<std::int64_t>(spec_.channels.size() - channelIndex - 1);
-  Millis left = spec_.dwell * channelsLeft;
+  const auto channelsLeft = static_cast<std::int64_t>(plan_.channels.size() - channelIndex - 1);
+  Millis left = plan_.dwell * channelsLeft;
   for (std::size_t s = segment; s < segments_.size(); ++s) {
     left += std::chrono::duration_cast<Millis>(segments_[s]);
   }
@@ -91,7 +91,7 @@ bool Sweep::Step(ChannelResult& result, HciLink& link, const char* board, std::u
   bool ok = true;
   if (!exchange.reply) {
     result.outcome = ChannelOutcome::kNoReply;
-    result.reason = "no reply to " + where + " within " + DurationText(spec_.replyTimeout);
+    result.reason = "no reply to " + where + " within " + DurationText(plan_.replyTimeout);
     ok = false;
   } else if (!exchange.reply->status) {
     result.outcome = ChannelOutcome::kBadReply;
@@ -120,10 +120,10 @@ bool Sweep::Step(ChannelResult& result, HciLink& link, const char* board, std::u
 
 // The receiver starts before the transmitter, so it hears the first packet.
 bool Sweep::StartTests(ChannelResult& result, int channel) {
-  const Command start = TestCommand(spec_.direction, spec_.settings, channel);
+  const Command start = TestCommand(plan_.direction, plan_.settings, channel);
   if (!Step(result, board_, "dut", start.opcode, Frame(start), "starts the test")) return false;
   if (!transmitter_) return true;
-  TestSettings sending = spec_.settings;
+  TestSettings sending = plan_.settings;
   sending.modulation = Modulation::kStandard;  // not a transmitter's field
   const Command send = TestCommand(Direction::kTransmitter, sending, channel);
   return Step(result, *transmitter_, "tx", send.opcode, Frame(send), "starts the transmitter");
@@ -148,7 +148,7 @@ bool Sweep::EndTests(ChannelResult& result, Millis dwell) {
 ChannelResult Sweep::RunChannel(int channel, std::size_t index) {
   ChannelResult result;
   result.channel = channel;
-  result.direction = spec_.direction;
+  result.direction = plan_.direction;
   const Command end = TestEndCommand();
   // Whatever an earlier run left going is stopped first; a board with nothing running may
   // answer with an error status, which is fine here.
@@ -165,7 +165,7 @@ ChannelResult Sweep::RunChannel(int channel, std::size_t index) {
     if (progress_) {
       std::string line =
           "ch " + std::to_string(channel) + " (" + std::to_string(ChannelMhz(channel)) +
-          " MHz): " + (spec_.direction == Direction::kReceiver ? "receiving" : "transmitting");
+          " MHz): " + (plan_.direction == Direction::kReceiver ? "receiving" : "transmitting");
       if (segments_.size() > 1) {
         line += ", segment " + std::to_string(s + 1) + " of " + std::to_string(segments_.size());
       }
@@ -180,13 +180,13 @@ ChannelResult Sweep::RunChannel(int channel, std::size_t index) {
 }
 
 void Sweep::Evaluate(ChannelResult& result) const {
-  if (spec_.direction != Direction::kReceiver) return;
-  if (spec_.expectedAuto) {
+  if (plan_.direction != Direction::kReceiver) return;
+  if (plan_.expectedAuto) {
     std::uint64_t sent = 0;
-    for (const Micros& segment : segments_) sent += PacketsIn(segment, spec_.packetInterval);
+    for (const Micros& segment : segments_) sent += PacketsIn(segment, plan_.packetInterval);
     result.expected = sent;
   } else {
-    result.expected = spec_.expected;
+    result.expected = plan_.expected;
   }
   if (!result.expected || *result.expected == 0) return;
   const std::uint64_t expected = *result.expected;
@@ -200,11 +200,11 @@ void Sweep::Evaluate(ChannelResult& result) const {
   const auto total = static_cast<std::uint32_t>(expected);
   result.per = rf::Percent(lost, total);
   result.success = rf::Percent(static_cast<std::uint32_t>(result.received), total);
-  if (!spec_.perLimit) return;
-  if (*result.per > *spec_.perLimit) {
+  if (!plan_.perLimit) return;
+  if (*result.per > *plan_.perLimit) {
     result.outcome = ChannelOutcome::kPerFailed;
     result.reason = "PER " + rf::FormatRate(*result.per, ".") + " above the limit of " +
-                    rf::FormatRate(*spec_.perLimit, ".");
+                    rf::FormatRate(*plan_.perLimit, ".");
   } else {
     result.outcome = ChannelOutcome::kPassed;
   }

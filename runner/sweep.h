@@ -18,7 +18,7 @@
 
 namespace runner {
 
-struct SweepSpec {
+struct SweepPlan {
   Direction direction = Direction::kReceiver;
   TestSettings settings;
   std::vector<int> channels;
@@ -41,7 +41,7 @@ using ProgressSink = std::function<void(const std::string&)>;
 class Sweep {
  public:
   // `transmitter` is the second board of a two-board run, or null.
-  Sweep(SweepSpec spec, HciLink& board, HciLink* transmitter, ProgressSink progress);
+  Sweep(SweepPlan plan, HciLink& board, HciLink* transmitter, ProgressSink progress);
 
   std::vector<ChannelResult> Run();
 
@@ -54,7 +54,7 @@ class Sweep {
   void Evaluate(ChannelResult& result) const;
   Millis TimeLeft(std::size_t channelIndex, std::size_t segment) const;
 
-  SweepSpec spec_;
+  SweepPlan plan_;
   HciLink& board_;
   HciLink* transmitter_;
   ProgressSink progress_;

@@ -19,9 +19,9 @@ RunReport KnownRun() {
   report.command = "sweep";
   report.started = "2026-12-16T07:00:00.000Z";
   report.finished = "2026-12-16T07:00:02.000Z";
-  report.spec.channels = {0, 39};
-  report.spec.expected = 1600;
-  report.spec.perLimit = 30.8F;
+  report.plan.channels = {0, 39};
+  report.plan.expected = 1600;
+  report.plan.perLimit = 30.8F;
   ChannelResult low{.channel = 0,
                     .segments = {{Millis(1000), 1500}},
                     .received = 1500,
@@ -78,7 +78,7 @@ TEST(HtmlReport, IsOnePageWithTheChartTheLimitAndTheFailedChannelMarked) {
 TEST(HtmlReport, ChartsPacketCountsWhenNoRateIsKnown) {
   RunReport report = KnownRun();
   for (ChannelResult& r : report.boards[0].channels) r.per.reset();
-  const std::string svg = ChannelChartSvg(report.boards[0], report.spec);
+  const std::string svg = ChannelChartSvg(report.boards[0], report.plan);
   EXPECT_NE(svg.find("packets received"), std::string::npos);
   EXPECT_EQ(svg.find("class=\"limit\""), std::string::npos);
 }

@@ -34,21 +34,21 @@ struct CountingBoard {
   }
 };
 
-SweepSpec ReceiverSweep() {
-  SweepSpec spec;
-  spec.channels = {0, 19, 39};
-  spec.dwell = Millis(1000);
-  spec.packetInterval = Micros(625);
-  return spec;
+SweepPlan ReceiverSweep() {
+  SweepPlan plan;
+  plan.channels = {0, 19, 39};
+  plan.dwell = Millis(1000);
+  plan.packetInterval = Micros(625);
+  return plan;
 }
 
 TEST(Sweep, EndsStartsDwellsAndEndsOnEachChannel) {
   Log log;
   ScriptedLink board("dut", log, CountingBoard{{{0, 1600}, {19, 1590}, {39, 0}}});
-  SweepSpec spec = ReceiverSweep();
-  spec.expectedAuto = true;
-  spec.perLimit = 1.0F;
-  const auto results = Sweep(spec, board, nullptr, nullptr).Run();
+  SweepPlan plan = ReceiverSweep();
+  plan.expectedAuto = true;
+  plan.perLimit = 1.0F;
+  const auto results = Sweep(plan, board, nullptr, nullptr).Run();
   ASSERT_EQ(results.size(), 3U);
   EXPECT_EQ(log, (Log{"dut:201F", "dut:2033", "dut:wait 1000000", "dut:201F",  //
                       "dut:201F", "dut:2033", "dut:wait 1000000", "dut:201F",  //
@@ -68,14 +68,14 @@ TEST(Sweep, EndsStartsDwellsAndEndsOnEachChannel) {
 TEST(Sweep, SplitsADwellThatWouldWrapTheCountAndAddsTheSegments) {
   Log log;
   ScriptedLink board("dut", log, CountingBoard{{{19, 40'000}}});
-  SweepSpec spec = ReceiverSweep();
-  spec.channels = {19};
-  spec.dwell = Millis(1000);
-  spec.packetInterval = Micros(10);  // 100,000 packets a second
-  spec.expectedAuto = true;
+  SweepPlan plan = ReceiverSweep();
+  plan.channels = {19};
+  plan.dwell = Millis(1000);
+  plan.packetInterval = Micros(10);  // 100,000 packets a second
+  plan.expectedAuto = true;
   std::vector<std::string> progress;
   const auto results =
-      Sweep(spec, board, nullptr, [&](const std::string& line) { progress.push_back(line); }).Run();
+      Sweep(plan, board, nullptr, [&](const std::string& line) { progress.push_back(line); }).Run();
   ASSERT_EQ(results[0].segments.size(), 2U);
   EXPECT_EQ(results[0].received, 80'000U);
   EXPECT_EQ(results[0].expected, 100'000U);
@@ -89,10 +89,10 @@ TEST(Sweep, TwoBoardsStartTheReceiverFirstAndStopTheTransmitterFirst) {
   Log log;
   ScriptedLink receiver("dut", log, CountingBoard{{{0, 1500}}});
   ScriptedLink transmitter("tx", log, [](std::uint16_t, const wire::Bytes&) { return Answer{}; });
-  SweepSpec spec = ReceiverSweep();
-  spec.channels = {0};
-  spec.expected = 1500;
-  const auto results = Sweep(spec, receiver, &transmitter, nullptr).Run();
+  SweepPlan plan = ReceiverSweep();
+  plan.channels = {0};
+  plan.expected = 1500;
+  const auto results = Sweep(plan, receiver, &transmitter, nullptr).Run();
   EXPECT_EQ(log, (Log{"tx:201F", "dut:201F", "dut:2033", "tx:2034", "dut:wait 1000000", "tx:201F",
                       "dut:201F"}));
   EXPECT_EQ(results[0].received, 1500U);
@@ -122,10 +122,10 @@ TEST(Sweep, StopOnErrorEndsTheRunAtTheFirstSilence) {
   ScriptedLink board("dut", log, [](std::uint16_t opcode, const wire::Bytes&) {
     return Answer{.silent = opcode == kTestEnd, .status = 0, .packets = 0};
   });
-  SweepSpec spec = ReceiverSweep();
-  spec.stopOnError = true;
-  spec.replyTimeout = Millis(300);
-  const auto results = Sweep(spec, board, nullptr, nullptr).Run();
+  SweepPlan plan = ReceiverSweep();
+  plan.stopOnError = true;
+  plan.replyTimeout = Millis(300);
+  const auto results = Sweep(plan, board, nullptr, nullptr).Run();
   ASSERT_EQ(results.size(), 1U);
   EXPECT_EQ(results[0].outcome, ChannelOutcome::kNoReply);
   EXPECT_EQ(results[0].reason, "no reply to LE Test End within 300 ms");
@@ -145,9 +145,9 @@ TEST(Sweep, AClearingTestEndMayBeRefused) {
     running = false;
     return a;
   });
-  SweepSpec spec = ReceiverSweep();
-  spec.channels = {5};
-  const auto results = Sweep(spec, board, nullptr, nullptr).Run();
+  SweepPlan plan = ReceiverSweep();
+  plan.channels = {5};
+  const auto results = Sweep(plan, board, nullptr, nullptr).Run();
   EXPECT_EQ(results[0].outcome, ChannelOutcome::kMeasured);
   EXPECT_EQ(results[0].received, 3U);
 }
@@ -155,10 +155,10 @@ TEST(Sweep, AClearingTestEndMayBeRefused) {
 TEST(Sweep, MorePacketsThanSentFailsRatherThanGivingANegativeRate) {
   Log log;
   ScriptedLink board("dut", log, CountingBoard{{{0, 1700}}});
-  SweepSpec spec = ReceiverSweep();
-  spec.channels = {0};
-  spec.expected = 1600;
-  const auto results = Sweep(spec, board, nullptr, nullptr).Run();
+  SweepPlan plan = ReceiverSweep();
+  plan.channels = {0};
+  plan.expected = 1600;
+  const auto results = Sweep(plan, board, nullptr, nullptr).Run();
   EXPECT_EQ(results[0].outcome, ChannelOutcome::kPerFailed);
   EXPECT_FALSE(results[0].per.has_value());
 }
