@@ -68,7 +68,7 @@ void LogView::Clear() {
   Refresh();
 }
 
-QString LogView::toPlainText() const {
+QString LogView::ToPlainText() const {
   return QString::fromStdString(log_.Text());
 }
 
@@ -128,7 +128,7 @@ int LogView::KeptTop() const {
 }
 
 int LogView::LastTop() const {
-  const int count = lineCount();
+  const int count = LineCount();
   if (count == 0) return 0;
   const auto columns = static_cast<std::size_t>(Columns());
   int room = ViewRows();
@@ -300,6 +300,6 @@ void LogView::contextMenuEvent(QContextMenuEvent* event) {
 void LogView::CopyAll() {
   // The copy holds the raw bytes, a third of the text's size; the text is
   // rendered beside the window, which goes on answering meanwhile.
-  auto text = app::RenderLogText(log_, this, [this] { emit copyRendered(); });
+  auto text = app::RenderLogText(log_, this, [this] { emit CopyRendered(); });
   QApplication::clipboard()->setMimeData(new app::PendingTextMimeData(std::move(text)));
 }

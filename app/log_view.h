@@ -36,15 +36,15 @@ class LogView : public QAbstractScrollArea {
   void Clear();
   void SetRefreshDelays(LogRefreshDelays delays) { delays_ = delays; }
 
-  const rf::CommLog& log() const { return log_; }
-  QString toPlainText() const;  // all kept lines, as a plain-text memo gives them
-  int lineCount() const { return static_cast<int>(log_.LineCount()); }
+  const rf::CommLog& Log() const { return log_; }
+  QString ToPlainText() const;  // all kept lines, as a plain-text memo gives them
+  int LineCount() const { return static_cast<int>(log_.LineCount()); }
   // Appended lines wait for the next refresh to be drawn.
   bool RefreshPending() const { return refresh_pending_; }
 
  signals:
   // The text of the last copy has been rendered; pasting it no longer waits.
-  void copyRendered();
+  void CopyRendered();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -42,9 +42,9 @@ QString LogViewAccessible::text(QAccessible::Text kind) const {
 }
 
 const QString& LogViewAccessible::LogText() const {
-  const std::uint64_t revision = View()->log().Revision();
+  const std::uint64_t revision = View()->Log().Revision();
   if (!text_valid_ || revision != text_revision_) {
-    text_ = View()->toPlainText();
+    text_ = View()->ToPlainText();
     text_revision_ = revision;
     text_valid_ = true;
   }

@@ -6,7 +6,7 @@
 #include <QSerialPortInfo>
 #include <QStringList>
 
-namespace serial {
+namespace app {
 
 QString PortListText(const PortDetails& port) {
   QStringList parts{port.name};
@@ -48,4 +48,4 @@ QList<PortDetails> PresentPorts(const QString& by_id_dir) {
   return ports;
 }
 
-}  // namespace serial
+}  // namespace app

@@ -1,6 +1,6 @@
 #include "app/port_settings.h"
 
-namespace serial {
+namespace app {
 
 namespace {
 // Names without a directory are looked up where the system keeps its devices.
@@ -35,4 +35,4 @@ int ComNumberFromName(const QString& name) {
   return ok ? number : 0;
 }
 
-}  // namespace serial
+}  // namespace app

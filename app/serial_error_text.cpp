@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace serial {
+namespace app {
 
 namespace {
 QString Tr(const char* source) {
@@ -92,4 +92,4 @@ bool IsDeviceLoss(QSerialPort::SerialPortError error) {
   }
 }
 
-}  // namespace serial
+}  // namespace app

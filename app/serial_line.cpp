@@ -1,6 +1,6 @@
 #include "app/serial_line.h"
 
-namespace serial {
+namespace app {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::optional<SerialLine> ToSerialLine(const PortSettings& s) {
   return line;
 }
 
-}  // namespace serial
+}  // namespace app

@@ -6,7 +6,7 @@
 
 #include "app/port_settings.h"
 
-namespace serial {
+namespace app {
 
 struct SerialLine {
   qint32 baudrate = 0;
@@ -24,4 +24,4 @@ struct SerialLine {
 // 4 data bits, 1.5 stop bits with more than 5 data bits).
 std::optional<SerialLine> ToSerialLine(const PortSettings& s);
 
-}  // namespace serial
+}  // namespace app

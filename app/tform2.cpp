@@ -1,12 +1,8 @@
 #include "app/tform2.h"
 
-#include "app/log_view.h"
-
-#include <QDateTime>
-#include <QSplitter>
-
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,12 +10,13 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -30,6 +27,7 @@
 #include "app/handler_guard.h"
 #include "app/labeled_edit.h"
 #include "app/list_leave_filter.h"
+#include "app/log_view.h"
 #include "app/log_view_accessible.h"
 #include "app/option_lists.h"
 #include "app/qt_timer.h"
@@ -494,9 +492,8 @@ void TForm2::ConnectEvents() {
   connect(VaComm1, &TVaComm::OnRxChar, this, &TForm2::VaComm1RxChar);
   connect(VaComm1, &TVaComm::PortLost, this, &TForm2::VaComm1PortLost);
   // A certification log must not show as sent what never reached the device.
-  connect(VaComm1, &TVaComm::OutputDropped, this, [this](qint64 count) {
-    Memo4->AppendLine(serial::UnsentBytesLine(count).toStdString());
-  });
+  connect(VaComm1, &TVaComm::OutputDropped, this,
+          [this](qint64 count) { Memo4->AppendLine(app::UnsentBytesLine(count).toStdString()); });
   connect(Timer1, &app::QtTimer::OnTimer, this, &TForm2::Timer1Timer);
   // After the burst's evaluation: what the stream parser still holds is decoded.
   connect(Timer1, &app::QtTimer::OnTimer, Exchange, &ExchangeMonitor::EndBurst);
@@ -514,29 +511,69 @@ void TForm2::Forward(Args&&... args) {
   app::RunGuarded([&] { Handler(Bench_, std::forward<Args>(args)...); });
 }
 
-void TForm2::Action1Execute(QObject*) { Forward<&rf::Action1Execute>(); }
-void TForm2::ComboBox1Change(QObject*) { Forward<&rf::ComboBox1Change>(); }
-void TForm2::ComboBox3Change(QObject*) { Forward<&rf::ComboBox3Change>(); }
-void TForm2::ComboBox4Change(QObject*) { Forward<&rf::ComboBox4Change>(); }
-void TForm2::ComboBox5Change(QObject*) { Forward<&rf::ComboBox5Change>(); }
-void TForm2::RadioGroup_Test_TypeClick(QObject*) { Forward<&rf::RadioGroup_Test_TypeClick>(); }
-void TForm2::RadioGroup1Click(QObject*) { Forward<&rf::RadioGroup1Click>(); }
-void TForm2::RadioGroup2Click(QObject*) { Forward<&rf::RadioGroup2Click>(); }
-void TForm2::Memo1Change(QObject*) { Forward<&rf::Memo1Change>(); }
-void TForm2::Button1Click(QObject*) { Forward<&rf::Button1Click>(); }
-void TForm2::Button2Click(QObject*) { Forward<&rf::Button2Click>(); }
-void TForm2::Button3Click(QObject*) { Forward<&rf::Button3Click>(); }
-void TForm2::Button4Click(QObject*) { Forward<&rf::Button4Click>(); }
-void TForm2::Button5Click(QObject*) { Forward<&rf::Button5Click>(); }
-void TForm2::Button6Click(QObject*) { Forward<&rf::Button6Click>(); }
-void TForm2::Button7Click(QObject*) { Forward<&rf::Button7Click>(); }
-void TForm2::LabeledEdit1Change(QObject*) { Forward<&rf::LabeledEdit1Change>(); }
-void TForm2::VaComm1RxChar(QObject*, int Count) { Forward<&rf::VaComm1RxChar>(Count); }
+void TForm2::Action1Execute(QObject*) {
+  Forward<&rf::Action1Execute>();
+}
+void TForm2::ComboBox1Change(QObject*) {
+  Forward<&rf::ComboBox1Change>();
+}
+void TForm2::ComboBox3Change(QObject*) {
+  Forward<&rf::ComboBox3Change>();
+}
+void TForm2::ComboBox4Change(QObject*) {
+  Forward<&rf::ComboBox4Change>();
+}
+void TForm2::ComboBox5Change(QObject*) {
+  Forward<&rf::ComboBox5Change>();
+}
+void TForm2::RadioGroup_Test_TypeClick(QObject*) {
+  Forward<&rf::RadioGroup_Test_TypeClick>();
+}
+void TForm2::RadioGroup1Click(QObject*) {
+  Forward<&rf::RadioGroup1Click>();
+}
+void TForm2::RadioGroup2Click(QObject*) {
+  Forward<&rf::RadioGroup2Click>();
+}
+void TForm2::Memo1Change(QObject*) {
+  Forward<&rf::Memo1Change>();
+}
+void TForm2::Button1Click(QObject*) {
+  Forward<&rf::Button1Click>();
+}
+void TForm2::Button2Click(QObject*) {
+  Forward<&rf::Button2Click>();
+}
+void TForm2::Button3Click(QObject*) {
+  Forward<&rf::Button3Click>();
+}
+void TForm2::Button4Click(QObject*) {
+  Forward<&rf::Button4Click>();
+}
+void TForm2::Button5Click(QObject*) {
+  Forward<&rf::Button5Click>();
+}
+void TForm2::Button6Click(QObject*) {
+  Forward<&rf::Button6Click>();
+}
+void TForm2::Button7Click(QObject*) {
+  Forward<&rf::Button7Click>();
+}
+void TForm2::LabeledEdit1Change(QObject*) {
+  Forward<&rf::LabeledEdit1Change>();
+}
+void TForm2::VaComm1RxChar(QObject*, int Count) {
+  Forward<&rf::VaComm1RxChar>(Count);
+}
 void TForm2::VaComm1PortLost(const QString& Reason) {
   Forward<&rf::PortLost>(Reason.toStdString());
 }
-void TForm2::Timer1Timer(QObject*) { Forward<&rf::Timer1Timer>(); }
-void TForm2::Timer2Timer(QObject*) { Forward<&rf::Timer2Timer>(); }
+void TForm2::Timer1Timer(QObject*) {
+  Forward<&rf::Timer1Timer>();
+}
+void TForm2::Timer2Timer(QObject*) {
+  Forward<&rf::Timer2Timer>();
+}
 
 // rf::FormView
 
@@ -631,9 +668,8 @@ void TForm2::SaveCaptureClick() {
 
 void TForm2::SaveLogTo(const QString& path) {
   WriteInBackground(
-      this, path, [log = Memo4->log(), times = LogTimes_.Times()] {
-        return TimestampedLog(log, times);
-      },
+      this, path,
+      [log = Memo4->Log(), times = LogTimes_.Times()] { return TimestampedLog(log, times); },
       [this, path](const QString& error) {
         ReportSaved(path, error, app::Tr(app::kSaveLogFailed));
       });
@@ -641,7 +677,8 @@ void TForm2::SaveLogTo(const QString& path) {
 
 void TForm2::SaveCaptureTo(const QString& path) {
   WriteInBackground(
-      this, path, [recorder = Exchange->Session().Recorder()] {
+      this, path,
+      [recorder = Exchange->Session().Recorder()] {
         const wire::Bytes bytes = recorder.Btsnoop();
         return QByteArray(reinterpret_cast<const char*>(bytes.data()),
                           static_cast<qsizetype>(bytes.size()));

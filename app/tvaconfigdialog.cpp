@@ -32,8 +32,8 @@ TVaConfigDialog::TVaConfigDialog(TVaComm* comm, QWidget* parentWindow, QObject* 
 int TVaConfigDialog::Execute() {
   QDialog dialog(parent_window_);
   dialog.setWindowTitle(tr("COM port configuration"));
-  auto* form = new TVaConfigForm(comm_->Settings(), serial::PresentPorts(), serial::kHostPortNaming,
-                                 &dialog);
+  auto* form =
+      new TVaConfigForm(comm_->Settings(), app::PresentPorts(), app::kHostPortNaming, &dialog);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

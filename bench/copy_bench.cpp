@@ -141,19 +141,19 @@ void RunCopySection(Report& report, std::size_t lines) {
     view.resize(600, 400);
     view.show();
     Fill(view, lines, burst);
-    const qsizetype chars = view.toPlainText().size();
-    report.Line(" received lines of " + std::to_string(burst) + " bytes, " +
-                std::to_string(chars) + " characters of text:");
+    const qsizetype chars = view.ToPlainText().size();
+    report.Line(" received lines of " + std::to_string(burst) + " bytes, " + std::to_string(chars) +
+                " characters of text:");
     const std::string key = "copy." + std::to_string(burst) + "_byte_lines.";
 
     const CopyFigures before =
-        Measure([&] { QApplication::clipboard()->setText(view.toPlainText()); },
+        Measure([&] { QApplication::clipboard()->setText(view.ToPlainText()); },
                 [] { return true; }, chars);
     Print(report, "before: text built on the window's thread", before);
     report.Add(key + "stall_text_on_window_thread", "ms", before.longest_stall_ms);
 
     bool rendered = false;
-    QObject::connect(&view, &LogView::copyRendered, &view, [&] { rendered = true; });
+    QObject::connect(&view, &LogView::CopyRendered, &view, [&] { rendered = true; });
     const CopyFigures now = Measure(
         [&] {
           QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);

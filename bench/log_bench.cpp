@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "app/comm_log.h"
 #include "app/log_view.h"
 #include "bench/clock_and_memory.h"
 #include "bench/report.h"
 #include "bench/sections.h"
 #include "bench/window_probe.h"
 #include "commands/shared_state.h"
-#include "app/comm_log.h"
 #include "link/receive_capture.h"
 
 namespace bench {
@@ -106,12 +106,12 @@ void RunLogSection(Report& report, std::size_t max_lines) {
         std::to_string(paints.paints) + " repaints included, idle loop " +
             std::to_string(static_cast<int>(idle / static_cast<double>(sample) * 1e9)) +
             " ns/line subtracted; " +
-            (capped ? "capped log: " + std::to_string(view.log().LineCount()) +
+            (capped ? "capped log: " + std::to_string(view.Log().LineCount()) +
                           " lines kept, oldest dropped"
-                    : std::to_string(view.log().LineCount()) + " lines") +
+                    : std::to_string(view.Log().LineCount()) + " lines") +
             (size == 1000 ? "; the view's first paint with text (its font loaded) included" : ""));
     report.Add("log.memory_at_" + std::to_string(size), "MB",
-               static_cast<double>(view.log().MemoryBytes()) / 1e6,
+               static_cast<double>(view.Log().MemoryBytes()) / 1e6,
                std::string("resident ") + Mb(static_cast<double>(ResidentBytes())) +
                    (capped ? "; capped log" : ""));
   }

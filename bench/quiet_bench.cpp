@@ -37,13 +37,13 @@ void RunQuietLineSection(Report& report, const std::string& self, double seconds
   Spin(kWarmUpMs);
   const double cpu0 = CpuSeconds();
   const double ui0 = ThreadCpuSeconds();
-  const auto bytes0 = form.Memo4->log().BytesAppended();
+  const auto bytes0 = form.Memo4->Log().BytesAppended();
   const auto t0 = Clock::now();
   Spin(static_cast<int>(seconds * 1000));
   const double cpu = CpuSeconds() - cpu0;
   const double ui = ThreadCpuSeconds() - ui0;
   const double wall = Seconds(Clock::now() - t0);
-  const auto bytes = form.Memo4->log().BytesAppended() - bytes0;
+  const auto bytes = form.Memo4->Log().BytesAppended() - bytes0;
   form.VaComm1->Close();
   report.AddTarget("quiet.cpu_process", "% of a core", 100 * cpu / wall, Goal::AtMost,
                    kTargetPercent,

@@ -251,7 +251,7 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
 
   SimProcess writer(self, "--child-writer 0");
   OpenOn(form, writer.Path());
-  const rf::CommLog& log = form.Memo4->log();
+  const rf::CommLog& log = form.Memo4->Log();
   FloodCheck check(rf::kReceiveBufferSize);
   QObject::connect(form.VaComm1, &TVaComm::OnRxChar, &form, [&] { check.NewLines(log); });
   QObject::connect(form.Timer1, &app::QtTimer::OnTimer, &form, [&] { check.NewLines(log); });

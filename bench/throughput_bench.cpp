@@ -200,7 +200,7 @@ FullPath ToolWindow(std::size_t flood_bytes) {
   Spin(200);  // mapped and first painted before the clock starts
   SimProcess sim(SimArgs(flood_bytes));
   OpenOn(form, sim.Path());
-  const rf::CommLog& log = form.Memo4->log();
+  const rf::CommLog& log = form.Memo4->Log();
   FloodCheck check(rf::kReceiveBufferSize);
 
   Clock::time_point captured{}, evaluated{}, painted{};
@@ -225,7 +225,7 @@ FullPath ToolWindow(std::size_t flood_bytes) {
     ++run.paints;
     // Shown means painted with the newest line in view.
     if (evaluated != Clock::time_point{} && painted == Clock::time_point{} &&
-        bar->value() == bar->maximum() && bar->maximum() == form.Memo4->lineCount() - 1) {
+        bar->value() == bar->maximum() && bar->maximum() == form.Memo4->LineCount() - 1) {
       painted = Clock::now();
       loop.quit();
     }

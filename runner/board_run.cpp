@@ -16,7 +16,7 @@ constexpr std::size_t kAddressBytes = 6;
 
 std::unique_ptr<TVaComm> OpenPort(const std::string& port, int baudrate) {
   auto comm = std::make_unique<TVaComm>();
-  serial::PortSettings settings = comm->Settings();
+  app::PortSettings settings = comm->Settings();
   settings.port_name = QString::fromStdString(port);
   settings.baudrate = baudrate;
   comm->SetSettings(settings);

@@ -15,7 +15,7 @@
 #include "app/decoded_view.h"
 #include "form_fixture.h"
 
-namespace apptest {
+namespace app::test {
 namespace {
 
 using DecodedPaneTest = FormTest;
@@ -47,7 +47,7 @@ TEST_F(DecodedPaneTest, SavedLogHoldsEveryLineAsShownAfterItsTime) {
   Click(form_->Button1);  // port closed: "Serial Not Opened!"
   const std::uint8_t burst[] = {0x04, 0x0E, 0x04, 0x01, 0x03, 0x0C, 0x00};
   form_->AppendHexLine(rf::MemoId::Memo4, "Recv:", burst);
-  ASSERT_EQ(form_->Memo4->lineCount(), 2);
+  ASSERT_EQ(form_->Memo4->LineCount(), 2);
 
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("log.txt"));
@@ -94,4 +94,4 @@ TEST(TimestampedLog, TheDroppedLineHasNoTimeAndTheNewestTimesGoWithTheNewestLine
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace app::test

@@ -13,7 +13,7 @@
 #include "app/handler_guard.h"
 #include "form_fixture.h"
 
-namespace apptest {
+namespace app::test {
 namespace {
 
 struct ThrowCase {
@@ -102,4 +102,4 @@ TEST_F(ErrorRecoveryTest, EventsAfterAnErrorAreStillHandled) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace app::test

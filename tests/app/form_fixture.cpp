@@ -13,7 +13,7 @@ void PrintTo(const QString& text, std::ostream* os) {
   *os << '"' << text.toStdString() << '"';
 }
 
-namespace apptest {
+namespace app::test {
 
 app::ErrorReportingApplication& Application() {
   return *static_cast<app::ErrorReportingApplication*>(QCoreApplication::instance());
@@ -80,4 +80,4 @@ std::u32string CodePoints(const QString& text) {
   return text.toStdU32String();
 }
 
-}  // namespace apptest
+}  // namespace app::test

@@ -27,7 +27,7 @@ class RadioGroup;
 // Failure messages show texts, not UTF-16 code units.
 void PrintTo(const QString& text, std::ostream* os);
 
-namespace apptest {
+namespace app::test {
 
 app::ErrorReportingApplication& Application();
 
@@ -62,4 +62,4 @@ void Type(QComboBox* box, const QString& text);
 
 std::u32string CodePoints(const QString& text);
 
-}  // namespace apptest
+}  // namespace app::test

@@ -14,7 +14,7 @@
 #include "app/radio_group.h"
 #include "form_fixture.h"
 
-namespace apptest {
+namespace app::test {
 namespace {
 
 using FormViewTest = FormTest;
@@ -97,7 +97,7 @@ TEST_F(FormViewTest, MemoLinesAppendAndClear) {
   const std::pair<rf::MemoId, std::function<QString()>> memos[] = {
       {rf::MemoId::Memo1, [&] { return form_->Memo1->toPlainText(); }},
       {rf::MemoId::Memo2, [&] { return form_->Memo2->toPlainText(); }},
-      {rf::MemoId::Memo4, [&] { return form_->Memo4->toPlainText(); }}};
+      {rf::MemoId::Memo4, [&] { return form_->Memo4->ToPlainText(); }}};
   for (const auto& [id, text] : memos) {
     view.ClearLines(id);
     EXPECT_TRUE(text().isEmpty());
@@ -107,8 +107,8 @@ TEST_F(FormViewTest, MemoLinesAppendAndClear) {
   }
   const std::uint8_t frame[] = {0x01, 0x03, 0x0C, 0x00};
   view.AppendHexLine(rf::MemoId::Memo4, "Recv:", frame);
-  EXPECT_TRUE(form_->Memo4->toPlainText().endsWith("\nRecv:01 03 0C 00 "));
-  EXPECT_EQ(form_->Memo4->log().LineBytes(2).size(), sizeof frame) << "the log keeps raw bytes";
+  EXPECT_TRUE(form_->Memo4->ToPlainText().endsWith("\nRecv:01 03 0C 00 "));
+  EXPECT_EQ(form_->Memo4->Log().LineBytes(2).size(), sizeof frame) << "the log keeps raw bytes";
 }
 
 TEST_F(FormViewTest, RadioGroupsByIndexAndEnabledState) {
@@ -147,4 +147,4 @@ TEST(RadioGroupTest, NothingCheckedReadsMinusOne) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace app::test

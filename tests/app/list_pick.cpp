@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QTest>
 
-namespace apptest {
+namespace app::test {
 namespace {
 
 QAbstractItemView* OpenPopup(QComboBox* box) {
@@ -43,4 +43,4 @@ void PickWithKeys(QComboBox* box, int index) {
   EXPECT_FALSE(view->isVisible()) << "the popup stayed open after Enter";
 }
 
-}  // namespace apptest
+}  // namespace app::test

@@ -6,7 +6,7 @@
 
 class QComboBox;
 
-namespace apptest {
+namespace app::test {
 
 // Opens the popup and clicks the item; fails the test when the popup does not
 // close on the click.
@@ -14,4 +14,4 @@ void PickWithMouse(QComboBox* box, int index);
 // Opens the popup, walks to the item with the arrow keys and presses Enter.
 void PickWithKeys(QComboBox* box, int index);
 
-}  // namespace apptest
+}  // namespace app::test

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace apptest {
+namespace app::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -155,14 +155,14 @@ TEST_F(LogViewTest, ScrolledBackKeepsItsLineWhileOldLinesGo) {
   AppendShortLines(view, 40, 43);
   Settle(view);
   EXPECT_EQ(view.verticalScrollBar()->value(), 2);
-  EXPECT_EQ(view.toPlainText().split(QLatin1Char('\n')).at(2), "line 14");
+  EXPECT_EQ(view.ToPlainText().split(QLatin1Char('\n')).at(2), "line 14");
 }
 
 TEST_F(LogViewTest, KeepsACappedNumberOfLinesAndSaysSo) {
   LogView view(nullptr, 10);
   for (int i = 0; i < 25; ++i) view.AppendLine("line " + std::to_string(i));
-  EXPECT_EQ(view.lineCount(), 11);
-  EXPECT_TRUE(view.toPlainText().startsWith("[15 older lines dropped]\nline 15\n"));
+  EXPECT_EQ(view.LineCount(), 11);
+  EXPECT_TRUE(view.ToPlainText().startsWith("[15 older lines dropped]\nline 15\n"));
 }
 
 // --- Copying ------------------------------------------------------------------------
@@ -176,7 +176,7 @@ class LogCopyTest : public LogViewTest {
     const std::vector<std::uint8_t> reply{0x04, 0x0E, 0x04, 0x01, 0x1D, 0x20, 0x00};
     view_.AppendHexLine("Recv:", reply);
     view_.AppendLine("检测到，设备已经插入，进入单载波测试模式");
-    expected_ = view_.toPlainText();
+    expected_ = view_.ToPlainText();
   }
 
   QString Copied() {
@@ -189,7 +189,7 @@ class LogCopyTest : public LogViewTest {
 };
 
 TEST_F(LogCopyTest, CtrlCCopiesTheLogAsItWasThen) {
-  QSignalSpy rendered(&view_, &LogView::copyRendered);
+  QSignalSpy rendered(&view_, &LogView::CopyRendered);
   view_.setFocus();
   QTest::keyClick(&view_, Qt::Key_C, Qt::ControlModifier);
   view_.AppendLine("after the copy");
@@ -199,7 +199,7 @@ TEST_F(LogCopyTest, CtrlCCopiesTheLogAsItWasThen) {
 }
 
 TEST_F(LogCopyTest, ContextMenuCopiesTheWholeLog) {
-  QSignalSpy rendered(&view_, &LogView::copyRendered);
+  QSignalSpy rendered(&view_, &LogView::CopyRendered);
   bool clicked = false;
   QTimer::singleShot(0, &view_, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -221,4 +221,4 @@ TEST_F(LogCopyTest, ContextMenuCopiesTheWholeLog) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace app::test

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
   // Test discovery runs this binary too, without the test's environment.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   app::ErrorReportingApplication application(argc, argv);
-  application.SetPresenter(apptest::FailOnErrorBox);
+  application.SetPresenter(app::test::FailOnErrorBox);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -11,7 +11,7 @@
 
 #include "form_fixture.h"
 
-namespace apptest {
+namespace app::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -94,4 +94,4 @@ TEST(TimerTickTest, TicksRepeatWithTheTimerAsSender) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace app::test

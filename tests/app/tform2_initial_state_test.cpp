@@ -17,7 +17,7 @@
 #include "commands/shared_state.h"
 #include "form_fixture.h"
 
-namespace apptest {
+namespace app::test {
 namespace {
 
 using InitialStateTest = FormTest;
@@ -232,9 +232,8 @@ TEST_F(InitialStateTest, Memo3HoldsTheFourReferenceLines) {
 }
 
 TEST_F(InitialStateTest, MemosWrapAndOnlyTheLogScrolls) {
-  const std::pair<const char*, QPlainTextEdit*> memos[] = {{"Memo1", form_->Memo1},
-                                                           {"Memo2", form_->Memo2},
-                                                           {"Memo3", form_->Memo3}};
+  const std::pair<const char*, QPlainTextEdit*> memos[] = {
+      {"Memo1", form_->Memo1}, {"Memo2", form_->Memo2}, {"Memo3", form_->Memo3}};
   for (const auto& [name, memo] : memos) {
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth) << name;
     EXPECT_FALSE(memo->isReadOnly()) << name;
@@ -245,7 +244,7 @@ TEST_F(InitialStateTest, MemosWrapAndOnlyTheLogScrolls) {
   EXPECT_EQ(form_->Memo4->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
   EXPECT_EQ(form_->Memo4->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_TRUE(form_->Memo2->toPlainText().isEmpty());
-  EXPECT_TRUE(form_->Memo4->toPlainText().isEmpty());
+  EXPECT_TRUE(form_->Memo4->ToPlainText().isEmpty());
 }
 
 struct LookCase {
@@ -295,4 +294,4 @@ TEST_F(InitialStateTest, CreatingTheWindowRunsNoBuilder) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace app::test

@@ -19,7 +19,7 @@
 #include "app/labeled_edit.h"
 #include "form_fixture.h"
 
-namespace apptest {
+namespace app::test {
 namespace {
 
 class KeyboardTest : public FormTest {
@@ -75,11 +75,11 @@ TEST_F(KeyboardTest, ButtonTooltipsNameTheirShortcut) {
 
 TEST_F(KeyboardTest, ClearLogShortcutWorksFromAMemo) {
   form_->AppendLine(rf::MemoId::Memo4, "Recv: 04 0E 04 01 03 0C 00");
-  ASSERT_GT(form_->Memo4->lineCount(), 0);
+  ASSERT_GT(form_->Memo4->LineCount(), 0);
   form_->Memo1->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return form_->Memo1->hasFocus(); }));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
-  EXPECT_EQ(form_->Memo4->lineCount(), 0);
+  EXPECT_EQ(form_->Memo4->LineCount(), 0);
 }
 
 TEST_F(KeyboardTest, SavedLogHoldsTheLogsText) {
@@ -95,8 +95,9 @@ TEST_F(KeyboardTest, SavedLogHoldsTheLogsText) {
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   // Each line follows the time it was added (decoded_pane_test checks those).
   QString text = QString::fromUtf8(saved.readAll());
-  text.remove(QRegularExpression(QStringLiteral("(?m)^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}  ")));
-  EXPECT_EQ(text, form_->Memo4->toPlainText() + QLatin1Char('\n'));
+  text.remove(QRegularExpression(
+      QStringLiteral("(?m)^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}  ")));
+  EXPECT_EQ(text, form_->Memo4->ToPlainText() + QLatin1Char('\n'));
 
   form_->SaveLogTo(dir.filePath(QStringLiteral("missing/log.txt")));
   ASSERT_TRUE(saved_signal.wait(5000));
@@ -113,7 +114,7 @@ TEST_F(KeyboardTest, AScreenReaderReadsTheLogAndThePreviews) {
   EXPECT_TRUE(log->state().readOnly);
   QAccessibleTextInterface* text = log->textInterface();
   ASSERT_NE(text, nullptr);
-  const QString expected = form_->Memo4->toPlainText();
+  const QString expected = form_->Memo4->ToPlainText();
   ASSERT_TRUE(expected.contains(QStringLiteral("Recv: 04 0E 04 01 1E 20 00")));
   EXPECT_EQ(text->characterCount(), expected.size());
   EXPECT_EQ(text->text(0, text->characterCount()), expected);
@@ -203,4 +204,4 @@ TEST_F(MinimumSizeTest, AtTheMinimumNoControlsOverlapAndAllAreInside) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace app::test

@@ -14,7 +14,7 @@
 
 #include "form_fixture.h"
 
-namespace apptest {
+namespace app::test {
 namespace {
 
 constexpr int kWidth = 964;
@@ -114,4 +114,4 @@ TEST_F(LayoutTest, NothingIsClippedAtTheStartUpSize) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace app::test

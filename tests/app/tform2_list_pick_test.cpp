@@ -15,7 +15,7 @@
 #include "form_fixture.h"
 #include "list_pick.h"
 
-namespace apptest {
+namespace app::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -193,4 +193,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace apptest
+}  // namespace app::test

@@ -15,7 +15,7 @@
 #include "form_fixture.h"
 #include "tests/integration/pty_peer.h"
 
-namespace apptest {
+namespace app::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -24,12 +24,12 @@ constexpr int kRxChannel0x13 = 0x13;
 constexpr auto kReplyTimeout = 2000ms;
 
 constexpr char kXoff = 0x13;
-const serial::FlowControl kXonXoff{false, false, true, true};
+const app::FlowControl kXonXoff{false, false, true, true};
 
 class PortWiringTest : public FormTest {
  protected:
-  void OpenPort(const serial::FlowControl& flow = {}) {
-    serial::PortSettings settings = form_->VaComm1->Settings();
+  void OpenPort(const app::FlowControl& flow = {}) {
+    app::PortSettings settings = form_->VaComm1->Settings();
     settings.port_name = device_.Path();
     settings.flow = flow;
     form_->VaComm1->SetSettings(settings);
@@ -37,7 +37,7 @@ class PortWiringTest : public FormTest {
     ASSERT_TRUE(form_->VaComm1->Active());
   }
 
-  testing_support::PtyPeer device_;
+  app::test::PtyPeer device_;
 };
 
 TEST_F(PortWiringTest, SendWritesTheFrameBuiltLast) {
@@ -46,7 +46,7 @@ TEST_F(PortWiringTest, SendWritesTheFrameBuiltLast) {
   Pick(form_->ComboBox5, kRxChannel0x13);
   Click(form_->Button4);
   EXPECT_EQ(device_.ReadExactly(5, kReplyTimeout), QByteArray::fromHex("011D200113"));
-  EXPECT_EQ(form_->Memo4->toPlainText(), "send Rx cmd->01 1D 20 01 13 ");
+  EXPECT_EQ(form_->Memo4->ToPlainText(), "send Rx cmd->01 1D 20 01 13 ");
   EXPECT_EQ(form_->Edit1->text(), "send Rx cmd->01 1D 20 01 13 ");
 }
 
@@ -58,9 +58,9 @@ TEST_F(PortWiringTest, ChunksInsideTheWindowFormOneBurst) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return form_->Timer1->Enabled(); }, 1000));
   QTest::qWait(100);
   device_.Write(QByteArray::fromHex("011D2000"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->Memo4->toPlainText().isEmpty(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->Memo4->ToPlainText().isEmpty(); }, 2000));
   QTest::qWait(400);  // a second evaluation would have come by now
-  EXPECT_EQ(form_->Memo4->toPlainText(), "Recv:04 0E 04 01 1D 20 00 ");
+  EXPECT_EQ(form_->Memo4->ToPlainText(), "Recv:04 0E 04 01 1D 20 00 ");
   EXPECT_FALSE(form_->Timer1->Enabled());
   EXPECT_EQ(form_->LabeledEdit2->text(), "-");
   EXPECT_EQ(rf::SharedState.ReceiveCount, 0u);
@@ -94,7 +94,7 @@ TEST_F(PortWiringTest, ReplyThatCameWhileClosedDoesNotJoinTheNext) {
   device_.Write(QByteArray::fromHex("040E06011F20000700"));  // 7 packets
   ASSERT_TRUE(QTest::qWaitFor([&] { return form_->LabeledEdit2->text() != ""; }, 2000));
   QTest::qWait(400);  // a second evaluation would have come by now
-  EXPECT_EQ(form_->Memo4->toPlainText(), "Recv:04 0E 06 01 1F 20 00 07 00 ");
+  EXPECT_EQ(form_->Memo4->ToPlainText(), "Recv:04 0E 06 01 1F 20 00 07 00 ");
   EXPECT_EQ(form_->LabeledEdit2->text(), "7");
   EXPECT_EQ(form_->LabeledEdit4->text(), "3");
 }
@@ -109,7 +109,7 @@ TEST_F(PortWiringTest, ClosingWithTheFrameHeldBackLogsTheBytesNotSent) {
   QTest::qWait(50);
   Click(form_->Button2);
   EXPECT_FALSE(form_->VaComm1->Active());
-  EXPECT_EQ(form_->Memo4->toPlainText(),
+  EXPECT_EQ(form_->Memo4->ToPlainText(),
             "send Tx cmd->01 1E 20 03 01 10 10 \n"
             "Port closed: 7 bytes not sent");
 }
@@ -119,7 +119,7 @@ TEST_F(PortWiringTest, ClosingAfterTheDeviceTookTheFrameLogsNothingMore) {
   Click(form_->Button4);
   EXPECT_EQ(device_.ReadExactly(7, kReplyTimeout), QByteArray::fromHex("011E2003011010"));
   Click(form_->Button2);
-  EXPECT_EQ(form_->Memo4->toPlainText(), "send Tx cmd->01 1E 20 03 01 10 10 ");
+  EXPECT_EQ(form_->Memo4->ToPlainText(), "send Tx cmd->01 1E 20 03 01 10 10 ");
 }
 
 // Send waits for room in the queue of a stopped device, and the device vanishes:
@@ -144,10 +144,10 @@ TEST_F(PortWiringTest, SendCutShortByTheDevicesLossShowsOneErrorBox) {
   ASSERT_EQ(errors.size(), 1) << errors.join(" | ").toStdString();
   EXPECT_TRUE(errors.first().contains("lost")) << errors.first().toStdString();
   EXPECT_EQ(form_->Button2->text(), QString::fromUtf8("打开串口"));
-  EXPECT_EQ(form_->Memo4->toPlainText(),
+  EXPECT_EQ(form_->Memo4->ToPlainText(),
             "send Tx cmd->01 1E 20 03 01 10 10 \n"
             "Port closed: 4103 bytes not sent");
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace app::test

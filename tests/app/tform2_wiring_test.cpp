@@ -15,7 +15,7 @@
 #include "commands/shared_state.h"
 #include "form_fixture.h"
 
-namespace apptest {
+namespace app::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -202,10 +202,10 @@ TEST_F(WiringTest, CommandButtonsWithPortClosed) {
     Click(c.button(*form_));
     EXPECT_EQ(form_->Edit1->text(), QString::fromUtf8(c.edit1)) << c.name;
     log << "Serial Not Opened!";
-    EXPECT_EQ(form_->Memo4->toPlainText(), log.join('\n')) << c.name;
+    EXPECT_EQ(form_->Memo4->ToPlainText(), log.join('\n')) << c.name;
   }
   Click(form_->Button5);
-  EXPECT_TRUE(form_->Memo4->toPlainText().isEmpty());
+  EXPECT_TRUE(form_->Memo4->ToPlainText().isEmpty());
   EXPECT_EQ(form_->Edit1->text(), "send Read MAC cmd->01 09 10 00 ");
 }
 
@@ -250,4 +250,4 @@ TEST_F(WiringTest, PreviewMemosRaiseNoErrorsOnTyping) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace app::test

@@ -18,7 +18,7 @@
 #include "link/device_detection.h"
 #include "link/port_toggle.h"
 
-namespace apptest {
+namespace app::test {
 namespace {
 
 using app::Language;
@@ -122,4 +122,4 @@ TEST_F(FormTest, WithoutATranslationTheLogicsCaptionsShowAsTheyAre) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace app::test

@@ -9,8 +9,8 @@
 namespace rf {
 namespace {
 
-using testing::Bytes;
-using testing::FakeBench;
+using test::Bytes;
+using test::FakeBench;
 
 class DispatchTest : public ::testing::Test {
  protected:
@@ -54,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         //                           H4    opcode      len
         FixedCase{"reset", &Button1Click, {0x01, 0x03, 0x0C, 0x00}, "send Reset cmd->01 03 0C 00 "},
         FixedCase{"stop", &Button3Click, {0x01, 0x1F, 0x20, 0x00}, "send Stop cmd->01 1F 20 00 "},
-        FixedCase{"read_mac", &Button6Click, {0x01, 0x09, 0x10, 0x00}, "send Read MAC cmd->01 09 10 00 "}),
+        FixedCase{"read_mac",
+                  &Button6Click,
+                  {0x01, 0x09, 0x10, 0x00},
+                  "send Read MAC cmd->01 09 10 00 "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DispatchTest, FirstSendWithNothingBuiltBuildsAndSendsTheTransmitterFrame) {
@@ -141,7 +144,8 @@ TEST_F(DispatchTest, SingleCarrierModeSendsWhatTheLastBuildPreviews) {
   b.form.Select(RadioGroupId::RadioGroup1, 1);
   Action1Execute(b.bench);  // version 2: only the HCI frame is shown
   Button4Click(b.bench);
-  const Bytes v2(b.state.PendingCommand.begin(), b.state.PendingCommand.begin() + b.state.PendingLength);
+  const Bytes v2(b.state.PendingCommand.begin(),
+                 b.state.PendingCommand.begin() + b.state.PendingLength);
   ASSERT_EQ(v2.size(), 8u);
   EXPECT_EQ(b.port.AllWritten(), v2);
   EXPECT_EQ(Log().back().rfind("send Tx cmd->01 34 20 04 ", 0), 0u) << Log().back();

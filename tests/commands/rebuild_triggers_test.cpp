@@ -8,7 +8,7 @@
 namespace rf {
 namespace {
 
-using testing::FakeBench;
+using test::FakeBench;
 
 class RebuildTriggersTest : public ::testing::Test {
  protected:
@@ -23,7 +23,8 @@ TEST_F(RebuildTriggersTest, VersionBeforeAnyBuildRebuildsTheReceiverCommand) {
   ClickVersion(1);
   EXPECT_TRUE(b.form.Enabled(RadioGroupId::RadioGroup2));
   EXPECT_EQ(b.state.TestDirection, kDirectionReceiver);
-  EXPECT_EQ(b.form.Lines(MemoId::Memo2), std::vector<std::string>{"RX CMD V2:  01 33 20 03 01 02 00"});
+  EXPECT_EQ(b.form.Lines(MemoId::Memo2),
+            std::vector<std::string>{"RX CMD V2:  01 33 20 03 01 02 00"});
   EXPECT_EQ(b.state.TxCommandBuilt, 0);
 }
 
@@ -34,7 +35,8 @@ TEST_F(RebuildTriggersTest, VersionOneDisablesThePhyChoiceAndRebuildsTheLastComm
   ClickVersion(0);
   EXPECT_FALSE(b.form.Enabled(RadioGroupId::RadioGroup2));
   EXPECT_EQ(b.state.PendingLength, 7);
-  EXPECT_EQ(b.form.Lines(MemoId::Memo1), std::vector<std::string>{"TX CMD V1:  01 1E 20 03 01 10 10"});
+  EXPECT_EQ(b.form.Lines(MemoId::Memo1),
+            std::vector<std::string>{"TX CMD V1:  01 1E 20 03 01 10 10"});
 }
 
 TEST_F(RebuildTriggersTest, NoVersionSelectedEnablesThePhyChoice) {
@@ -57,15 +59,18 @@ TEST_F(RebuildTriggersTest, PhyRebuildsWhicheverCommandWasBuiltLast) {
   ClickVersion(1);
   b.form.Select(RadioGroupId::RadioGroup2, 0);
   RadioGroup2Click(b.bench);
-  EXPECT_EQ(b.form.Lines(MemoId::Memo2), std::vector<std::string>{"RX CMD V2:  01 33 20 03 01 01 00"});
+  EXPECT_EQ(b.form.Lines(MemoId::Memo2),
+            std::vector<std::string>{"RX CMD V2:  01 33 20 03 01 01 00"});
   ComboBox1Change(b.bench);
   b.form.Select(RadioGroupId::RadioGroup2, 1);
   RadioGroup2Click(b.bench);
-  EXPECT_EQ(b.form.Lines(MemoId::Memo1), std::vector<std::string>{"TX CMD V2:  01 34 20 04 01 10 10 02"});
+  EXPECT_EQ(b.form.Lines(MemoId::Memo1),
+            std::vector<std::string>{"TX CMD V2:  01 34 20 04 01 10 10 02"});
 }
 
 TEST_F(RebuildTriggersTest, EveryTransmitterOptionRunsTheTransmitterBuilder) {
-  for (auto handler : {&ComboBox1Change, &ComboBox3Change, &ComboBox4Change, &RadioGroup_Test_TypeClick}) {
+  for (auto handler :
+       {&ComboBox1Change, &ComboBox3Change, &ComboBox4Change, &RadioGroup_Test_TypeClick}) {
     ComboBox5Change(b.bench);
     handler(b.bench);
     EXPECT_EQ(b.state.TestDirection, kDirectionTransmitter);

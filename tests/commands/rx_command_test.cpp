@@ -8,8 +8,8 @@
 namespace rf {
 namespace {
 
-using testing::Bytes;
-using testing::FakeBench;
+using test::Bytes;
+using test::FakeBench;
 
 struct RxCase {
   const char* name;
@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         RxCase{"no_colon", "0x13", 0, 0, {0x01, 0x1D, 0x20, 0x01, 0x00}},
         RxCase{"decimal_300", "300 :x", 0, 0, {0x01, 0x1D, 0x20, 0x01, 0x2C}},
         RxCase{"no_phy_selected", "0x05 :x", 1, -1, {0x01, 0x33, 0x20, 0x03, 0x05, 0x02, 0x00}},
-        RxCase{"no_version_selected", "0x05 :x", -1, 0, {0x01, 0x33, 0x20, 0x03, 0x05, 0x01, 0x00}}),
+        RxCase{
+            "no_version_selected", "0x05 :x", -1, 0, {0x01, 0x33, 0x20, 0x03, 0x05, 0x01, 0x00}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ComboBox5ChangeTest, OwnsThePendingFrameAndEmptiesTheTransmitterPreview) {

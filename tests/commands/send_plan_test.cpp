@@ -10,7 +10,7 @@
 namespace rf {
 namespace {
 
-using testing::Bytes;
+using test::Bytes;
 
 struct FixedCase {
   const char* name;
@@ -27,16 +27,28 @@ TEST_P(PlanFixedCommandTest, WritesTheFrameOrSaysThePortIsClosedAndAlwaysEchoes)
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, PlanFixedCommandTest,
-    ::testing::Values(
-        FixedCase{"reset", FixedCommand::Reset, true,
-                  {{0x01, 0x03, 0x0C, 0x00}, "send Reset cmd->01 03 0C 00 ", "send Reset cmd->01 03 0C 00 "}},
-        FixedCase{"stop", FixedCommand::Stop, true,
-                  {{0x01, 0x1F, 0x20, 0x00}, "send Stop cmd->01 1F 20 00 ", "send Stop cmd->01 1F 20 00 "}},
-        FixedCase{"read_mac", FixedCommand::ReadMac, true,
-                  {{0x01, 0x09, 0x10, 0x00}, "send Read MAC cmd->01 09 10 00 ",
-                   "send Read MAC cmd->01 09 10 00 "}},
-        FixedCase{"reset_closed", FixedCommand::Reset, false,
-                  {{}, "Serial Not Opened!", "send Reset cmd->01 03 0C 00 "}}),
+    ::testing::Values(FixedCase{"reset",
+                                FixedCommand::Reset,
+                                true,
+                                {{0x01, 0x03, 0x0C, 0x00},
+                                 "send Reset cmd->01 03 0C 00 ",
+                                 "send Reset cmd->01 03 0C 00 "}},
+                      FixedCase{"stop",
+                                FixedCommand::Stop,
+                                true,
+                                {{0x01, 0x1F, 0x20, 0x00},
+                                 "send Stop cmd->01 1F 20 00 ",
+                                 "send Stop cmd->01 1F 20 00 "}},
+                      FixedCase{"read_mac",
+                                FixedCommand::ReadMac,
+                                true,
+                                {{0x01, 0x09, 0x10, 0x00},
+                                 "send Read MAC cmd->01 09 10 00 ",
+                                 "send Read MAC cmd->01 09 10 00 "}},
+                      FixedCase{"reset_closed",
+                                FixedCommand::Reset,
+                                false,
+                                {{}, "Serial Not Opened!", "send Reset cmd->01 03 0C 00 "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 SharedStateRecord Pending(std::uint8_t direction, const Bytes& frame) {
@@ -75,21 +87,38 @@ TEST_P(PlanSendTest, SendsWhatIsPendingWithTheDirectionsPrefix) {
 INSTANTIATE_TEST_SUITE_P(
     States, PlanSendTest,
     ::testing::Values(
-        SendCase{"receiver", Pending(kDirectionReceiver, kRxFrame), true,
+        SendCase{"receiver",
+                 Pending(kDirectionReceiver, kRxFrame),
+                 true,
                  {kRxFrame, "send Rx cmd->01 1D 20 01 13 ", "send Rx cmd->01 1D 20 01 13 "}},
-        SendCase{"transmitter", Pending(kDirectionTransmitter, kTxFrame), true,
-                 {kTxFrame, "send Tx cmd->01 1E 20 03 13 10 10 ", "send Tx cmd->01 1E 20 03 13 10 10 "}},
-        SendCase{"closed_port", Pending(kDirectionReceiver, kRxFrame), false,
+        SendCase{
+            "transmitter",
+            Pending(kDirectionTransmitter, kTxFrame),
+            true,
+            {kTxFrame, "send Tx cmd->01 1E 20 03 13 10 10 ", "send Tx cmd->01 1E 20 03 13 10 10 "}},
+        SendCase{"closed_port",
+                 Pending(kDirectionReceiver, kRxFrame),
+                 false,
                  {{}, "Serial Not Opened!", "send Rx cmd->01 1D 20 01 13 "}},
-        SendCase{"nothing_pending", Pending(kDirectionReceiver, {}), true, {{}, "send Rx cmd->", "NULL"}},
-        SendCase{"nothing_pending_closed", Pending(kDirectionReceiver, {}), false,
+        SendCase{"nothing_pending",
+                 Pending(kDirectionReceiver, {}),
+                 true,
+                 {{}, "send Rx cmd->", "NULL"}},
+        SendCase{"nothing_pending_closed",
+                 Pending(kDirectionReceiver, {}),
+                 false,
                  {{}, "Serial Not Opened!", "NULL"}},
-        SendCase{"short_command", InCarrierMode(Pending(kDirectionTransmitter, kTxFrame)), true,
+        SendCase{"short_command",
+                 InCarrierMode(Pending(kDirectionTransmitter, kTxFrame)),
+                 true,
                  {{0xCE, 0x13, 0x00, 0xE1}, "send Tx cmd->CE 13 00 E1 ", std::nullopt}},
         SendCase{"carrier_mode_after_another_build",
-                 InCarrierMode(Pending(kDirectionReceiver, kRxFrame), false), true,
+                 InCarrierMode(Pending(kDirectionReceiver, kRxFrame), false),
+                 true,
                  {kRxFrame, "send Rx cmd->01 1D 20 01 13 ", "send Rx cmd->01 1D 20 01 13 "}},
-        SendCase{"short_command_closed", InCarrierMode(Pending(kDirectionTransmitter, kTxFrame)), false,
+        SendCase{"short_command_closed",
+                 InCarrierMode(Pending(kDirectionTransmitter, kTxFrame)),
+                 false,
                  {{}, "Serial Not Opened!", std::nullopt}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -119,15 +148,14 @@ TEST_P(SendBuildsFirstTest, BuildsOnlyWhenNothingSendableExists) {
   EXPECT_EQ(SendBuildsFirst(state), GetParam().builds_first);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, SendBuildsFirstTest,
-    ::testing::Values(FirstCase{"nothing_built", 0, 0, 0, true},
-                      FirstCase{"receiver_built", 0, 0, 5, false},
-                      FirstCase{"transmitter_built", 0, 1, 7, false},
-                      FirstCase{"carrier_nothing_built", 1, 0, 0, true},
-                      FirstCase{"carrier_receiver_only", 1, 0, 5, true},
-                      FirstCase{"carrier_transmitter_built", 1, 1, 7, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, SendBuildsFirstTest,
+                         ::testing::Values(FirstCase{"nothing_built", 0, 0, 0, true},
+                                           FirstCase{"receiver_built", 0, 0, 5, false},
+                                           FirstCase{"transmitter_built", 0, 1, 7, false},
+                                           FirstCase{"carrier_nothing_built", 1, 0, 0, true},
+                                           FirstCase{"carrier_receiver_only", 1, 0, 5, true},
+                                           FirstCase{"carrier_transmitter_built", 1, 1, 7, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace rf

@@ -8,7 +8,7 @@
 namespace rf {
 namespace {
 
-using testing::FakeBench;
+using test::FakeBench;
 
 struct ShortCase {
   const char* name;
@@ -36,14 +36,39 @@ TEST_P(ShortCommandTest, BuildsOpcodeChannelPatternAndChecksum) {
 INSTANTIATE_TEST_SUITE_P(
     Selections, ShortCommandTest,
     ::testing::Values(
-        ShortCase{"carrier", "0x13 :Fixed 2440Mhz", "0x10: Carrier mode", "0x05: x", {0xCE, 0x13, 0x00, 0xE1}},
-        ShortCase{"tone_wraps", "0x13 :Fixed 2440Mhz", "0x20: Single Tone mode", "0x02: x", {0xCF, 0x13, 0xAA, 0x8C}},
-        ShortCase{"tone_pattern7", "0x27 :Fixed 2480Mhz", "0x20: Single Tone mode", "0x07: x", {0xCF, 0x27, 0x05, 0xFB}},
-        ShortCase{"tone_pattern0", "0x00 :Fixed 2402Mhz", "0x20: Single Tone mode", "0x00: x", {0xCF, 0x00, 0x77, 0x46}},
-        ShortCase{"carrier_random", "0xFF :frequencies randomly", "0x10: Carrier mode", "0x00: x", {0xCE, 0xFF, 0x00, 0xCD}},
+        ShortCase{"carrier",
+                  "0x13 :Fixed 2440Mhz",
+                  "0x10: Carrier mode",
+                  "0x05: x",
+                  {0xCE, 0x13, 0x00, 0xE1}},
+        ShortCase{"tone_wraps",
+                  "0x13 :Fixed 2440Mhz",
+                  "0x20: Single Tone mode",
+                  "0x02: x",
+                  {0xCF, 0x13, 0xAA, 0x8C}},
+        ShortCase{"tone_pattern7",
+                  "0x27 :Fixed 2480Mhz",
+                  "0x20: Single Tone mode",
+                  "0x07: x",
+                  {0xCF, 0x27, 0x05, 0xFB}},
+        ShortCase{"tone_pattern0",
+                  "0x00 :Fixed 2402Mhz",
+                  "0x20: Single Tone mode",
+                  "0x00: x",
+                  {0xCF, 0x00, 0x77, 0x46}},
+        ShortCase{"carrier_random",
+                  "0xFF :frequencies randomly",
+                  "0x10: Carrier mode",
+                  "0x00: x",
+                  {0xCE, 0xFF, 0x00, 0xCD}},
         ShortCase{"tone_typed_0x0A", "0x13 :x", "0x20: x", "0x0A: x", {0xCF, 0x13, 0xAA, 0x8C}},
-        ShortCase{"tone_fe", "0xFE :frequencies sequentially", "0x20: x", "0x04: x", {0xCF, 0xFE, 0xFF, 0xCC}},
-        ShortCase{"standard_keeps_zeros", "0x13 :x", "0x00: BLE standard mode", "0x03: x", {0, 0, 0, 0}},
+        ShortCase{"tone_fe",
+                  "0xFE :frequencies sequentially",
+                  "0x20: x",
+                  "0x04: x",
+                  {0xCF, 0xFE, 0xFF, 0xCC}},
+        ShortCase{
+            "standard_keeps_zeros", "0x13 :x", "0x00: BLE standard mode", "0x03: x", {0, 0, 0, 0}},
         ShortCase{"mode_0x110_matches_nothing", "0x13 :x", "0x110: x", "0x03: x", {0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -12,7 +12,7 @@
 #include "event_loop_wait.h"
 #include "operator_fixture.h"
 
-namespace e2e {
+namespace app::test {
 namespace {
 
 // The first probe goes out one probe period (1000 ms) after Button7, its answer is
@@ -65,7 +65,7 @@ TEST_F(CarrierDetection, AnsweredProbeSwitchesSendToTheShortCommand) {
   ASSERT_TRUE(RunUntil([&] { return !form_->Timer2->Enabled(); }, kLastProbeMs));
   ASSERT_TRUE(RunUntil(
       [&] {
-        return form_->Memo4->lineCount() == kLinesAfterLastProbe && !form_->Timer1->Enabled();
+        return form_->Memo4->LineCount() == kLinesAfterLastProbe && !form_->Timer1->Enabled();
       },
       kReplyMs));
   EXPECT_EQ(LogLines()[2], LogLines()[0]);
@@ -84,7 +84,7 @@ TEST_F(CarrierDetection, AnsweredProbeSwitchesSendToTheShortCommand) {
 
   Click(form_->Button4);
   ASSERT_TRUE(WaitForLogLines(kLinesAfterSend, kReplyMs))
-      << form_->Memo4->toPlainText().toStdString();
+      << form_->Memo4->ToPlainText().toStdString();
   EXPECT_EQ(LogLines().mid(kLinesAfterLastProbe),
             (QStringList{QStringLiteral("send Tx cmd->CE 13 00 E1 "), QStringLiteral("Recv:AB 28 "),
                          QStringLiteral("设置载波频点为:2440Mhz")}));
@@ -92,4 +92,4 @@ TEST_F(CarrierDetection, AnsweredProbeSwitchesSendToTheShortCommand) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace app::test

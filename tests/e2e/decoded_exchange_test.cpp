@@ -18,7 +18,7 @@
 #include "event_loop_wait.h"
 #include "operator_fixture.h"
 
-namespace e2e {
+namespace app::test {
 namespace {
 
 constexpr int kReplyMs = 2000;
@@ -200,4 +200,4 @@ TEST_F(DecodedExchange, TheSavedCaptureReadsBackInTsharkAsTheToolShowedIt) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace app::test

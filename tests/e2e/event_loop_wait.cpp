@@ -3,7 +3,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-namespace e2e {
+namespace app::test {
 namespace {
 constexpr int kCheckMs = 5;
 }  // namespace
@@ -26,4 +26,4 @@ void RunFor(int ms) {
   RunUntil([] { return false; }, ms);
 }
 
-}  // namespace e2e
+}  // namespace app::test

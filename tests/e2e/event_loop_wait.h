@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace e2e {
+namespace app::test {
 
 // Runs the event loop until `done` holds or `timeout_ms` has passed; returns `done()`.
 bool RunUntil(const std::function<bool()>& done, int timeout_ms);
@@ -14,4 +14,4 @@ bool RunUntil(const std::function<bool()>& done, int timeout_ms);
 // Runs the event loop for `ms` milliseconds.
 void RunFor(int ms);
 
-}  // namespace e2e
+}  // namespace app::test

@@ -11,7 +11,7 @@
 #include "log_bytes.h"
 #include "operator_fixture.h"
 
-namespace e2e {
+namespace app::test {
 namespace {
 
 constexpr std::uint64_t kFloodBytes = 4'000'000;
@@ -32,7 +32,7 @@ QStringList FloodOptions(std::uint64_t bytes) {
 
 class Flood : public OperatorTest {
  protected:
-  const rf::CommLog& Log() const { return form_->Memo4->log(); }
+  const rf::CommLog& Log() const { return form_->Memo4->Log(); }
 
   // Sums the counts the port announces: every announced byte must reach the log.
   void CountAnnouncedBytes() {
@@ -104,4 +104,4 @@ TEST_F(Flood, DeviceLostMidStreamClosesThePortAndKeepsWhatArrived) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace app::test

@@ -1,6 +1,6 @@
 #include "log_bytes.h"
 
-namespace e2e {
+namespace app::test {
 
 std::vector<std::uint8_t> ReceivedBytes(const rf::CommLog& log) {
   std::vector<std::uint8_t> bytes;
@@ -19,4 +19,4 @@ std::int64_t FirstOffSequence(std::span<const std::uint8_t> bytes) {
   return -1;
 }
 
-}  // namespace e2e
+}  // namespace app::test

@@ -8,7 +8,7 @@
 
 #include "app/comm_log.h"
 
-namespace e2e {
+namespace app::test {
 
 // Flood byte i is i mod 251; a prime, so a lost or repeated block of any usual
 // buffer size shifts the sequence visibly.
@@ -20,4 +20,4 @@ std::vector<std::uint8_t> ReceivedBytes(const rf::CommLog& log);
 // Index of the first byte that is not the flood byte of its position; -1 when none.
 std::int64_t FirstOffSequence(std::span<const std::uint8_t> bytes);
 
-}  // namespace e2e
+}  // namespace app::test

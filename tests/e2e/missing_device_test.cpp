@@ -8,7 +8,7 @@
 #include "app/tvacomm.h"
 #include "operator_fixture.h"
 
-namespace e2e {
+namespace app::test {
 namespace {
 
 class MissingDevice : public OperatorTest {};
@@ -29,4 +29,4 @@ TEST_F(MissingDevice, IsNamedInTheErrorBoxAndTheWindowStaysUsable) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace app::test

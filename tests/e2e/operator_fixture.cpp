@@ -28,7 +28,7 @@ void PrintTo(const QString& text, std::ostream* os) {
   *os << '"' << text.toStdString() << '"';
 }
 
-namespace e2e {
+namespace app::test {
 namespace {
 
 constexpr int kDialogPollMs = 10;
@@ -106,7 +106,7 @@ void OperatorTest::TearDown() {
 }
 
 void OperatorTest::StartDevice(const QStringList& options) {
-  sim_ = std::make_unique<testing_support::SimProcess>(
+  sim_ = std::make_unique<app::test::SimProcess>(
       options + QStringList{QStringLiteral("--record"), dir_.filePath(QStringLiteral("rx.bin")),
                             QStringLiteral("--lifetime-s"), QString::number(kDeviceLifetimeS)});
   ASSERT_FALSE(sim_->Path().isEmpty());
@@ -147,12 +147,12 @@ void OperatorTest::LetStartUpProbeTickPass() {
 }
 
 QStringList OperatorTest::LogLines() const {
-  if (form_->Memo4->lineCount() == 0) return {};
-  return form_->Memo4->toPlainText().split(QLatin1Char('\n'));
+  if (form_->Memo4->LineCount() == 0) return {};
+  return form_->Memo4->ToPlainText().split(QLatin1Char('\n'));
 }
 
 bool OperatorTest::WaitForLogLines(int count, int timeout_ms) const {
-  return RunUntil([&] { return form_->Memo4->lineCount() >= count; }, timeout_ms);
+  return RunUntil([&] { return form_->Memo4->LineCount() >= count; }, timeout_ms);
 }
 
 QByteArray OperatorTest::Recorded() const {
@@ -175,8 +175,8 @@ void Click(QAbstractButton* button) {
 void Choose(QComboBox* box, const QString& item) {
   const int index = box->findText(item);
   ASSERT_GE(index, 0) << "no item " << item.toStdString();
-  ASSERT_NO_FATAL_FAILURE(apptest::PickWithMouse(box, index));
+  ASSERT_NO_FATAL_FAILURE(app::test::PickWithMouse(box, index));
   ASSERT_EQ(box->currentText(), item);
 }
 
-}  // namespace e2e
+}  // namespace app::test

@@ -23,7 +23,7 @@ class QComboBox;
 // Failure messages show texts, not UTF-16 code units.
 void PrintTo(const QString& text, std::ostream* os);
 
-namespace e2e {
+namespace app::test {
 
 // The presenter while no test expects an error: a box nobody asked for fails the test.
 void FailOnErrorBox(const QString& text);
@@ -58,7 +58,7 @@ class OperatorTest : public ::testing::Test {
  private:
   QTemporaryDir dir_;
   QStringList errors_;
-  std::unique_ptr<testing_support::SimProcess> sim_;
+  std::unique_ptr<app::test::SimProcess> sim_;
 };
 
 // Bytes as spaced lower-case hex, for readable failure messages.
@@ -69,4 +69,4 @@ void Click(QAbstractButton* button);
 // Opens the list's popup and clicks the item that reads `item`.
 void Choose(QComboBox* box, const QString& item);
 
-}  // namespace e2e
+}  // namespace app::test

@@ -13,7 +13,7 @@
 #include "app/radio_group.h"
 #include "operator_fixture.h"
 
-namespace e2e {
+namespace app::test {
 namespace {
 
 constexpr int kPacketsReceived = 7;
@@ -90,4 +90,4 @@ TEST_F(ReceiverSession, FramesRepliesAndFiguresOfAWholeTest) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace app::test

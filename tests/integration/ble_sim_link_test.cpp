@@ -14,8 +14,8 @@
 
 namespace {
 
-using testing_support::RxRecorder;
-using testing_support::SimProcess;
+using app::test::RxRecorder;
+using app::test::SimProcess;
 
 constexpr int kReplyMs = 2000;
 constexpr int kEventHeaderSize = 3;  // indicator, event code, parameter length
@@ -51,7 +51,7 @@ class SimLink : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     ASSERT_FALSE(sim_.Path().isEmpty());
-    serial::PortSettings s;
+    app::PortSettings s;
     s.port_name = sim_.Path();
     comm_.SetSettings(s);
     comm_.Open();
@@ -129,7 +129,7 @@ TEST(SimFlood, LongStreamArrivesCompleteBeforeTheLoss) {
                   QStringLiteral("--exit-after-flood")});
   ASSERT_FALSE(sim.Path().isEmpty());
   TVaComm comm;
-  serial::PortSettings s;
+  app::PortSettings s;
   s.port_name = sim.Path();
   comm.SetSettings(s);
   comm.Open();

@@ -6,7 +6,7 @@
 #include <QButtonGroup>
 #include <QString>
 
-namespace testing_support {
+namespace app::test {
 
 inline QString CheckedText(const QButtonGroup* group) {
   const QAbstractButton* checked = group->checkedButton();
@@ -24,4 +24,4 @@ inline bool ClickChoice(QButtonGroup* group, const QString& text) {
   return false;
 }
 
-}  // namespace testing_support
+}  // namespace app::test

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   app::QuitOnTerminationSignals();
   {
     TVaComm port;
-    serial::PortSettings settings;
+    app::PortSettings settings;
     settings.port_name = QString::fromLocal8Bit(argv[1]);
     port.SetSettings(settings);
     try {

@@ -22,15 +22,15 @@
 
 namespace {
 
-using testing_support::PtyPeer;
-using testing_support::RxRecorder;
+using app::test::PtyPeer;
+using app::test::RxRecorder;
 
 // Starting a Qt program on a busy machine can take seconds.
 constexpr int kProcessMs = 20000;
 constexpr int kArrivalMs = 2000;
 
 std::string OpenOutcome(TVaComm& comm, const QString& name) {
-  serial::PortSettings settings;
+  app::PortSettings settings;
   settings.port_name = name;
   comm.SetSettings(settings);
   try {

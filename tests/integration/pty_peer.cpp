@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace testing_support {
+namespace app::test {
 
 namespace {
 // In a container with its own devpts, /dev/ptmx may belong to another instance and the
@@ -90,4 +90,4 @@ void PtyPeer::Close() {
   fd_ = -1;
 }
 
-}  // namespace testing_support
+}  // namespace app::test

@@ -6,7 +6,7 @@
 #include <QString>
 #include <chrono>
 
-namespace testing_support {
+namespace app::test {
 
 class PtyPeer {
  public:
@@ -34,4 +34,4 @@ class PtyPeer {
   QString path_;
 };
 
-}  // namespace testing_support
+}  // namespace app::test

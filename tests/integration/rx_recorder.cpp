@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace testing_support {
+namespace app::test {
 
 RxRecorder::RxRecorder(TVaComm& comm) : comm_(comm) {
   connection_ = QObject::connect(&comm, &TVaComm::OnRxChar,
@@ -35,4 +35,4 @@ void RxRecorder::OnRxChar(QObject* sender, int count) {
   --nesting_;
 }
 
-}  // namespace testing_support
+}  // namespace app::test

@@ -9,7 +9,7 @@
 
 #include "app/tvacomm.h"
 
-namespace testing_support {
+namespace app::test {
 
 class RxRecorder {
  public:
@@ -34,4 +34,4 @@ class RxRecorder {
   int nesting_ = 0;
 };
 
-}  // namespace testing_support
+}  // namespace app::test

@@ -4,7 +4,7 @@
 
 #include <QElapsedTimer>
 
-namespace testing_support {
+namespace app::test {
 
 namespace {
 constexpr int kStartMs = 5000;
@@ -40,4 +40,4 @@ void SimProcess::Stop() {
   }
 }
 
-}  // namespace testing_support
+}  // namespace app::test

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace testing_support {
+namespace app::test {
 
 class SimProcess {
  public:
@@ -25,4 +25,4 @@ class SimProcess {
   QString path_;
 };
 
-}  // namespace testing_support
+}  // namespace app::test

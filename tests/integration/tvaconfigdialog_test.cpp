@@ -68,7 +68,7 @@ class DialogClose : public ::testing::TestWithParam<CloseCase> {};
 
 TEST_P(DialogClose, ReturnsItsResultAndOnlyOkWritesBack) {
   TVaComm comm;
-  serial::PortSettings before;
+  app::PortSettings before;
   before.port_name = QStringLiteral("/dev/pts/ble-rf-typed");
   comm.SetSettings(before);
   TVaConfigDialog dialog(&comm, nullptr);
@@ -80,7 +80,7 @@ TEST_P(DialogClose, ReturnsItsResultAndOnlyOkWritesBack) {
     seen.ok_is_default = Button(d, QDialogButtonBox::Ok)->isDefault();
     auto* form = d.findChild<TVaConfigForm*>();
     ASSERT_NE(form, nullptr);
-    testing_support::ClickChoice(form->ParityGroup(), QStringLiteral("Odd"));
+    app::test::ClickChoice(form->ParityGroup(), QStringLiteral("Odd"));
     GetParam().close(d);
   });
 
@@ -88,8 +88,8 @@ TEST_P(DialogClose, ReturnsItsResultAndOnlyOkWritesBack) {
   EXPECT_EQ(seen.title, QStringLiteral("COM port configuration"));
   EXPECT_TRUE(seen.fixed_size);
   EXPECT_TRUE(seen.ok_is_default);
-  serial::PortSettings expected = before;
-  if (result == rf::kDialogOk) expected.parity = serial::Parity::kOdd;
+  app::PortSettings expected = before;
+  if (result == rf::kDialogOk) expected.parity = app::Parity::kOdd;
   EXPECT_TRUE(comm.Settings() == expected)
       << "parity now " << static_cast<int>(comm.Settings().parity) << ", port '"
       << comm.Settings().port_name.toStdString() << "'";

@@ -8,8 +8,8 @@
 namespace rf {
 namespace {
 
-using testing::Bytes;
-using testing::FakeBench;
+using test::Bytes;
+using test::FakeBench;
 
 const Bytes kProbe{0xCD, 0x47, 0x30, 0x44};  // 0xCD + 0x47 + 0x30 = 0x144 wraps to 0x44
 

@@ -23,7 +23,7 @@ struct Recording : PortObserver {
   wire::Bytes sent, received;
 };
 
-using testing::FakePort;
+using test::FakePort;
 
 struct ObservedPortTest : ::testing::Test {
   FakePort port;

@@ -7,8 +7,8 @@
 namespace rf {
 namespace {
 
-using testing::Bytes;
-using testing::FakeBench;
+using test::Bytes;
+using test::FakeBench;
 
 struct TotalCase {
   const char* text;
@@ -96,25 +96,46 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"seven_of_eight", "8", TestEnd(0x07, 0x00), "7", "1", "12.50%", "87.50%"},
         ResultCase{"all", "10", TestEnd(0x0A, 0x00), "10", "0", "0.00%", "100.00%"},
         ResultCase{"none", "10", TestEnd(0x00, 0x00), "0", "10", "100.00%", "0.00%"},
-        ResultCase{"single_precision_visible", "20000", TestEnd(0x1F, 0x4E), "19999", "1", "0.00%", "100.00%"},
+        ResultCase{"single_precision_visible", "20000", TestEnd(0x1F, 0x4E), "19999", "1", "0.00%",
+                   "100.00%"},
         ResultCase{"more_than_sent", "10", TestEnd(0x0B, 0x00), "Error", "Error", "Error", "Error"},
         ResultCase{"total_zero", "0", TestEnd(0x07, 0x00), "-", "-", "-", "-"},
         ResultCase{"total_octal_08", "08", TestEnd(0x07, 0x00), "-", "-", "-", "-"},
         ResultCase{"total_hex", "0x0A", TestEnd(0x07, 0x00), "7", "3", "30.00%", "70.00%"},
         ResultCase{"failed_status", "10", TestEnd(0x07, 0x00, 0x0C), "-", "-", "-", "-"},
-        ResultCase{"other_opcode_still_counts", "10", TestEnd(0x07, 0x00, 0x00, 0x1D), "7", "3", "30.00%", "70.00%"},
+        ResultCase{"other_opcode_still_counts", "10", TestEnd(0x07, 0x00, 0x00, 0x1D), "7", "3",
+                   "30.00%", "70.00%"},
         // A reply in a longer burst counts when it is the only LE Test End result there.
-        ResultCase{"result_then_stray_byte", "10", Bytes{0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x07, 0x00, 0x00}, "7", "3", "30.00%", "70.00%"},
-        ResultCase{"stray_indicator_before", "10", Bytes{0x04, 0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x07, 0x00}, "7", "3", "30.00%", "70.00%"},
-        ResultCase{"junk_before", "10", Bytes{0xFF, 0x00, 0x13, 0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x07, 0x00}, "7", "3", "30.00%", "70.00%"},
-        ResultCase{"beside_another_event", "10", Bytes{0x04, 0x0E, 0x04, 0x01, 0x03, 0x0C, 0x00, 0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x07, 0x00}, "7", "3", "30.00%", "70.00%"},
-        ResultCase{"two_results_in_one_burst", "10", Bytes{0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x07, 0x00, 0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x05, 0x00}, "-", "-", "-", "-"},
-        ResultCase{"failed_status_after_junk", "10", Bytes{0xFF, 0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x0C, 0x07, 0x00}, "-", "-", "-", "-"},
+        ResultCase{"result_then_stray_byte", "10",
+                   Bytes{0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x07, 0x00, 0x00}, "7", "3",
+                   "30.00%", "70.00%"},
+        ResultCase{"stray_indicator_before", "10",
+                   Bytes{0x04, 0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x07, 0x00}, "7", "3",
+                   "30.00%", "70.00%"},
+        ResultCase{"junk_before", "10",
+                   Bytes{0xFF, 0x00, 0x13, 0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x07, 0x00},
+                   "7", "3", "30.00%", "70.00%"},
+        ResultCase{"beside_another_event", "10",
+                   Bytes{0x04, 0x0E, 0x04, 0x01, 0x03, 0x0C, 0x00, 0x04, 0x0E, 0x06, 0x01, 0x1F,
+                         0x20, 0x00, 0x07, 0x00},
+                   "7", "3", "30.00%", "70.00%"},
+        ResultCase{"two_results_in_one_burst", "10",
+                   Bytes{0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x07, 0x00, 0x04, 0x0E, 0x06,
+                         0x01, 0x1F, 0x20, 0x00, 0x05, 0x00},
+                   "-", "-", "-", "-"},
+        ResultCase{"failed_status_after_junk", "10",
+                   Bytes{0xFF, 0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x0C, 0x07, 0x00}, "-", "-", "-",
+                   "-"},
         // Outside the exact 9-byte form the opcode must be LE Test End's.
-        ResultCase{"other_opcode_after_junk", "10", Bytes{0xFF, 0x04, 0x0E, 0x06, 0x01, 0x1D, 0x20, 0x00, 0x07, 0x00}, "-", "-", "-", "-"},
-        ResultCase{"cut_reply_after_junk", "10", Bytes{0xFF, 0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x07}, "-", "-", "-", "-"},
-        ResultCase{"command_complete_of_rx_test", "10", Bytes{0x04, 0x0E, 0x04, 0x01, 0x1D, 0x20, 0x00}, "-", "-", "-", "-"},
-        ResultCase{"wrong_length_byte", "10", Bytes{0x04, 0x0E, 0x05, 0x01, 0x1F, 0x20, 0x00, 0x07, 0x00}, "-", "-", "-", "-"},
+        ResultCase{"other_opcode_after_junk", "10",
+                   Bytes{0xFF, 0x04, 0x0E, 0x06, 0x01, 0x1D, 0x20, 0x00, 0x07, 0x00}, "-", "-", "-",
+                   "-"},
+        ResultCase{"cut_reply_after_junk", "10",
+                   Bytes{0xFF, 0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x07}, "-", "-", "-", "-"},
+        ResultCase{"command_complete_of_rx_test", "10",
+                   Bytes{0x04, 0x0E, 0x04, 0x01, 0x1D, 0x20, 0x00}, "-", "-", "-", "-"},
+        ResultCase{"wrong_length_byte", "10",
+                   Bytes{0x04, 0x0E, 0x05, 0x01, 0x1F, 0x20, 0x00, 0x07, 0x00}, "-", "-", "-", "-"},
         ResultCase{"empty_burst", "10", Bytes{}, "-", "-", "-", "-"},
         ResultCase{"max_total", "65535", TestEnd(0xFF, 0xFF), "65535", "0", "0.00%", "100.00%"}),
     [](const auto& info) { return std::string(info.param.name); });

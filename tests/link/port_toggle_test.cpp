@@ -10,7 +10,7 @@
 namespace rf {
 namespace {
 
-using testing::FakeBench;
+using test::FakeBench;
 
 class PortToggleTest : public ::testing::Test {
  protected:
@@ -101,8 +101,7 @@ TEST_F(PortToggleTest, LosingThePortClosesItEndsDetectionAndReportsTheReason) {
 
 // Closing the port, by the button or by losing the device, ends single-carrier
 // mode: the next board may be a standard controller.
-class CarrierModeEndTest : public PortToggleTest,
-                           public ::testing::WithParamInterface<bool> {};
+class CarrierModeEndTest : public PortToggleTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CarrierModeEndTest, ClosingEndsSingleCarrierModeAndSendWritesTheHciFrame) {
   const bool lost = GetParam();
@@ -125,7 +124,7 @@ TEST_P(CarrierModeEndTest, ClosingEndsSingleCarrierModeAndSendWritesTheHciFrame)
   b.OpenPort();
   b.port.writes.clear();
   Button4Click(b.bench);
-  EXPECT_EQ(b.port.AllWritten(), (testing::Bytes{0x01, 0x1E, 0x20, 0x03, 0x01, 0x10, 0x10}));
+  EXPECT_EQ(b.port.AllWritten(), (test::Bytes{0x01, 0x1E, 0x20, 0x03, 0x01, 0x10, 0x10}));
 }
 
 INSTANTIATE_TEST_SUITE_P(ByButtonOrLoss, CarrierModeEndTest, ::testing::Bool(),

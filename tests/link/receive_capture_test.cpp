@@ -10,8 +10,8 @@
 namespace rf {
 namespace {
 
-using testing::Bytes;
-using testing::FakeBench;
+using test::Bytes;
+using test::FakeBench;
 
 class ReceiveCaptureTest : public ::testing::Test {
  protected:
@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(PieceSizes, ChunkedReadTest, ::testing::Values(1, 7, 49
 
 TEST_F(ReceiveCaptureTest, ABurstIsTakenInRunsNotByteByByte) {
   b.Deliver(Bytes(1234, 0x33));
-  // 500, then for each full buffer the byte that ends it and a run to fill the rest: 1 + 499, 1 + 233.
+  // 500, then for each full buffer the byte that ends it and a run to fill the rest: 1 + 499, 1 +
+  // 233.
   EXPECT_LE(b.port.bulk_reads, 5);
 }
 
@@ -150,13 +151,20 @@ INSTANTIATE_TEST_SUITE_P(
     Bursts, RecognitionTest,
     ::testing::Values(
         RecognitionCase{"reply_while_waiting", kDetectionWaiting, kReply, {kDetectedMessage}, true},
-        RecognitionCase{"long_reply_while_waiting", kDetectionWaiting, kLongReply, {kDetectedMessage}, true},
+        RecognitionCase{
+            "long_reply_while_waiting", kDetectionWaiting, kLongReply, {kDetectedMessage}, true},
         RecognitionCase{"reply_while_idle", kDetectionIdle, kReply, {}, false},
         RecognitionCase{"reply_when_detected", kDetectionDetected, kReply, {}, false},
         RecognitionCase{"other_start_while_waiting", kDetectionWaiting, {0x04, 0x0E}, {}, false},
-        RecognitionCase{"report_2440", kDetectionDetected, {0xAB, 0x28}, {"设置载波频点为:2440Mhz"}, false},
-        RecognitionCase{"report_2400", kDetectionDetected, {0xAB, 0x00, 0x00}, {"设置载波频点为:2400Mhz"}, false},
-        RecognitionCase{"report_2655", kDetectionDetected, {0xAB, 0xFF}, {"设置载波频点为:2655Mhz"}, false},
+        RecognitionCase{
+            "report_2440", kDetectionDetected, {0xAB, 0x28}, {"设置载波频点为:2440Mhz"}, false},
+        RecognitionCase{"report_2400",
+                        kDetectionDetected,
+                        {0xAB, 0x00, 0x00},
+                        {"设置载波频点为:2400Mhz"},
+                        false},
+        RecognitionCase{
+            "report_2655", kDetectionDetected, {0xAB, 0xFF}, {"设置载波频点为:2655Mhz"}, false},
         RecognitionCase{"report_while_waiting", kDetectionWaiting, {0xAB, 0x28}, {}, false},
         RecognitionCase{"report_while_idle", kDetectionIdle, {0xAB, 0x28}, {}, false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace runner::testing_support {
+namespace runner::test {
 namespace {
 
 constexpr std::size_t kFileHeader = 16;
@@ -63,4 +63,4 @@ std::vector<CapturedFrame> ReadCapture(const std::string& path) {
   return frames;
 }
 
-}  // namespace runner::testing_support
+}  // namespace runner::test

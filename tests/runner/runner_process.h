@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace runner::testing_support {
+namespace runner::test {
 
 struct RunOutput {
   int exitCode = -1;  // -1: did not finish in time or crashed
@@ -27,4 +27,4 @@ struct CapturedFrame {
 };
 std::vector<CapturedFrame> ReadCapture(const std::string& path);
 
-}  // namespace runner::testing_support
+}  // namespace runner::test

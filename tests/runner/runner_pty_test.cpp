@@ -20,10 +20,10 @@ namespace runner {
 namespace {
 
 using blesim::testing_support::SimProcess;
-using testing_support::ReadCapture;
-using testing_support::ReadText;
-using testing_support::RunOutput;
-using testing_support::RunRunner;
+using test::ReadCapture;
+using test::ReadText;
+using test::RunOutput;
+using test::RunRunner;
 using Bytes = std::vector<std::uint8_t>;
 using Args = std::vector<std::string>;
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace runner::testing_support {
+namespace runner::test {
 
 Exchange ScriptedLink::Transact(const wire::Bytes& frame, std::uint16_t opcode) {
   char hex[8];
@@ -21,4 +21,4 @@ Exchange ScriptedLink::Transact(const wire::Bytes& frame, std::uint16_t opcode) 
   return exchange;
 }
 
-}  // namespace runner::testing_support
+}  // namespace runner::test

@@ -8,7 +8,7 @@
 
 #include "runner/hci_link.h"
 
-namespace runner::testing_support {
+namespace runner::test {
 
 // What a board does with one command: answer with a status (and a count for LE Test End),
 // or stay silent.
@@ -37,4 +37,4 @@ class ScriptedLink : public HciLink {
   std::function<Answer(std::uint16_t, const wire::Bytes&)> answer_;
 };
 
-}  // namespace runner::testing_support
+}  // namespace runner::test

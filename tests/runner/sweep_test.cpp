@@ -13,8 +13,8 @@
 namespace runner {
 namespace {
 
-using testing_support::Answer;
-using testing_support::ScriptedLink;
+using test::Answer;
+using test::ScriptedLink;
 using Log = std::vector<std::string>;
 
 constexpr std::uint16_t kTestEnd = 0x201F;

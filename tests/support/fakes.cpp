@@ -6,7 +6,7 @@
 #include "link/per_statistics.h"
 #include "link/receive_capture.h"
 
-namespace rf::testing {
+namespace rf::test {
 
 FakeForm::FakeForm() {
   texts_[TextField::ComboBox1] = "0x01 :Fixed 2404Mhz";
@@ -45,11 +45,17 @@ void FakeForm::AppendLine(MemoId memo, std::string_view line) {
   memos_[memo].emplace_back(line);
 }
 
-void FakeForm::ClearLines(MemoId memo) { memos_[memo].clear(); }
+void FakeForm::ClearLines(MemoId memo) {
+  memos_[memo].clear();
+}
 
-int FakeForm::ItemIndex(RadioGroupId group) const { return radio_.at(group); }
+int FakeForm::ItemIndex(RadioGroupId group) const {
+  return radio_.at(group);
+}
 
-void FakeForm::SetEnabled(RadioGroupId group, bool enabled) { enabled_[group] = enabled; }
+void FakeForm::SetEnabled(RadioGroupId group, bool enabled) {
+  enabled_[group] = enabled;
+}
 
 void FakePort::Open() {
   ++open_calls;
@@ -146,4 +152,4 @@ void FakeBench::Deliver(const Bytes& bytes) {
   VaComm1RxChar(bench, port.Receive(bytes));
 }
 
-}  // namespace rf::testing
+}  // namespace rf::test

@@ -12,7 +12,7 @@
 
 #include "commands/bench.h"
 
-namespace rf::testing {
+namespace rf::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -139,4 +139,4 @@ struct FakeBench {
   void Deliver(const Bytes& bytes);
 };
 
-}  // namespace rf::testing
+}  // namespace rf::test
