@@ -41,21 +41,21 @@ std::string AddressText(const wire::Bytes& bytes) {
 BoardOutput RunBoard(const BoardJob& job) {
   BoardOutput out;
   out.result.port = job.port;
-  out.result.txPort = job.txPort;
+  out.result.tx_port = job.tx_port;
   std::unique_ptr<TVaComm> board;
   std::unique_ptr<TVaComm> sender;
   try {
     board = OpenPort(job.port, job.baudrate);
-    if (!job.txPort.empty()) sender = OpenPort(job.txPort, job.baudrate);
+    if (!job.tx_port.empty()) sender = OpenPort(job.tx_port, job.baudrate);
   } catch (const std::exception& error) {
-    out.result.portError = error.what();
+    out.result.port_error = error.what();
     return out;
   }
-  SerialLink link(*board, job.runStart, job.plan.replyTimeout, &out.capture);
-  std::unique_ptr<SerialLink> txLink;
+  SerialLink link(*board, job.run_start, job.plan.reply_timeout, &out.capture);
+  std::unique_ptr<SerialLink> tx_link;
   if (sender) {
-    txLink =
-        std::make_unique<SerialLink>(*sender, job.runStart, job.plan.replyTimeout, &out.txCapture);
+    tx_link = std::make_unique<SerialLink>(*sender, job.run_start, job.plan.reply_timeout,
+                                           &out.tx_capture);
   }
   try {
     const Command read = ReadBdAddrCommand();
@@ -75,11 +75,11 @@ BoardOutput RunBoard(const BoardJob& job) {
         address.reply->return_parameters.size() >= kAddressBytes) {
       out.result.address = AddressText(address.reply->return_parameters);
     }
-    Sweep sweep(job.plan, link, txLink.get(), job.progress);
+    Sweep sweep(job.plan, link, tx_link.get(), job.progress);
     out.result.channels = sweep.Run();
   } catch (const std::exception& error) {
     // The port went away or refused bytes in the middle of the run.
-    out.result.portError = error.what();
+    out.result.port_error = error.what();
   }
   return out;
 }

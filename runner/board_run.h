@@ -14,17 +14,17 @@ namespace runner {
 
 struct BoardJob {
   std::string port;
-  std::string txPort;
+  std::string tx_port;
   int baudrate = kDefaultBaudrate;
   SweepPlan plan;
-  std::chrono::steady_clock::time_point runStart;
+  std::chrono::steady_clock::time_point run_start;
   ProgressSink progress;  // called from the job's thread
 };
 
 struct BoardOutput {
   BoardResult result;
-  CaptureLog capture;    // the board under test
-  CaptureLog txCapture;  // the transmitting board
+  CaptureLog capture;     // the board under test
+  CaptureLog tx_capture;  // the transmitting board
 };
 
 // Opens the ports, reads the address, runs the sweep. Runs on the calling thread.

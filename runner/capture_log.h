@@ -12,7 +12,7 @@ namespace runner {
 struct CapturedPacket {
   wire::Direction direction = wire::Direction::Sent;
   wire::Bytes packet;  // H4, indicator first
-  std::chrono::microseconds sinceUnixEpoch{0};
+  std::chrono::microseconds since_unix_epoch{0};
 };
 
 using CaptureLog = std::vector<CapturedPacket>;

@@ -189,18 +189,18 @@ void ReadTestSettings(Reader& r, const std::string& command, RunRequest& request
   if (const auto v = r.Integer("cte-length", 0, 255)) t.cte.length = static_cast<std::uint8_t>(*v);
   if (const auto v = r.Take<CteType>("cte-type", ParseCteType)) t.cte.type = *v;
   if (const auto v = r.Integer("slots", 0, 255))
-    t.cte.slotDurations = static_cast<std::uint8_t>(*v);
+    t.cte.slot_durations = static_cast<std::uint8_t>(*v);
   if (const auto v = r.Take<std::vector<std::uint8_t>>("antennas", ParseAntennas)) {
-    t.cte.antennaIds = *v;
+    t.cte.antenna_ids = *v;
   }
   if (const auto v = r.Take<std::uint8_t>("power", ParsePower)) t.power = *v;
   if (const auto v = r.Take<std::chrono::milliseconds>("dwell", ParseDuration)) {
     plan.dwell = *v;
-    request.dwellGiven = true;
+    request.dwell_given = true;
   }
-  plan.packetInterval = PacketIntervalFor(t);
+  plan.packet_interval = PacketIntervalFor(t);
   if (const auto v = r.Integer("packet-interval-us", 1, 1'000'000)) {
-    plan.packetInterval = Micros(*v);
+    plan.packet_interval = Micros(*v);
   }
   if (!r.error().empty()) return;
   if (const auto why = CheckSettings(plan.direction, t)) r.Fail(*why);
@@ -273,16 +273,16 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
   Reader r(parser);
   if (const auto v = r.Integer("baud", 1, 4'000'000)) request.baudrate = static_cast<int>(*v);
   if (const auto v = r.Take<std::chrono::milliseconds>("timeout", ParseDuration)) {
-    request.plan.replyTimeout = *v;
+    request.plan.reply_timeout = *v;
     if (v->count() == 0) r.Fail("--timeout must be longer than 0");
   }
   request.quiet = parser.isSet("quiet");
-  request.capturePath = parser.value("capture").toStdString();
+  request.capture_path = parser.value("capture").toStdString();
   if (Takes(command, {"tx", "rx", "sweep"})) {
     ReadTestSettings(r, command, request);
-    request.reportPath = parser.value("report").toStdString();
-    if (!request.reportPath.empty() && !request.reportPath.ends_with(".json") &&
-        !request.reportPath.ends_with(".csv") && !request.reportPath.ends_with(".html")) {
+    request.report_path = parser.value("report").toStdString();
+    if (!request.report_path.empty() && !request.report_path.ends_with(".json") &&
+        !request.report_path.ends_with(".csv") && !request.report_path.ends_with(".html")) {
       r.Fail("--report takes a file ending in .json, .csv or .html");
     }
   }
@@ -291,40 +291,40 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
       const std::string value = parser.value("expected").toStdString();
       if (value == "auto") {
         if (command == "end") r.Fail("end takes --expected N; auto needs a dwell (use rx)");
-        request.plan.expectedAuto = true;
+        request.plan.expected_auto = true;
       } else if (const auto n = r.Integer("expected", 1, 100'000'000)) {
         request.plan.expected = static_cast<std::uint64_t>(*n);
       }
     }
-    if (const auto v = r.Take<float>("per-limit", ParsePercentLimit)) request.plan.perLimit = *v;
-    if (request.plan.perLimit && !request.plan.expected && !request.plan.expectedAuto) {
+    if (const auto v = r.Take<float>("per-limit", ParsePercentLimit)) request.plan.per_limit = *v;
+    if (request.plan.per_limit && !request.plan.expected && !request.plan.expected_auto) {
       r.Fail("--per-limit needs --expected");
     }
   }
   if (Takes(command, {"rx", "sweep"})) {
     for (const QString& port : parser.values("tx-port")) {
-      request.txPorts.push_back(port.toStdString());
+      request.tx_ports.push_back(port.toStdString());
     }
-    if (!request.txPorts.empty() && request.txPorts.size() != request.ports.size()) {
+    if (!request.tx_ports.empty() && request.tx_ports.size() != request.ports.size()) {
       r.Fail("give one --tx-port for each --port");
     }
-    if (!request.txPorts.empty() && request.plan.direction != Direction::kReceiver) {
+    if (!request.tx_ports.empty() && request.plan.direction != Direction::kReceiver) {
       r.Fail("--tx-port needs the receiver test (--direction rx)");
     }
-    if (!request.txPorts.empty() && r.error().empty()) {
+    if (!request.tx_ports.empty() && r.error().empty()) {
       TestSettings sending = request.plan.settings;
       sending.modulation = Modulation::kStandard;
       if (const auto why = CheckSettings(Direction::kTransmitter, sending)) {
         r.Fail("the transmitting board: " + *why);
       }
     }
-    request.plan.stopOnError = parser.isSet("stop-on-error");
+    request.plan.stop_on_error = parser.isSet("stop-on-error");
   }
-  if (command == "rx" && !request.dwellGiven &&
-      (request.plan.expectedAuto || request.plan.perLimit || !request.txPorts.empty())) {
+  if (command == "rx" && !request.dwell_given &&
+      (request.plan.expected_auto || request.plan.per_limit || !request.tx_ports.empty())) {
     r.Fail("--expected auto, --per-limit and --tx-port need --dwell");
   }
-  if (command == "tx" && !request.dwellGiven && !request.reportPath.empty()) {
+  if (command == "tx" && !request.dwell_given && !request.report_path.empty()) {
     r.Fail("--report needs --dwell");
   }
   if (command == "send") {

@@ -16,21 +16,21 @@ inline constexpr int kDefaultBaudrate = 115200;
 struct RunRequest {
   std::string command;  // reset, addr, tx, rx, end, sweep, send
   std::vector<std::string> ports;
-  std::vector<std::string> txPorts;  // paired with ports by position
+  std::vector<std::string> tx_ports;  // paired with ports by position
   int baudrate = kDefaultBaudrate;
   SweepPlan plan;
-  bool dwellGiven = false;  // tx and rx without a dwell start a test and leave it running
-  std::string reportPath;
-  std::string capturePath;
+  bool dwell_given = false;  // tx and rx without a dwell start a test and leave it running
+  std::string report_path;
+  std::string capture_path;
   wire::Bytes raw;  // send
   bool quiet = false;
 };
 
 struct CommandLine {
-  std::optional<RunRequest> request;  // empty: print `text` and exit with `exitCode`
-  int exitCode = 0;
+  std::optional<RunRequest> request;  // empty: print `text` and exit with `exit_code`
+  int exit_code = 0;
   std::string text;
-  bool textIsError = false;
+  bool text_is_error = false;
 };
 
 // `arguments` includes the program name first, as QCoreApplication::arguments() gives it.

@@ -28,7 +28,7 @@ QJsonObject Settings(const RunReport& report) {
   QJsonArray channels;
   for (int c : s.channels) channels.append(c);
   QJsonArray antennas;
-  for (std::uint8_t id : t.cte.antennaIds) antennas.append(id);
+  for (std::uint8_t id : t.cte.antenna_ids) antennas.append(id);
   QJsonObject settings{
       {"direction", Q(DirectionName(s.direction))},
       {"hci_version", t.version},
@@ -39,17 +39,17 @@ QJsonObject Settings(const RunReport& report) {
       {"length", t.length},
       {"cte_length", t.cte.length},
       {"cte_type", static_cast<int>(t.cte.type)},
-      {"slot_durations", t.cte.slotDurations},
+      {"slot_durations", t.cte.slot_durations},
       {"antenna_ids", antennas},
       {"transmit_power_level",
        t.power ? QJsonValue(static_cast<int>(static_cast<std::int8_t>(*t.power))) : QJsonValue()},
       {"channels", channels},
       {"dwell_ms", static_cast<qint64>(s.dwell.count())},
-      {"packet_interval_us", static_cast<qint64>(s.packetInterval.count())},
-      {"expected", s.expectedAuto ? QJsonValue("auto") : OrNull(s.expected)},
+      {"packet_interval_us", static_cast<qint64>(s.packet_interval.count())},
+      {"expected", s.expected_auto ? QJsonValue("auto") : OrNull(s.expected)},
       {"per_limit_percent",
-       s.perLimit ? QJsonValue(static_cast<double>(*s.perLimit)) : QJsonValue()},
-      {"reply_timeout_ms", static_cast<qint64>(s.replyTimeout.count())},
+       s.per_limit ? QJsonValue(static_cast<double>(*s.per_limit)) : QJsonValue()},
+      {"reply_timeout_ms", static_cast<qint64>(s.reply_timeout.count())},
   };
   return settings;
 }
@@ -80,7 +80,7 @@ QJsonObject Channel(const ChannelResult& r) {
   }
   QJsonArray steps;
   for (const StepRecord& step : r.steps) steps.append(Step(step));
-  const bool lostKnown = r.expected && *r.expected >= r.received;
+  const bool lost_known = r.expected && *r.expected >= r.received;
   return {
       {"channel", r.channel},
       {"mhz", ChannelMhz(r.channel)},
@@ -89,7 +89,7 @@ QJsonObject Channel(const ChannelResult& r) {
       {"packets_received", static_cast<qint64>(r.received)},
       {"packets_expected", OrNull(r.expected)},
       {"packets_lost",
-       lostKnown ? QJsonValue(static_cast<qint64>(*r.expected - r.received)) : QJsonValue()},
+       lost_known ? QJsonValue(static_cast<qint64>(*r.expected - r.received)) : QJsonValue()},
       {"per_percent", r.per ? QJsonValue(static_cast<double>(*r.per)) : QJsonValue()},
       {"per_text", r.per ? QJsonValue(Q(PerText(r))) : QJsonValue()},
       {"success_text", r.success ? QJsonValue(Q(SuccessText(r))) : QJsonValue()},
@@ -110,9 +110,9 @@ QByteArray JsonReport(const RunReport& report) {
     for (const StepRecord& step : b.steps) steps.append(Step(step));
     boards.append(QJsonObject{
         {"port", Q(b.port)},
-        {"tx_port", b.txPort.empty() ? QJsonValue() : QJsonValue(Q(b.txPort))},
+        {"tx_port", b.tx_port.empty() ? QJsonValue() : QJsonValue(Q(b.tx_port))},
         {"address", b.address.empty() ? QJsonValue() : QJsonValue(Q(b.address))},
-        {"port_error", b.portError.empty() ? QJsonValue() : QJsonValue(Q(b.portError))},
+        {"port_error", b.port_error.empty() ? QJsonValue() : QJsonValue(Q(b.port_error))},
         {"steps", steps},
         {"channels", channels},
     });
@@ -120,12 +120,12 @@ QByteArray JsonReport(const RunReport& report) {
   const QJsonObject root{
       {"schema", "ble-rf-run/report"},
       {"schema_version", kReportSchemaVersion},
-      {"tool", QJsonObject{{"name", "ble-rf-run"}, {"version", Q(report.toolVersion)}}},
+      {"tool", QJsonObject{{"name", "ble-rf-run"}, {"version", Q(report.tool_version)}}},
       {"command", Q(report.command)},
       {"started", Q(report.started)},
       {"finished", Q(report.finished)},
       {"settings", Settings(report)},
-      {"exit_code", report.exitCode},
+      {"exit_code", report.exit_code},
       {"boards", boards},
   };
   return QJsonDocument(root).toJson(QJsonDocument::Indented);

@@ -74,7 +74,7 @@ int Report(const Exchange& exchange, std::uint16_t opcode, std::string_view what
 }
 
 int RunSingle(const RunRequest& request) {
-  const auto runStart = std::chrono::steady_clock::now();
+  const auto run_start = std::chrono::steady_clock::now();
   auto comm = std::make_unique<TVaComm>();
   app::PortSettings settings = comm->Settings();
   settings.port_name = QString::fromStdString(request.ports.front());
@@ -87,8 +87,8 @@ int RunSingle(const RunRequest& request) {
     return kExitPort;
   }
   CaptureLog capture;
-  SerialLink link(*comm, runStart, request.plan.replyTimeout, &capture);
-  const Millis timeout = request.plan.replyTimeout;
+  SerialLink link(*comm, run_start, request.plan.reply_timeout, &capture);
+  const Millis timeout = request.plan.reply_timeout;
   int code = kExitPassed;
   const auto exchange = [&](const Command& command) {
     const wire::Bytes frame = Frame(command);
@@ -127,7 +127,7 @@ int RunSingle(const RunRequest& request) {
             const float per = rf::Percent(total - count, total);
             std::cout << "packets lost " << total - count << "\nPER " << rf::FormatRate(per, ".")
                       << "\nsuccess " << rf::FormatRate(rf::Percent(count, total), ".") << '\n';
-            if (request.plan.perLimit && per > *request.plan.perLimit) code = kExitPerFailed;
+            if (request.plan.per_limit && per > *request.plan.per_limit) code = kExitPerFailed;
           }
         }
       }
@@ -157,17 +157,17 @@ int RunSingle(const RunRequest& request) {
     std::cerr << "ble-rf-run: " << error.what() << '\n';
     code = kExitPort;
   }
-  WriteCapture(request.capturePath, capture);
+  WriteCapture(request.capture_path, capture);
   return code;
 }
 
 void PrintSummary(const RunReport& report) {
   for (const BoardResult& board : report.boards) {
     std::cout << "board " << board.port;
-    if (!board.txPort.empty()) std::cout << " (transmitter " << board.txPort << ")";
+    if (!board.tx_port.empty()) std::cout << " (transmitter " << board.tx_port << ")";
     if (!board.address.empty()) std::cout << " BD_ADDR " << board.address;
     std::cout << '\n';
-    if (!board.portError.empty()) std::cout << "  port: " << board.portError << '\n';
+    if (!board.port_error.empty()) std::cout << "  port: " << board.port_error << '\n';
     for (const ChannelResult& r : board.channels) {
       std::cout << "  ch " << r.channel << " | " << ChannelMhz(r.channel) << " MHz  "
                 << DirectionName(r.direction) << "  received " << r.received;
@@ -179,30 +179,30 @@ void PrintSummary(const RunReport& report) {
       std::cout << '\n';
     }
   }
-  std::cout << "exit code " << report.exitCode << '\n';
+  std::cout << "exit code " << report.exit_code << '\n';
 }
 
 int RunSweep(const RunRequest& request, const std::string& version) {
   RunReport report;
-  report.toolVersion = version;
+  report.tool_version = version;
   report.command = request.command;
   report.started = Now();
   report.plan = request.plan;
-  const auto runStart = std::chrono::steady_clock::now();
-  std::mutex progressLock;
+  const auto run_start = std::chrono::steady_clock::now();
+  std::mutex progress_lock;
   const bool several = request.ports.size() > 1;
   std::vector<BoardOutput> outputs(request.ports.size());
   std::vector<std::unique_ptr<QThread>> threads;
   for (std::size_t i = 0; i < request.ports.size(); ++i) {
     BoardJob job{.port = request.ports[i],
-                 .txPort = request.txPorts.empty() ? std::string() : request.txPorts[i],
+                 .tx_port = request.tx_ports.empty() ? std::string() : request.tx_ports[i],
                  .baudrate = request.baudrate,
                  .plan = request.plan,
-                 .runStart = runStart,
+                 .run_start = run_start,
                  .progress = nullptr};
     if (!request.quiet) {
-      job.progress = [&progressLock, several, port = job.port](const std::string& line) {
-        const std::lock_guard lock(progressLock);
+      job.progress = [&progress_lock, several, port = job.port](const std::string& line) {
+        const std::lock_guard lock(progress_lock);
         std::cerr << (several ? "[" + port + "] " : std::string()) << line << std::endl;
       };
     }
@@ -213,21 +213,22 @@ int RunSweep(const RunRequest& request, const std::string& version) {
   for (auto& thread : threads) thread->wait();
   for (BoardOutput& out : outputs) report.boards.push_back(out.result);
   report.finished = Now();
-  report.exitCode = ExitCodeFor(report.boards);
+  report.exit_code = ExitCodeFor(report.boards);
   for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (request.capturePath.empty()) break;
-    WriteCapture(CapturePathFor(request.capturePath, i, outputs.size(), false), outputs[i].capture);
-    if (!request.txPorts.empty()) {
-      WriteCapture(CapturePathFor(request.capturePath, i, outputs.size(), true),
-                   outputs[i].txCapture);
+    if (request.capture_path.empty()) break;
+    WriteCapture(CapturePathFor(request.capture_path, i, outputs.size(), false),
+                 outputs[i].capture);
+    if (!request.tx_ports.empty()) {
+      WriteCapture(CapturePathFor(request.capture_path, i, outputs.size(), true),
+                   outputs[i].tx_capture);
     }
   }
-  const std::string& path = request.reportPath;
+  const std::string& path = request.report_path;
   if (path.ends_with(".json")) WriteFile(path, JsonReport(report));
   if (path.ends_with(".csv")) WriteFile(path, ToBytes(CsvReport(report)));
   if (path.ends_with(".html")) WriteFile(path, ToBytes(HtmlReport(report)));
   PrintSummary(report);
-  return report.exitCode;
+  return report.exit_code;
 }
 
 }  // namespace
@@ -238,11 +239,11 @@ int main(int argc, char** argv) {
   const std::string version = RUNNER_VERSION;
   const runner::CommandLine line = runner::ParseCommandLine(app.arguments(), version);
   if (!line.request) {
-    (line.textIsError ? std::cerr : std::cout) << line.text;
-    return line.exitCode;
+    (line.text_is_error ? std::cerr : std::cout) << line.text;
+    return line.exit_code;
   }
   const runner::RunRequest& request = *line.request;
   const bool sweep = request.command == "sweep" ||
-                     ((request.command == "tx" || request.command == "rx") && request.dwellGiven);
+                     ((request.command == "tx" || request.command == "rx") && request.dwell_given);
   return sweep ? runner::RunSweep(request, version) : runner::RunSingle(request);
 }

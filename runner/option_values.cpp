@@ -256,8 +256,8 @@ Parsed<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text) {
       rest.remove_prefix(1);
     } else if (std::isxdigit(static_cast<unsigned char>(c))) {
       // "0x1" in "0x1 0x03" is one byte: pad a lone digit of a group.
-      const auto groupEnd = std::min(rest.find_first_of(" \t,:"), rest.size());
-      std::string_view group = rest.substr(0, groupEnd);
+      const auto group_end = std::min(rest.find_first_of(" \t,:"), rest.size());
+      std::string_view group = rest.substr(0, group_end);
       if (group.size() % kHexDigitsPerByte != 0) digits += '0';
       for (char g : group) {
         if (!std::isxdigit(static_cast<unsigned char>(g))) {
@@ -268,7 +268,7 @@ Parsed<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text) {
         }
       }
       digits += group;
-      rest.remove_prefix(groupEnd);
+      rest.remove_prefix(group_end);
     } else {
       return Parsed<std::vector<std::uint8_t>>::Fail(
           "send takes hex bytes, e.g. \"01 03 0C 00\"; not '" + std::string(text) + "'");

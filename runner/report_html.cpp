@@ -83,10 +83,10 @@ std::string SettingsTable(const RunReport& report) {
   const TestSettings& t = s.settings;
   std::string channels;
   for (int c : s.channels) channels += (channels.empty() ? "" : ", ") + std::to_string(c);
-  std::string expected =
-      s.expectedAuto ? "auto (" + std::to_string(s.packetInterval.count()) + " us packet interval)"
-      : s.expected   ? std::to_string(*s.expected) + " per channel"
-                     : "not given";
+  std::string expected = s.expected_auto ? "auto (" + std::to_string(s.packet_interval.count()) +
+                                               " us packet interval)"
+                         : s.expected ? std::to_string(*s.expected) + " per channel"
+                                      : "not given";
   const std::pair<std::string, std::string> rows[] = {
       {"Command", report.command},
       {"Direction", s.direction == Direction::kReceiver ? "receiver test" : "transmitter test"},
@@ -97,11 +97,11 @@ std::string SettingsTable(const RunReport& report) {
       {"Channels", channels},
       {"Dwell per channel", Number(static_cast<double>(s.dwell.count()) / 1000, 3) + " s"},
       {"Packets expected", expected},
-      {"PER limit", s.perLimit ? rf::FormatRate(*s.perLimit, ".") : "none"},
+      {"PER limit", s.per_limit ? rf::FormatRate(*s.per_limit, ".") : "none"},
       {"Started", report.started},
       {"Finished", report.finished},
-      {"Tool", "ble-rf-run " + report.toolVersion},
-      {"Exit code", std::to_string(report.exitCode)},
+      {"Tool", "ble-rf-run " + report.tool_version},
+      {"Exit code", std::to_string(report.exit_code)},
   };
   std::string html = "<table class=\"settings\">\n";
   for (const auto& [name, value] : rows) {
@@ -135,26 +135,26 @@ std::string ResultTable(const BoardResult& board) {
 
 std::string ChannelChartSvg(const BoardResult& board, const SweepPlan& plan) {
   const auto& channels = board.channels;
-  const bool showPer =
+  const bool show_per =
       std::ranges::any_of(channels, [](const ChannelResult& r) { return r.per.has_value(); });
   double top = 0;
   for (const ChannelResult& r : channels) {
     top = std::max(
-        top, showPer ? static_cast<double>(r.per.value_or(0)) : static_cast<double>(r.received));
+        top, show_per ? static_cast<double>(r.per.value_or(0)) : static_cast<double>(r.received));
   }
-  if (showPer && plan.perLimit) top = std::max(top, static_cast<double>(*plan.perLimit) * 1.25);
+  if (show_per && plan.per_limit) top = std::max(top, static_cast<double>(*plan.per_limit) * 1.25);
   top = NiceCeiling(top);
-  const int plotWidth = kChartWidth - kLeft - kRight;
-  const int plotHeight = kChartHeight - kTop - kBottom;
+  const int plot_width = kChartWidth - kLeft - kRight;
+  const int plot_height = kChartHeight - kTop - kBottom;
   const double slot = channels.empty()
-                          ? plotWidth
-                          : static_cast<double>(plotWidth) / static_cast<double>(channels.size());
-  const auto y = [&](double value) { return kTop + plotHeight * (1 - value / top); };
-  const std::string yTitle = showPer ? "PER (%)" : "packets received";
+                          ? plot_width
+                          : static_cast<double>(plot_width) / static_cast<double>(channels.size());
+  const auto y = [&](double value) { return kTop + plot_height * (1 - value / top); };
+  const std::string y_title = show_per ? "PER (%)" : "packets received";
 
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\" viewBox=\"0 0 " +
                     std::to_string(kChartWidth) + " " + std::to_string(kChartHeight) +
-                    "\" role=\"img\" aria-label=\"" + yTitle + " per channel\">\n";
+                    "\" role=\"img\" aria-label=\"" + y_title + " per channel\">\n";
   // Failed bars are hatched as well as red, so they stand out on a grey printout too.
   svg +=
       "<defs><pattern id=\"hatch\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
@@ -168,51 +168,51 @@ std::string ChannelChartSvg(const BoardResult& board, const SweepPlan& plan) {
            std::to_string(kChartWidth - kRight) + "\" y1=\"" + yy + "\" y2=\"" + yy +
            "\" class=\"grid\"/>\n<text x=\"" + std::to_string(kLeft - 6) + "\" y=\"" + yy +
            "\" class=\"tick\" text-anchor=\"end\" dominant-baseline=\"middle\">" +
-           Number(value, showPer && top < kTicks * 2 ? 1 : 0) + "</text>\n";
+           Number(value, show_per && top < kTicks * 2 ? 1 : 0) + "</text>\n";
   }
   for (std::size_t i = 0; i < channels.size(); ++i) {
     const ChannelResult& r = channels[i];
-    const double value = showPer ? r.per.value_or(0) : static_cast<double>(r.received);
-    const double barWidth = std::min(slot * kBarShare, kWidestBar);
-    const double x = kLeft + slot * static_cast<double>(i) + (slot - barWidth) / 2;
-    const double barTop = y(value);
+    const double value = show_per ? r.per.value_or(0) : static_cast<double>(r.received);
+    const double bar_width = std::min(slot * kBarShare, kWidestBar);
+    const double x = kLeft + slot * static_cast<double>(i) + (slot - bar_width) / 2;
+    const double bar_top = y(value);
     const bool failed = Failed(r.outcome);
-    svg += "<rect x=\"" + Number(x) + "\" y=\"" + Number(barTop) + "\" width=\"" +
-           Number(barWidth) + "\" height=\"" + Number(kTop + plotHeight - barTop) + "\" class=\"" +
-           (failed ? "bar failed" : "bar") + "\"><title>ch " + std::to_string(r.channel) + " | " +
-           std::to_string(ChannelMhz(r.channel)) +
-           " MHz: " + (showPer ? PerText(r) : std::to_string(r.received) + " packets") + " (" +
+    svg += "<rect x=\"" + Number(x) + "\" y=\"" + Number(bar_top) + "\" width=\"" +
+           Number(bar_width) + "\" height=\"" + Number(kTop + plot_height - bar_top) +
+           "\" class=\"" + (failed ? "bar failed" : "bar") + "\"><title>ch " +
+           std::to_string(r.channel) + " | " + std::to_string(ChannelMhz(r.channel)) +
+           " MHz: " + (show_per ? PerText(r) : std::to_string(r.received) + " packets") + " (" +
            OutcomeText(r) + ")</title></rect>\n";
-    const double centre = x + barWidth / 2;
+    const double centre = x + bar_width / 2;
     if (failed) {
-      svg += "<text x=\"" + Number(centre) + "\" y=\"" + Number(barTop - 6) +
+      svg += "<text x=\"" + Number(centre) + "\" y=\"" + Number(bar_top - 6) +
              "\" class=\"mark\" text-anchor=\"middle\">&#x2717; FAIL</text>\n";
     } else if (channels.size() <= kValueLabelsUpTo) {
-      svg += "<text x=\"" + Number(centre) + "\" y=\"" + Number(barTop - 6) +
+      svg += "<text x=\"" + Number(centre) + "\" y=\"" + Number(bar_top - 6) +
              "\" class=\"value\" text-anchor=\"middle\">" +
-             (showPer ? PerText(r) : std::to_string(r.received)) + "</text>\n";
+             (show_per ? PerText(r) : std::to_string(r.received)) + "</text>\n";
     }
-    const std::string labelY = std::to_string(kTop + plotHeight + 12);
-    svg += "<text transform=\"translate(" + Number(centre) + "," + labelY +
+    const std::string label_y = std::to_string(kTop + plot_height + 12);
+    svg += "<text transform=\"translate(" + Number(centre) + "," + label_y +
            ") rotate(-45)\" class=\"label\" text-anchor=\"end\">ch " + std::to_string(r.channel) +
            " | " + std::to_string(ChannelMhz(r.channel)) + "</text>\n";
   }
-  if (showPer && plan.perLimit) {
-    const std::string ly = Number(y(*plan.perLimit));
+  if (show_per && plan.per_limit) {
+    const std::string ly = Number(y(*plan.per_limit));
     svg += "<line x1=\"" + std::to_string(kLeft) + "\" x2=\"" +
            std::to_string(kChartWidth - kRight) + "\" y1=\"" + ly + "\" y2=\"" + ly +
            "\" class=\"limit\"/>\n<text x=\"" + std::to_string(kChartWidth - kRight + 6) +
            "\" y=\"" + ly + "\" class=\"limit-label\" dominant-baseline=\"middle\">limit " +
-           rf::FormatRate(*plan.perLimit, ".") + "</text>\n";
+           rf::FormatRate(*plan.per_limit, ".") + "</text>\n";
   }
   svg += "<line x1=\"" + std::to_string(kLeft) + "\" x2=\"" + std::to_string(kLeft) + "\" y1=\"" +
-         std::to_string(kTop) + "\" y2=\"" + std::to_string(kTop + plotHeight) +
+         std::to_string(kTop) + "\" y2=\"" + std::to_string(kTop + plot_height) +
          "\" class=\"axis\"/>\n<line x1=\"" + std::to_string(kLeft) + "\" x2=\"" +
-         std::to_string(kChartWidth - kRight) + "\" y1=\"" + std::to_string(kTop + plotHeight) +
-         "\" y2=\"" + std::to_string(kTop + plotHeight) + "\" class=\"axis\"/>\n";
-  svg += "<text transform=\"translate(16," + std::to_string(kTop + plotHeight / 2) +
-         ") rotate(-90)\" class=\"axis-title\" text-anchor=\"middle\">" + yTitle + "</text>\n";
-  svg += "<text x=\"" + std::to_string(kLeft + plotWidth / 2) + "\" y=\"" +
+         std::to_string(kChartWidth - kRight) + "\" y1=\"" + std::to_string(kTop + plot_height) +
+         "\" y2=\"" + std::to_string(kTop + plot_height) + "\" class=\"axis\"/>\n";
+  svg += "<text transform=\"translate(16," + std::to_string(kTop + plot_height / 2) +
+         ") rotate(-90)\" class=\"axis-title\" text-anchor=\"middle\">" + y_title + "</text>\n";
+  svg += "<text x=\"" + std::to_string(kLeft + plot_width / 2) + "\" y=\"" +
          std::to_string(kChartHeight - 6) +
          "\" class=\"axis-title\" text-anchor=\"middle\">channel | MHz</text>\n";
   return svg + "</svg>\n";
@@ -242,19 +242,19 @@ std::string HtmlReport(const RunReport& report) {
       "tr.failed td{-webkit-print-color-adjust:exact;print-color-adjust:exact}"
       ".bar{-webkit-print-color-adjust:exact;print-color-adjust:exact}}\n"
       "</style>\n</head>\n<body>\n<h1>BLE RF test run</h1>\n";
-  const bool passed = report.exitCode == kExitPassed;
+  const bool passed = report.exit_code == kExitPassed;
   html +=
       std::string("<p class=\"verdict ") + (passed ? "good" : "bad") + "\">" +
-      (passed ? "All steps passed" : "Not passed: exit code " + std::to_string(report.exitCode)) +
+      (passed ? "All steps passed" : "Not passed: exit code " + std::to_string(report.exit_code)) +
       "</p>\n";
   html += SettingsTable(report);
   for (const BoardResult& board : report.boards) {
     std::string title = "Board on " + board.port;
-    if (!board.txPort.empty()) title += ", transmitter on " + board.txPort;
+    if (!board.tx_port.empty()) title += ", transmitter on " + board.tx_port;
     if (!board.address.empty()) title += " (BD_ADDR " + board.address + ")";
     html += "<h2>" + Escape(title) + "</h2>\n";
-    if (!board.portError.empty()) {
-      html += "<p class=\"verdict bad\">" + Escape(board.portError) + "</p>\n";
+    if (!board.port_error.empty()) {
+      html += "<p class=\"verdict bad\">" + Escape(board.port_error) + "</p>\n";
       continue;
     }
     if (!board.channels.empty()) html += ChannelChartSvg(board, report.plan);

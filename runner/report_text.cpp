@@ -59,15 +59,15 @@ std::string CsvReport(const RunReport& report) {
       "port,tx_port,address,direction,phy,channel,mhz,segment_packets,packets_received,"
       "packets_expected,packets_lost,per,success,outcome,reason\r\n";
   for (const BoardResult& board : report.boards) {
-    if (!board.portError.empty()) {
-      csv += CsvField(board.port) + "," + CsvField(board.txPort) + ",,,,,,,,,,,,port," +
-             CsvField(board.portError) + "\r\n";
+    if (!board.port_error.empty()) {
+      csv += CsvField(board.port) + "," + CsvField(board.tx_port) + ",,,,,,,,,,,,port," +
+             CsvField(board.port_error) + "\r\n";
       continue;
     }
     for (const ChannelResult& r : board.channels) {
       const std::string lost =
           r.expected && *r.expected >= r.received ? std::to_string(*r.expected - r.received) : "";
-      csv += CsvField(board.port) + "," + CsvField(board.txPort) + "," + board.address + "," +
+      csv += CsvField(board.port) + "," + CsvField(board.tx_port) + "," + board.address + "," +
              DirectionName(r.direction) + "," + std::string(PhyName(report.plan.settings.phy)) +
              "," + std::to_string(r.channel) + "," + std::to_string(ChannelMhz(r.channel)) + "," +
              SegmentsText(r) + "," + std::to_string(r.received) + "," +

@@ -10,13 +10,13 @@
 namespace runner {
 
 struct RunReport {
-  std::string toolVersion;
+  std::string tool_version;
   std::string command;   // "sweep", "rx", ...
   std::string started;   // ISO 8601, UTC
   std::string finished;  // ISO 8601, UTC
   SweepPlan plan;
   std::vector<BoardResult> boards;
-  int exitCode = 0;
+  int exit_code = 0;
 };
 
 // The table and chart texts shared by every report format.

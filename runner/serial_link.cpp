@@ -14,9 +14,9 @@ Millis Since(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-SerialLink::SerialLink(TVaComm& comm, std::chrono::steady_clock::time_point runStart,
+SerialLink::SerialLink(TVaComm& comm, std::chrono::steady_clock::time_point run_start,
                        Millis timeout, CaptureLog* capture)
-    : comm_(comm), runStart_(runStart), timeout_(timeout), capture_(capture) {
+    : comm_(comm), runStart_(run_start), timeout_(timeout), capture_(capture) {
   rx_ = QObject::connect(&comm_, &TVaComm::OnRxChar, &comm_, [this] { TakeBytes(); });
 }
 

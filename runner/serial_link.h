@@ -16,7 +16,7 @@ namespace runner {
 class SerialLink : public HciLink {
  public:
   // `comm` is open. `capture` (may be null) receives every packet in both directions.
-  SerialLink(TVaComm& comm, std::chrono::steady_clock::time_point runStart, Millis timeout,
+  SerialLink(TVaComm& comm, std::chrono::steady_clock::time_point run_start, Millis timeout,
              CaptureLog* capture);
   ~SerialLink() override;
   SerialLink(const SerialLink&) = delete;

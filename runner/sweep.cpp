@@ -41,12 +41,12 @@ Sweep::Sweep(SweepPlan plan, HciLink& board, HciLink* transmitter, ProgressSink 
   // Only a receiver's count can wrap; a transmitter's dwell runs in one piece.
   segments_ =
       plan_.direction == Direction::kReceiver
-          ? SplitDwell(std::chrono::duration_cast<Micros>(plan_.dwell), plan_.packetInterval)
+          ? SplitDwell(std::chrono::duration_cast<Micros>(plan_.dwell), plan_.packet_interval)
           : std::vector<Micros>{std::chrono::duration_cast<Micros>(plan_.dwell)};
   if (segments_.size() > 1 && progress_) {
     progress_("dwell of " + Seconds(plan_.dwell) + " split into " +
               std::to_string(segments_.size()) + " segments: at one packet every " +
-              std::to_string(plan_.packetInterval.count()) +
+              std::to_string(plan_.packet_interval.count()) +
               " us the 16-bit count would wrap; their counts are added up");
   }
 }
@@ -55,7 +55,7 @@ std::vector<ChannelResult> Sweep::Run() {
   std::vector<ChannelResult> results;
   for (std::size_t i = 0; i < plan_.channels.size(); ++i) {
     results.push_back(RunChannel(plan_.channels[i], i));
-    if (plan_.stopOnError && Failed(results.back().outcome) &&
+    if (plan_.stop_on_error && Failed(results.back().outcome) &&
         results.back().outcome != ChannelOutcome::kPerFailed) {
       break;
     }
@@ -63,9 +63,9 @@ std::vector<ChannelResult> Sweep::Run() {
   return results;
 }
 
-Millis Sweep::TimeLeft(std::size_t channelIndex, std::size_t segment) const {
-  const auto channelsLeft = static_cast<std::int64_t>(plan_.channels.size() - channelIndex - 1);
-  Millis left = plan_.dwell * channelsLeft;
+Millis Sweep::TimeLeft(std::size_t channel_index, std::size_t segment) const {
+  const auto channels_left = static_cast<std::int64_t>(plan_.channels.size() - channel_index - 1);
+  Millis left = plan_.dwell * channels_left;
   for (std::size_t s = segment; s < segments_.size(); ++s) {
     left += std::chrono::duration_cast<Millis>(segments_[s]);
   }
@@ -73,7 +73,7 @@ Millis Sweep::TimeLeft(std::size_t channelIndex, std::size_t segment) const {
 }
 
 bool Sweep::Step(ChannelResult& result, HciLink& link, const char* board, std::uint16_t opcode,
-                 const wire::Bytes& frame, const char* note, bool anyStatus) {
+                 const wire::Bytes& frame, const char* note, bool any_status) {
   const Exchange exchange = link.Transact(frame, opcode);
   StepRecord step{.board = board,
                   .command = CommandName(opcode),
@@ -91,7 +91,7 @@ bool Sweep::Step(ChannelResult& result, HciLink& link, const char* board, std::u
   bool ok = true;
   if (!exchange.reply) {
     result.outcome = ChannelOutcome::kNoReply;
-    result.reason = "no reply to " + where + " within " + DurationText(plan_.replyTimeout);
+    result.reason = "no reply to " + where + " within " + DurationText(plan_.reply_timeout);
     ok = false;
   } else if (!exchange.reply->status) {
     result.outcome = ChannelOutcome::kBadReply;
@@ -99,7 +99,7 @@ bool Sweep::Step(ChannelResult& result, HciLink& link, const char* board, std::u
     ok = false;
   } else {
     step.status = exchange.reply->status;
-    if (*step.status != wire::kStatusSuccess && !anyStatus) {
+    if (*step.status != wire::kStatusSuccess && !any_status) {
       result.outcome = ChannelOutcome::kRejected;
       result.reason = where + " rejected: " + wire::StatusText(*step.status);
       ok = false;
@@ -181,9 +181,9 @@ ChannelResult Sweep::RunChannel(int channel, std::size_t index) {
 
 void Sweep::Evaluate(ChannelResult& result) const {
   if (plan_.direction != Direction::kReceiver) return;
-  if (plan_.expectedAuto) {
+  if (plan_.expected_auto) {
     std::uint64_t sent = 0;
-    for (const Micros& segment : segments_) sent += PacketsIn(segment, plan_.packetInterval);
+    for (const Micros& segment : segments_) sent += PacketsIn(segment, plan_.packet_interval);
     result.expected = sent;
   } else {
     result.expected = plan_.expected;
@@ -200,11 +200,11 @@ void Sweep::Evaluate(ChannelResult& result) const {
   const auto total = static_cast<std::uint32_t>(expected);
   result.per = rf::Percent(lost, total);
   result.success = rf::Percent(static_cast<std::uint32_t>(result.received), total);
-  if (!plan_.perLimit) return;
-  if (*result.per > *plan_.perLimit) {
+  if (!plan_.per_limit) return;
+  if (*result.per > *plan_.per_limit) {
     result.outcome = ChannelOutcome::kPerFailed;
     result.reason = "PER " + rf::FormatRate(*result.per, ".") + " above the limit of " +
-                    rf::FormatRate(*plan_.perLimit, ".");
+                    rf::FormatRate(*plan_.per_limit, ".");
   } else {
     result.outcome = ChannelOutcome::kPassed;
   }

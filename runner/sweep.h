@@ -24,12 +24,12 @@ struct SweepPlan {
   std::vector<int> channels;
   Millis dwell{1000};
   // The tester's packet interval: splits the dwell and gives --expected auto.
-  Micros packetInterval{625};
+  Micros packet_interval{625};
   std::optional<std::uint64_t> expected;  // packets the tester sent per channel
-  bool expectedAuto = false;
-  std::optional<float> perLimit;  // percent
-  bool stopOnError = false;       // else a failed channel is recorded and the next one runs
-  Millis replyTimeout = kReplyTimeout;
+  bool expected_auto = false;
+  std::optional<float> per_limit;  // percent
+  bool stop_on_error = false;      // else a failed channel is recorded and the next one runs
+  Millis reply_timeout = kReplyTimeout;
 };
 
 // The interval of the test packets the settings describe (what --expected auto assumes).
@@ -48,11 +48,11 @@ class Sweep {
  private:
   ChannelResult RunChannel(int channel, std::size_t index);
   bool Step(ChannelResult& result, HciLink& link, const char* board, std::uint16_t opcode,
-            const wire::Bytes& frame, const char* note, bool anyStatus = false);
+            const wire::Bytes& frame, const char* note, bool any_status = false);
   bool StartTests(ChannelResult& result, int channel);
   bool EndTests(ChannelResult& result, Millis dwell);
   void Evaluate(ChannelResult& result) const;
-  Millis TimeLeft(std::size_t channelIndex, std::size_t segment) const;
+  Millis TimeLeft(std::size_t channel_index, std::size_t segment) const;
 
   SweepPlan plan_;
   HciLink& board_;

@@ -6,8 +6,8 @@ namespace runner {
 namespace {
 
 // Higher is more serious.
-int Severity(int exitCode) {
-  switch (exitCode) {
+int Severity(int exit_code) {
+  switch (exit_code) {
     case kExitPort:
       return 4;
     case kExitNoReply:
@@ -43,7 +43,7 @@ int ExitCodeFor(const std::vector<BoardResult>& boards) {
     if (Severity(candidate) > Severity(code)) code = candidate;
   };
   for (const BoardResult& board : boards) {
-    if (!board.portError.empty()) raise(kExitPort);
+    if (!board.port_error.empty()) raise(kExitPort);
     for (const ChannelResult& channel : board.channels) raise(ExitCodeOf(channel.outcome));
   }
   return code;

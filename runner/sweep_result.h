@@ -55,9 +55,9 @@ struct ChannelResult {
 
 struct BoardResult {
   std::string port{};
-  std::string txPort{};     // the transmitting board of a two-board run
-  std::string address{};    // from Read BD_ADDR, "" if not read
-  std::string portError{};  // the port could not be opened
+  std::string tx_port{};            // the transmitting board of a two-board run
+  std::string address{};            // from Read BD_ADDR, "" if not read
+  std::string port_error{};         // the port could not be opened
   std::vector<StepRecord> steps{};  // before the channels: Read BD_ADDR
   std::vector<ChannelResult> channels{};
 };

@@ -39,9 +39,9 @@ std::uint16_t OpcodeFor(Direction direction, int version) {
 void AppendCte(wire::Bytes& p, const CteSettings& cte, bool receiver) {
   p.push_back(cte.length);
   p.push_back(static_cast<std::uint8_t>(cte.type));
-  if (receiver) p.push_back(cte.slotDurations);
-  p.push_back(static_cast<std::uint8_t>(cte.antennaIds.size()));
-  p.insert(p.end(), cte.antennaIds.begin(), cte.antennaIds.end());
+  if (receiver) p.push_back(cte.slot_durations);
+  p.push_back(static_cast<std::uint8_t>(cte.antenna_ids.size()));
+  p.insert(p.end(), cte.antenna_ids.begin(), cte.antenna_ids.end());
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ bool SwitchesAntennas(Direction direction, CteType type) {
 std::optional<std::string> CheckCte(Direction direction, const TestSettings& s) {
   const CteSettings& cte = s.cte;
   if (cte.length == 0) {
-    if (!cte.antennaIds.empty()) return "--antennas needs --cte-length";
+    if (!cte.antenna_ids.empty()) return "--antennas needs --cte-length";
     return std::nullopt;
   }
   if (s.version < 3) return "a constant tone extension needs --hci-version 3 or 4";
@@ -34,13 +34,13 @@ std::optional<std::string> CheckCte(Direction direction, const TestSettings& s) 
   }
   if (IsCoded(s.phy)) return "a constant tone extension is sent on LE 1M or LE 2M only, not Coded";
   if (direction == Direction::kReceiver && cte.type == CteType::kAoa &&
-      (cte.slotDurations < kShortestSlot || cte.slotDurations > kLongestSlot)) {
-    return "--slots takes 1 or 2 (us), not " + std::to_string(cte.slotDurations);
+      (cte.slot_durations < kShortestSlot || cte.slot_durations > kLongestSlot)) {
+    return "--slots takes 1 or 2 (us), not " + std::to_string(cte.slot_durations);
   }
   if (SwitchesAntennas(direction, cte.type) &&
-      (cte.antennaIds.size() < kShortestPattern || cte.antennaIds.size() > kLongestPattern)) {
+      (cte.antenna_ids.size() < kShortestPattern || cte.antenna_ids.size() > kLongestPattern)) {
     return "--antennas takes 2 to 75 antenna IDs for this extension type, not " +
-           std::to_string(cte.antennaIds.size());
+           std::to_string(cte.antenna_ids.size());
   }
   return std::nullopt;
 }
@@ -86,7 +86,7 @@ std::optional<std::string> CheckSettings(Direction direction, const TestSettings
   if (s.payload > kHighestPayload) {
     return "--payload takes 0 to 7 or a pattern name, not " + std::to_string(s.payload);
   }
-  if (s.version < 3 && (s.cte.length != 0 || !s.cte.antennaIds.empty())) {
+  if (s.version < 3 && (s.cte.length != 0 || !s.cte.antenna_ids.empty())) {
     return "a constant tone extension needs --hci-version 3 or 4";
   }
   if (auto error = CheckCte(direction, s)) return error;

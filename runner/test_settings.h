@@ -28,8 +28,8 @@ enum class CteType : std::uint8_t { kAoa = 0, kAod1us = 1, kAod2us = 2 };
 struct CteSettings {
   std::uint8_t length = 0;  // units of 8 us: 0, or 2 to 20
   CteType type = CteType::kAoa;
-  std::uint8_t slotDurations = 1;  // receiver only: 1 or 2 us
-  std::vector<std::uint8_t> antennaIds;
+  std::uint8_t slot_durations = 1;  // receiver only: 1 or 2 us
+  std::vector<std::uint8_t> antenna_ids;
   bool operator==(const CteSettings&) const = default;
 };
 

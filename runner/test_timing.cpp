@@ -28,8 +28,8 @@ constexpr std::uint64_t kSegmentPacketBudget = kMaxCountablePackets - kMaxCounta
 
 }  // namespace
 
-Micros PacketDuration(Phy phy, std::uint8_t payloadLength, std::uint8_t cteLength) {
-  const std::int64_t bytes = payloadLength + (cteLength > 0 ? kCteInfoBytes : 0);
+Micros PacketDuration(Phy phy, std::uint8_t payload_length, std::uint8_t cte_length) {
+  const std::int64_t bytes = payload_length + (cte_length > 0 ? kCteInfoBytes : 0);
   std::int64_t us = 0;
   switch (phy) {
     case Phy::k1M:
@@ -40,13 +40,13 @@ Micros PacketDuration(Phy phy, std::uint8_t payloadLength, std::uint8_t cteLengt
       break;
     case Phy::kCodedS8:
     case Phy::kCodedS2: {
-      const std::int64_t perSymbol = phy == Phy::kCodedS8 ? kUsPerSymbolS8 : kUsPerSymbolS2;
+      const std::int64_t per_symbol = phy == Phy::kCodedS8 ? kUsPerSymbolS8 : kUsPerSymbolS2;
       const std::int64_t bits = (kCodedHeaderAndCrcBytes + bytes) * kBitsPerByte + kTerm2Bits;
-      us = kCodedHeadUs + bits * perSymbol;
+      us = kCodedHeadUs + bits * per_symbol;
       break;
     }
   }
-  return Micros(us + cteLength * kCteUnitUs);
+  return Micros(us + cte_length * kCteUnitUs);
 }
 
 Micros PacketInterval(Micros duration) {

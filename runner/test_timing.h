@@ -15,10 +15,10 @@ using Micros = std::chrono::microseconds;
 // The most LE Test End can report: its count is 16 bits wide.
 inline constexpr std::uint32_t kMaxCountablePackets = 65535;
 
-// Air time of one test packet: preamble, access address, header, `payloadLength` bytes and
+// Air time of one test packet: preamble, access address, header, `payload_length` bytes and
 // CRC; on the Coded PHY also the coding indicator and terminators. A constant tone extension
-// adds its info byte and `cteLength` units of 8 us.
-Micros PacketDuration(Phy phy, std::uint8_t payloadLength, std::uint8_t cteLength = 0);
+// adds its info byte and `cte_length` units of 8 us.
+Micros PacketDuration(Phy phy, std::uint8_t payload_length, std::uint8_t cte_length = 0);
 
 // Start-to-start time of test packets: the duration plus at least 249 us, rounded up to
 // whole 625 us slots.

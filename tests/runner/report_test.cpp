@@ -15,13 +15,13 @@ namespace {
 // Two channels of one board: one within the limit, one past it after two segments.
 RunReport KnownRun() {
   RunReport report;
-  report.toolVersion = "9.9";
+  report.tool_version = "9.9";
   report.command = "sweep";
   report.started = "2026-12-16T07:00:00.000Z";
   report.finished = "2026-12-16T07:00:02.000Z";
   report.plan.channels = {0, 39};
   report.plan.expected = 1600;
-  report.plan.perLimit = 30.8F;
+  report.plan.per_limit = 30.8F;
   ChannelResult low{.channel = 0,
                     .segments = {{Millis(1000), 1500}},
                     .received = 1500,
@@ -47,7 +47,7 @@ RunReport KnownRun() {
                      .reason = "PER 68.75% above the limit of 30.80%"};
   report.boards.push_back(
       BoardResult{.port = "/dev/pts/7", .address = "00:1B:DC:47:30:01", .channels = {low, high}});
-  report.exitCode = kExitPerFailed;
+  report.exit_code = kExitPerFailed;
   return report;
 }
 

@@ -32,7 +32,7 @@ RunOutput RunRunner(const std::vector<std::string>& args, std::chrono::milliseco
     process.kill();
     process.waitForFinished();
   } else if (process.exitStatus() == QProcess::NormalExit) {
-    output.exitCode = process.exitCode();
+    output.exit_code = process.exitCode();
   }
   output.took = std::chrono::milliseconds(timer.elapsed());
   output.out = process.readAllStandardOutput().toStdString();

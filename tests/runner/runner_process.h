@@ -8,7 +8,7 @@
 namespace runner::test {
 
 struct RunOutput {
-  int exitCode = -1;  // -1: did not finish in time or crashed
+  int exit_code = -1;  // -1: did not finish in time or crashed
   std::string out;
   std::string err;
   std::chrono::milliseconds took{0};

@@ -73,7 +73,7 @@ TEST_F(RunnerOnPty, LowMidHighReceiverSweepGivesCountsPerAndExitCode) {
   const RunOutput run =
       RunRunner({"sweep", "--port", port, "--channels", "low,mid,high", "--dwell", "200ms",
                  "--expected", "1500", "--per-limit", "10", "--report", report});
-  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
   const QJsonArray channels = Channels(ReadJson(report));
   ASSERT_EQ(channels.size(), 3);
   const struct {
@@ -93,28 +93,28 @@ TEST_F(RunnerOnPty, LowMidHighReceiverSweepGivesCountsPerAndExitCode) {
   EXPECT_TRUE(Contains(run.out, "ch 19 | 2440 MHz  rx  received 1490  expected 1500  PER 0.67%"))
       << run.out;
   EXPECT_TRUE(Contains(run.err, "ch 39 (2480 MHz): receiving")) << run.err;
-  const QJsonObject addressStep =
+  const QJsonObject address_step =
       ReadJson(report)["boards"].toArray()[0].toObject()["steps"].toArray()[0].toObject();
-  EXPECT_EQ(addressStep["sent"].toString(), "01 09 10 00");
-  EXPECT_EQ(addressStep["received"].toArray()[0].toString(),
+  EXPECT_EQ(address_step["sent"].toString(), "01 09 10 00");
+  EXPECT_EQ(address_step["received"].toArray()[0].toString(),
             "04 0E 0A 01 09 10 00 01 30 47 DC 1B 00");
 }
 
 // A rejected start names its status; the other channels still run, unless told to stop.
 TEST_F(RunnerOnPty, ARejectedStepNamesItsStatusAndTheRunGoesOnOrStops) {
   const std::string port = StartBoard({"--reject", "0x2033:0x12", "--packets", "5"});
-  const RunOutput goesOn =
+  const RunOutput goes_on =
       RunRunner({"sweep", "--port", port, "--channels", "low,mid,high", "--dwell", "50ms"});
-  EXPECT_EQ(goesOn.exitCode, 5);
-  EXPECT_TRUE(Contains(goesOn.out,
+  EXPECT_EQ(goes_on.exit_code, 5);
+  EXPECT_TRUE(Contains(goes_on.out,
                        "rejected: LE Receiver Test v2 rejected: Invalid HCI Command "
                        "Parameters (0x12)"))
-      << goesOn.out;
-  EXPECT_TRUE(Contains(goesOn.out, "ch 39 | 2480 MHz")) << goesOn.out;
+      << goes_on.out;
+  EXPECT_TRUE(Contains(goes_on.out, "ch 39 | 2480 MHz")) << goes_on.out;
 
   const RunOutput stops = RunRunner({"sweep", "--port", port, "--channels", "low,mid,high",
                                      "--dwell", "50ms", "--stop-on-error"});
-  EXPECT_EQ(stops.exitCode, 5);
+  EXPECT_EQ(stops.exit_code, 5);
   EXPECT_TRUE(Contains(stops.out, "ch 0 | 2402 MHz")) << stops.out;
   EXPECT_FALSE(Contains(stops.out, "ch 19 | 2440 MHz")) << stops.out;
 }
@@ -123,10 +123,10 @@ TEST_F(RunnerOnPty, AMutedTestEndTimesOut) {
   const std::string port = StartBoard({"--mute", "0x201F"});
   const RunOutput run =
       RunRunner({"sweep", "--port", port, "--channels", "5", "--dwell", "0", "--timeout", "300ms"});
-  EXPECT_EQ(run.exitCode, 4) << run.out << run.err;
+  EXPECT_EQ(run.exit_code, 4) << run.out << run.err;
   EXPECT_TRUE(Contains(run.out, "no reply to LE Test End within 300 ms")) << run.out;
   const RunOutput end = RunRunner({"end", "--port", port, "--timeout", "300ms"});
-  EXPECT_EQ(end.exitCode, 4);
+  EXPECT_EQ(end.exit_code, 4);
   EXPECT_TRUE(Contains(end.out, "LE Test End: no reply within 300 ms")) << end.out;
 }
 
@@ -137,7 +137,7 @@ TEST_F(RunnerOnPty, ADwellPastTheCountLimitIsSplitAndSummed) {
   const RunOutput run =
       RunRunner({"rx", "--port", port, "--channel", "mid", "--dwell", "1s", "--packet-interval-us",
                  "10", "--expected", "auto", "--report", report});
-  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_TRUE(Contains(run.err, "split into 2 segments")) << run.err;
   const QJsonObject channel = Channels(ReadJson(report))[0].toObject();
   EXPECT_EQ(channel["segments"].toArray().size(), 2);
@@ -146,9 +146,10 @@ TEST_F(RunnerOnPty, ADwellPastTheCountLimitIsSplitAndSummed) {
   EXPECT_EQ(channel["per_text"].toString(), "20.00%");
   // The board saw: clear, then start and end twice.
   const std::string record = ReadText(paths_[0]);
-  const std::string testEnd("\x01\x1F\x20\x00", 4);
+  const std::string test_end("\x01\x1F\x20\x00", 4);
   std::size_t ends = 0;
-  for (auto at = record.find(testEnd); at != std::string::npos; at = record.find(testEnd, at + 1)) {
+  for (auto at = record.find(test_end); at != std::string::npos;
+       at = record.find(test_end, at + 1)) {
     ++ends;
   }
   EXPECT_EQ(ends, 3U);
@@ -158,13 +159,13 @@ TEST_F(RunnerOnPty, ADwellPastTheCountLimitIsSplitAndSummed) {
 // transmitter stops first.
 TEST_F(RunnerOnPty, TwoBoardPer) {
   const std::string receiver = StartBoard({"--packets-per-channel", "0:1580,39:1200"});
-  const std::string sentPath = TempPath("tx-board.bin");
-  const std::string transmitter = StartBoard({"--transmitter", "--record", sentPath});
+  const std::string sent_path = TempPath("tx-board.bin");
+  const std::string transmitter = StartBoard({"--transmitter", "--record", sent_path});
   const std::string report = TempPath("two.json");
   const RunOutput run = RunRunner({"sweep", "--port", receiver, "--tx-port", transmitter,
                                    "--channels", "0,39", "--dwell", "100ms", "--phy", "2m",
                                    "--expected", "1600", "--per-limit", "20", "--report", report});
-  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
   const QJsonObject json = ReadJson(report);
   const QJsonArray channels = Channels(json);
   EXPECT_EQ(channels[0].toObject()["per_text"].toString(), "1.25%");
@@ -179,7 +180,7 @@ TEST_F(RunnerOnPty, TwoBoardPer) {
   EXPECT_EQ(order, (std::vector<std::string>{"tx 0x201F", "dut 0x201F", "dut 0x2033", "tx 0x2034",
                                              "tx 0x201F", "dut 0x201F"}));
   // The transmitting board was sent LE Transmitter Test v2 on each channel, 2M PHY.
-  const std::string sent = ReadText(sentPath);
+  const std::string sent = ReadText(sent_path);
   EXPECT_TRUE(Contains(sent, std::string("\x01\x34\x20\x04\x00\x25\x00\x02", 8)));
   EXPECT_TRUE(Contains(sent, std::string("\x01\x34\x20\x04\x27\x25\x00\x02", 8)));
 }
@@ -194,7 +195,7 @@ TEST_F(RunnerOnPty, ThreeBoardsInParallelInOneReport) {
                "--expected", "1200",       "--report",     report};
   for (const std::string& port : ports) args.insert(args.end(), {"--port", port});
   const RunOutput run = RunRunner(args);
-  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   const QJsonArray boards = ReadJson(report)["boards"].toArray();
   ASSERT_EQ(boards.size(), 3);
   for (int b = 0; b < 3; ++b) {
@@ -205,14 +206,14 @@ TEST_F(RunnerOnPty, ThreeBoardsInParallelInOneReport) {
   }
   // Side by side: every board started its first channel before the first board ended its
   // last one.
-  const auto stepTime = [&](int board, int channel, int step) {
+  const auto step_time = [&](int board, int channel, int step) {
     const QJsonArray steps =
         Channels(ReadJson(report), board)[channel].toObject()["steps"].toArray();
     return steps[step < 0 ? steps.size() + step : step].toObject()["at_ms"].toInt();
   };
-  for (int b = 1; b < 3; ++b) EXPECT_LT(stepTime(b, 0, 0), stepTime(0, 2, -1));
+  for (int b = 1; b < 3; ++b) EXPECT_LT(step_time(b, 0, 0), step_time(0, 2, -1));
   args[8] = html;
-  EXPECT_EQ(RunRunner(args).exitCode, 0);
+  EXPECT_EQ(RunRunner(args).exit_code, 0);
   const std::string page = ReadText(html);
   for (const std::string& port : ports) EXPECT_TRUE(Contains(page, "Board on " + port));
 }
@@ -224,17 +225,17 @@ TEST_F(RunnerOnPty, RepliesAreFoundAmongABoardsOwnEvents) {
   const std::string report = TempPath("stream.json");
   const RunOutput run = RunRunner({"sweep", "--port", port, "--channels", "low,mid,high", "--dwell",
                                    "200ms", "--expected", "1500", "--report", report});
-  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-  bool sawEvent = false;
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  bool saw_event = false;
   for (const QJsonValue& channel : Channels(ReadJson(report))) {
     EXPECT_EQ(channel["packets_received"].toInt(), 1500);
     for (const QJsonValue& step : channel["steps"].toArray()) {
       for (const QJsonValue& bytes : step["received"].toArray()) {
-        sawEvent = sawEvent || bytes.toString().startsWith("04 FF 1E");
+        saw_event = saw_event || bytes.toString().startsWith("04 FF 1E");
       }
     }
   }
-  EXPECT_TRUE(sawEvent);
+  EXPECT_TRUE(saw_event);
 }
 
 std::vector<std::string> TsharkFields(const std::string& capture, const std::string& filter,
@@ -265,7 +266,7 @@ TEST_F(RunnerOnPty, Version3FramesDecodeInTsharkToTheGivenFields) {
   const std::string coded = TempPath("v3coded.btsnoop");
   ASSERT_EQ(RunRunner({"tx", "--port", port, "--channel", "9", "--hci-version", "3", "--phy",
                        "coded-s8", "--dwell", "0", "--capture", coded})
-                .exitCode,
+                .exit_code,
             0);
   EXPECT_EQ(TsharkFields(coded, "bthci_cmd.opcode == 0x2050",
                          {"bthci_cmd.tx_frequency", "bthci_cmd.phy", "bthci_cmd.cte_length"}),
@@ -274,13 +275,13 @@ TEST_F(RunnerOnPty, Version3FramesDecodeInTsharkToTheGivenFields) {
                        "3",     "--length",     "200", "--payload",  "10101010", "--phy",
                        "2m",    "--cte-length", "20",  "--cte-type", "aod2",     "--antennas",
                        "0,1,2", "--dwell",      "0",   "--capture",  tx})
-                .exitCode,
+                .exit_code,
             0);
   ASSERT_EQ(RunRunner({"rx",  "--port",     port,  "--channel",    "8",      "--hci-version",
                        "3",   "--phy",      "2m",  "--modulation", "stable", "--cte-length",
                        "2",   "--cte-type", "aoa", "--slots",      "2",      "--antennas",
                        "4,5", "--dwell",    "0",   "--capture",    rx})
-                .exitCode,
+                .exit_code,
             0);
   EXPECT_EQ(TsharkFields(tx, "bthci_cmd.opcode == 0x2050",
                          {"bthci_cmd.tx_frequency", "bthci_cmd.le_test_data_length",
@@ -320,7 +321,7 @@ TEST_F(RunnerOnPty, Version4AndCodedFramesInTheCaptureAreTheTypedBytes) {
     Args args = c.options;
     args.insert(args.end(), {"--port", port, "--dwell", "0", "--capture", capture});
     const RunOutput run = RunRunner(args);
-    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
     std::vector<Bytes> sent;
     for (const auto& frame : ReadCapture(capture)) {
       if (frame.sent) sent.push_back(frame.bytes);
@@ -352,7 +353,7 @@ TEST_F(RunnerOnPty, OutOfRangeValuesAreRefusedBeforeAnythingIsSent) {
     Args args = c.args;
     args.insert(args.end(), {"--port", port});
     const RunOutput run = RunRunner(args);
-    EXPECT_EQ(run.exitCode, 2) << c.names;
+    EXPECT_EQ(run.exit_code, 2) << c.names;
     EXPECT_TRUE(Contains(run.err, c.names)) << run.err;
   }
   EXPECT_TRUE(ReadText(record).empty());
@@ -360,29 +361,29 @@ TEST_F(RunnerOnPty, OutOfRangeValuesAreRefusedBeforeAnythingIsSent) {
 
 TEST_F(RunnerOnPty, AMissingPortIsExitCode3) {
   const RunOutput single = RunRunner({"reset", "--port", "/dev/no-such-board"});
-  EXPECT_EQ(single.exitCode, 3);
+  EXPECT_EQ(single.exit_code, 3);
   EXPECT_TRUE(Contains(single.err, "/dev/no-such-board")) << single.err;
   const RunOutput sweep = RunRunner({"sweep", "--port", "/dev/no-such-board", "--dwell", "0"});
-  EXPECT_EQ(sweep.exitCode, 3);
+  EXPECT_EQ(sweep.exit_code, 3);
 }
 
 TEST_F(RunnerOnPty, SingleCommandsPrintTheirReplies) {
   const std::string port = StartBoard({"--bdaddr", "11:22:33:44:55:66", "--packets", "1490"});
   EXPECT_TRUE(Contains(RunRunner({"addr", "--port", port}).out, "BD_ADDR 11:22:33:44:55:66"));
   const RunOutput reset = RunRunner({"reset", "--port", port});
-  EXPECT_EQ(reset.exitCode, 0);
+  EXPECT_EQ(reset.exit_code, 0);
   EXPECT_TRUE(Contains(reset.out, "< 04 0E 04 01 03 0C 00")) << reset.out;
   const RunOutput end = RunRunner({"end", "--port", port, "--expected", "1500"});
   EXPECT_TRUE(Contains(end.out, "packets received 1490\npackets lost 10\nPER 0.67%")) << end.out;
   const RunOutput raw = RunRunner({"send", "--port", port, "01 09 10 00"});
-  EXPECT_EQ(raw.exitCode, 0);
+  EXPECT_EQ(raw.exit_code, 0);
   EXPECT_TRUE(Contains(raw.out, "< 04 0E 0A 01 09 10 00 66 55 44 33 22 11")) << raw.out;
 }
 
 TEST_F(RunnerOnPty, HelpShowsEachCommandsOptionsAnExampleAndTheExitCodes) {
   for (const char* command : {"reset", "addr", "tx", "rx", "end", "sweep", "send"}) {
     const RunOutput help = RunRunner({command, "--help"});
-    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.exit_code, 0);
     EXPECT_TRUE(Contains(help.out, std::string("Example:\n  ble-rf-run ") + command)) << help.out;
     EXPECT_TRUE(Contains(help.out, "5  a command was rejected")) << help.out;
   }

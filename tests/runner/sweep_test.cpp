@@ -38,7 +38,7 @@ SweepPlan ReceiverSweep() {
   SweepPlan plan;
   plan.channels = {0, 19, 39};
   plan.dwell = Millis(1000);
-  plan.packetInterval = Micros(625);
+  plan.packet_interval = Micros(625);
   return plan;
 }
 
@@ -46,8 +46,8 @@ TEST(Sweep, EndsStartsDwellsAndEndsOnEachChannel) {
   Log log;
   ScriptedLink board("dut", log, CountingBoard{{{0, 1600}, {19, 1590}, {39, 0}}});
   SweepPlan plan = ReceiverSweep();
-  plan.expectedAuto = true;
-  plan.perLimit = 1.0F;
+  plan.expected_auto = true;
+  plan.per_limit = 1.0F;
   const auto results = Sweep(plan, board, nullptr, nullptr).Run();
   ASSERT_EQ(results.size(), 3U);
   EXPECT_EQ(log, (Log{"dut:201F", "dut:2033", "dut:wait 1000000", "dut:201F",  //
@@ -71,8 +71,8 @@ TEST(Sweep, SplitsADwellThatWouldWrapTheCountAndAddsTheSegments) {
   SweepPlan plan = ReceiverSweep();
   plan.channels = {19};
   plan.dwell = Millis(1000);
-  plan.packetInterval = Micros(10);  // 100,000 packets a second
-  plan.expectedAuto = true;
+  plan.packet_interval = Micros(10);  // 100,000 packets a second
+  plan.expected_auto = true;
   std::vector<std::string> progress;
   const auto results =
       Sweep(plan, board, nullptr, [&](const std::string& line) { progress.push_back(line); }).Run();
@@ -123,8 +123,8 @@ TEST(Sweep, StopOnErrorEndsTheRunAtTheFirstSilence) {
     return Answer{.silent = opcode == kTestEnd, .status = 0, .packets = 0};
   });
   SweepPlan plan = ReceiverSweep();
-  plan.stopOnError = true;
-  plan.replyTimeout = Millis(300);
+  plan.stop_on_error = true;
+  plan.reply_timeout = Millis(300);
   const auto results = Sweep(plan, board, nullptr, nullptr).Run();
   ASSERT_EQ(results.size(), 1U);
   EXPECT_EQ(results[0].outcome, ChannelOutcome::kNoReply);
@@ -164,8 +164,8 @@ TEST(Sweep, MorePacketsThanSentFailsRatherThanGivingANegativeRate) {
 }
 
 TEST(ExitCode, TheMostSeriousFindingWins) {
-  const auto board = [](std::vector<ChannelOutcome> outcomes, std::string portError = {}) {
-    BoardResult b{.port = "p", .portError = std::move(portError)};
+  const auto board = [](std::vector<ChannelOutcome> outcomes, std::string port_error = {}) {
+    BoardResult b{.port = "p", .port_error = std::move(port_error)};
     for (ChannelOutcome o : outcomes) b.channels.push_back(ChannelResult{.outcome = o});
     return b;
   };

@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                     s.phy = Phy::k2M;
                     s.cte = {.length = 20,
                              .type = CteType::kAoa,
-                             .slotDurations = 2,
-                             .antennaIds = {0x00, 0x01}};
+                             .slot_durations = 2,
+                             .antenna_ids = {0x00, 0x01}};
                   }),
                   0,
                   {0x01, 0x4F, 0x20, 0x09, 0x00, 0x02, 0x00, 0x14, 0x00, 0x02, 0x02, 0x00, 0x01}},
@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
               s.version = 3;
               s.cte = {.length = 2,
                        .type = CteType::kAod1us,
-                       .slotDurations = 1,
-                       .antennaIds = {0x00, 0x01, 0x02}};
+                       .slot_durations = 1,
+                       .antenna_ids = {0x00, 0x01, 0x02}};
             }),
             0,
             {0x01, 0x50, 0x20, 0x0A, 0x00, 0x25, 0x00, 0x01, 0x02, 0x01, 0x03, 0x00, 0x01, 0x02}},

@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       s.version = 3;
                       s.cte = {.length = 21,
                                .type = CteType::kAoa,
-                               .slotDurations = 1,
-                               .antennaIds = {0, 1}};
+                               .slot_durations = 1,
+                               .antenna_ids = {0, 1}};
                     }),
                     "2 to 20"},
         RefusalCase{"CteOnCoded", kTx, With([](auto& s) {
@@ -77,16 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
                       s.version = 3;
                       s.cte = {.length = 2,
                                .type = CteType::kAod2us,
-                               .slotDurations = 1,
-                               .antennaIds = {0}};
+                               .slot_durations = 1,
+                               .antenna_ids = {0}};
                     }),
                     "2 to 75"},
         RefusalCase{"AoaReceiverSlots3", kRx, With([](auto& s) {
                       s.version = 3;
                       s.cte = {.length = 2,
                                .type = CteType::kAoa,
-                               .slotDurations = 3,
-                               .antennaIds = {0, 1}};
+                               .slot_durations = 3,
+                               .antenna_ids = {0, 1}};
                     }),
                     "1 or 2"},
         RefusalCase{"PowerNeedsVersion4", kTx, With([](auto& s) { s.power = 0x7F; }),
@@ -116,7 +116,7 @@ TEST(Accepted, TheEdgesOfEachRange) {
                 kTx, With([](auto& s) {
                   s.version = 3;
                   s.cte = {
-                      .length = 20, .type = CteType::kAoa, .slotDurations = 1, .antennaIds = {}};
+                      .length = 20, .type = CteType::kAoa, .slot_durations = 1, .antenna_ids = {}};
                 })),
             std::nullopt);
   EXPECT_EQ(CheckChannel(39), std::nullopt);
