@@ -26,8 +26,8 @@ void CentreOnScreen(QDialog& dialog) {
 
 }  // namespace
 
-TVaConfigDialog::TVaConfigDialog(TVaComm* comm, QWidget* parentWindow, QObject* parent)
-    : QObject(parent), comm_(comm), parent_window_(parentWindow) {}
+TVaConfigDialog::TVaConfigDialog(TVaComm* comm, QWidget* parent_window, QObject* parent)
+    : QObject(parent), comm_(comm), parent_window_(parent_window) {}
 
 int TVaConfigDialog::Execute() {
   QDialog dialog(parent_window_);

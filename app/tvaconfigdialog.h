@@ -14,7 +14,7 @@ class TVaConfigDialog : public QObject, public rf::ConfigDialog {
   Q_OBJECT
 
  public:
-  TVaConfigDialog(TVaComm* comm, QWidget* parentWindow, QObject* parent = nullptr);
+  TVaConfigDialog(TVaComm* comm, QWidget* parent_window, QObject* parent = nullptr);
 
   // rf::kDialogOk after OK (or Enter), rf::kDialogCancel after Cancel, Escape or the
   // window's close box.
