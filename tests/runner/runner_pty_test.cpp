@@ -19,7 +19,7 @@
 namespace runner {
 namespace {
 
-using blesim::testing_support::SimProcess;
+using sim::test::SimProcess;
 using testing_support::ReadCapture;
 using testing_support::ReadText;
 using testing_support::RunOutput;

@@ -17,7 +17,7 @@
 #include "raw_port.h"
 #include "sim_process.h"
 
-namespace blesim::testing_support {
+namespace sim::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -169,4 +169,4 @@ TEST_F(BleSimProcess, FloodCutHangsUpThePort) {
 }
 
 }  // namespace
-}  // namespace blesim::testing_support
+}  // namespace sim::test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace blesim {
+namespace sim {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -79,4 +79,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FramingCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace blesim
+}  // namespace sim

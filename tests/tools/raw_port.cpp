@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace blesim::testing_support {
+namespace sim::test {
 namespace {
 
 constexpr std::size_t kReadChunk = 4096;
@@ -59,4 +59,4 @@ Bytes RawPort::read(std::size_t count, std::chrono::milliseconds timeout) {
   return received;
 }
 
-}  // namespace blesim::testing_support
+}  // namespace sim::test

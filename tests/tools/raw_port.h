@@ -7,7 +7,7 @@
 
 #include "ble_sim/unique_fd.h"
 
-namespace blesim::testing_support {
+namespace sim::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -32,4 +32,4 @@ class RawPort {
   bool hungUp_ = false;
 };
 
-}  // namespace blesim::testing_support
+}  // namespace sim::test

@@ -9,7 +9,7 @@
 
 #include "ble_sim/h4_stream_parser.h"
 
-namespace blesim {
+namespace sim {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -201,4 +201,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace blesim
+}  // namespace sim

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace blesim {
+namespace sim {
 namespace {
 
 struct OptionsCase {
@@ -134,4 +134,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RejectedCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace blesim
+}  // namespace sim

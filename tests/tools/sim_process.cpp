@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace blesim::testing_support {
+namespace sim::test {
 namespace {
 
 constexpr std::chrono::milliseconds kStartTimeout{3000};
@@ -85,4 +85,4 @@ void SimProcess::readFirstLine(std::chrono::milliseconds timeout) {
   }
 }
 
-}  // namespace blesim::testing_support
+}  // namespace sim::test

@@ -9,7 +9,7 @@
 
 #include "ble_sim/unique_fd.h"
 
-namespace blesim::testing_support {
+namespace sim::test {
 
 // The real ble-sim binary, started for one test and always killed with the test.
 class SimProcess {
@@ -34,4 +34,4 @@ class SimProcess {
   std::string portPath_;
 };
 
-}  // namespace blesim::testing_support
+}  // namespace sim::test

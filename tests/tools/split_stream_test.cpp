@@ -9,7 +9,7 @@
 #include "ble_sim/h4_stream_parser.h"
 #include "ble_sim/sim_controller.h"
 
-namespace blesim {
+namespace sim {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -84,4 +84,4 @@ TEST(RecordedStream, RepliesDoNotDependOnHowReadsAreCut) {
 }
 
 }  // namespace
-}  // namespace blesim
+}  // namespace sim

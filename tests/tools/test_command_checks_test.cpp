@@ -13,7 +13,7 @@
 
 #include "ble_sim/sim_controller.h"
 
-namespace blesim {
+namespace sim {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -136,4 +136,4 @@ TEST(VendorModeBits, AreTakenByACarrierBoardOnly) {
 }
 
 }  // namespace
-}  // namespace blesim
+}  // namespace sim

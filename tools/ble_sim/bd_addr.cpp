@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace blesim {
+namespace sim {
 namespace {
 
 constexpr std::size_t kDigitsPerByte = 2;
@@ -28,4 +28,4 @@ std::optional<BdAddr> parseBdAddr(std::string_view text) {
   return address;
 }
 
-}  // namespace blesim
+}  // namespace sim

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace blesim {
+namespace sim {
 namespace {
 
 constexpr mode_t kRecordFileMode = 0644;
@@ -28,4 +28,4 @@ void ByteRecorder::append(std::span<const std::uint8_t> bytes) {
   }
 }
 
-}  // namespace blesim
+}  // namespace sim

@@ -6,7 +6,7 @@
 
 #include "ble_sim/unique_fd.h"
 
-namespace blesim {
+namespace sim {
 
 // Appends what a client sent to a file, unbuffered, so a test can read it while we run.
 class ByteRecorder {
@@ -20,4 +20,4 @@ class ByteRecorder {
   UniqueFd fd_;
 };
 
-}  // namespace blesim
+}  // namespace sim

@@ -5,7 +5,7 @@
 #include "ble_sim/h4_packet.h"
 #include "ble_sim/hci_constants.h"
 
-namespace blesim {
+namespace sim {
 namespace {
 
 // Num_HCI_Command_Packets, opcode (2 bytes) and status come before the return parameters.
@@ -30,4 +30,4 @@ std::vector<std::uint8_t> commandComplete(std::uint16_t opcode, std::uint8_t sta
   return event;
 }
 
-}  // namespace blesim
+}  // namespace sim

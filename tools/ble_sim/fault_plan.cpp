@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace blesim {
+namespace sim {
 namespace {
 
 constexpr std::size_t kHexDigitsPerByte = 2;
@@ -59,4 +59,4 @@ std::optional<JunkBefore> parseJunkBefore(std::string_view text) {
   return junk;
 }
 
-}  // namespace blesim
+}  // namespace sim

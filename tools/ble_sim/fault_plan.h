@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace blesim {
+namespace sim {
 
 // Misbehaviour asked for on the command line, so that a client's handling of a refusing,
 // silent or noisy controller can be tried without a broken board.
@@ -49,4 +49,4 @@ std::optional<std::uint16_t> parseOpcode(std::string_view text);
 // "0x201F:FF0013": the opcode, then an even number of hex digits.
 std::optional<JunkBefore> parseJunkBefore(std::string_view text);
 
-}  // namespace blesim
+}  // namespace sim

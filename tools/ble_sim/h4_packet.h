@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-namespace blesim {
+namespace sim {
 
 // The first byte of every packet tells the parser how the rest is framed.
 inline constexpr std::uint8_t kHciCommandIndicator = 0x01;
@@ -51,4 +51,4 @@ struct CarrierCommand {
 
 using Packet = std::variant<HciCommand, VendorProbe, CarrierCommand>;
 
-}  // namespace blesim
+}  // namespace sim

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace blesim {
+namespace sim {
 namespace {
 
 constexpr std::size_t kParameterLengthOffset = 2;
@@ -78,4 +78,4 @@ std::optional<Packet> H4StreamParser::finishVendor() {
   return std::nullopt;
 }
 
-}  // namespace blesim
+}  // namespace sim

@@ -7,7 +7,7 @@
 
 #include "ble_sim/h4_packet.h"
 
-namespace blesim {
+namespace sim {
 
 // Frames the bytes a client writes into packets. It keeps its state between calls, so the
 // way a stream is cut into reads never changes what comes out.
@@ -35,4 +35,4 @@ class H4StreamParser {
   std::uint64_t rejectedVendorPackets_ = 0;
 };
 
-}  // namespace blesim
+}  // namespace sim

@@ -15,27 +15,27 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const blesim::OptionsOrError parsed = blesim::parseOptions(args);
+  const sim::OptionsOrError parsed = sim::parseOptions(args);
   if (!parsed.options) {
-    std::cerr << "ble-sim: " << parsed.error << '\n' << blesim::kUsage;
-    return blesim::kExitUsage;
+    std::cerr << "ble-sim: " << parsed.error << '\n' << sim::kUsage;
+    return sim::kExitUsage;
   }
-  const blesim::SimOptions& options = *parsed.options;
+  const sim::SimOptions& options = *parsed.options;
   if (options.showHelp) {
-    std::cout << blesim::kUsage;
-    return blesim::kExitOk;
+    std::cout << sim::kUsage;
+    return sim::kExitOk;
   }
   try {
     // Signals first, so a SIGTERM sent the moment the path appears is not lost.
-    const blesim::SignalWatch signals;
-    blesim::ByteRecorder recorder(options.recordPath);
-    const blesim::PseudoTerminal pty = blesim::PseudoTerminal::open();
+    const sim::SignalWatch signals;
+    sim::ByteRecorder recorder(options.recordPath);
+    const sim::PseudoTerminal pty = sim::PseudoTerminal::open();
     // Whoever started us waits for this line: flush it now, never behind diagnostics.
     std::cout << pty.clientPath() << std::endl;
-    blesim::SimSession session(options, pty, signals, recorder);
+    sim::SimSession session(options, pty, signals, recorder);
     return session.run();
   } catch (const std::exception& error) {
     std::cerr << "ble-sim: " << error.what() << '\n';
-    return blesim::kExitFailure;
+    return sim::kExitFailure;
   }
 }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace blesim {
+namespace sim {
 namespace {
 
 constexpr int kByteDigits = 2;
@@ -38,4 +38,4 @@ std::string describe(const Packet& packet) {
   return std::visit([](const auto& p) { return describeOne(p); }, packet);
 }
 
-}  // namespace blesim
+}  // namespace sim

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <system_error>
 
-namespace blesim {
+namespace sim {
 namespace {
 
 // /dev/pts/ptmx first: it belongs to the devpts instance mounted at /dev/pts, so the name
@@ -89,4 +89,4 @@ std::size_t PseudoTerminal::unreadByClient() const {
   return static_cast<std::size_t>(pending);
 }
 
-}  // namespace blesim
+}  // namespace sim

@@ -5,7 +5,7 @@
 
 #include "ble_sim/unique_fd.h"
 
-namespace blesim {
+namespace sim {
 
 // The device end (master) of a pty and a path a client can open as its serial port.
 class PseudoTerminal {
@@ -29,4 +29,4 @@ class PseudoTerminal {
   std::string clientPath_;
 };
 
-}  // namespace blesim
+}  // namespace sim

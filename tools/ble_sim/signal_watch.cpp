@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace blesim {
+namespace sim {
 
 SignalWatch::SignalWatch() {
   sigset_t watched;
@@ -31,4 +31,4 @@ int SignalWatch::take() const {
   return static_cast<int>(info.ssi_signo);
 }
 
-}  // namespace blesim
+}  // namespace sim

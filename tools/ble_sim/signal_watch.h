@@ -4,7 +4,7 @@
 
 #include "ble_sim/unique_fd.h"
 
-namespace blesim {
+namespace sim {
 
 // Turns SIGINT and SIGTERM into a readable descriptor, so the I/O loop sees them in its
 // poll() like any other event instead of through a handler and a global flag.
@@ -24,4 +24,4 @@ class SignalWatch {
   UniqueFd fd_;
 };
 
-}  // namespace blesim
+}  // namespace sim

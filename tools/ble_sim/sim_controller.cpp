@@ -7,7 +7,7 @@
 #include "ble_sim/command_complete.h"
 #include "ble_sim/hci_constants.h"
 
-namespace blesim {
+namespace sim {
 namespace {
 
 constexpr unsigned kBitsPerByte = 8;
@@ -110,4 +110,4 @@ std::vector<std::uint8_t> SimController::replyTo(const CarrierCommand& command) 
   return {kFrequencyReportTag, static_cast<std::uint8_t>(frequencyMhz - kReportBaseMhz)};
 }
 
-}  // namespace blesim
+}  // namespace sim

@@ -10,7 +10,7 @@
 #include "ble_sim/h4_packet.h"
 #include "ble_sim/test_command_checks.h"
 
-namespace blesim {
+namespace sim {
 
 // The identifier a board of the 4730 family sends back to the detection probe.
 inline constexpr std::array<std::uint8_t, 2> kDeviceIdentifier = {0x47, 0x30};
@@ -50,4 +50,4 @@ class SimController {
   std::optional<StartedTest> running_;
 };
 
-}  // namespace blesim
+}  // namespace sim

@@ -4,7 +4,7 @@
 #include <limits>
 #include <map>
 
-namespace blesim {
+namespace sim {
 namespace {
 
 constexpr std::uint64_t kMaxDelayMs = 60'000;
@@ -177,4 +177,4 @@ OptionsOrError parseOptions(std::span<const std::string_view> args) {
   return OptionReader(args).read();
 }
 
-}  // namespace blesim
+}  // namespace sim

@@ -9,7 +9,7 @@
 
 #include "ble_sim/sim_controller.h"
 
-namespace blesim {
+namespace sim {
 
 inline constexpr std::chrono::seconds kDefaultLifetime{3600};
 
@@ -71,4 +71,4 @@ inline constexpr std::string_view kUsage =
     "  --verbose                   log each parsed packet on stderr\n"
     "  --help                      show this text\n";
 
-}  // namespace blesim
+}  // namespace sim

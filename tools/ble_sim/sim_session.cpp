@@ -14,7 +14,7 @@
 #include "ble_sim/flood_pattern.h"
 #include "ble_sim/packet_description.h"
 
-namespace blesim {
+namespace sim {
 namespace {
 
 constexpr std::size_t kReadChunkBytes = 4096;
@@ -207,4 +207,4 @@ void SimSession::failOn(const char* call) {
   stop(std::string(call) + " on the pty failed: " + std::strerror(errno), kExitFailure);
 }
 
-}  // namespace blesim
+}  // namespace sim

@@ -14,7 +14,7 @@
 #include "ble_sim/sim_controller.h"
 #include "ble_sim/sim_options.h"
 
-namespace blesim {
+namespace sim {
 
 // The I/O loop on the pty master: read what the client sends, record it, answer it, and
 // run the flood when asked to. Ends on a signal, at the end of its lifetime or on a flood
@@ -59,4 +59,4 @@ class SimSession {
   std::uint64_t streamed_ = 0;
 };
 
-}  // namespace blesim
+}  // namespace sim

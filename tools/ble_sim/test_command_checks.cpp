@@ -4,7 +4,7 @@
 
 #include "ble_sim/hci_constants.h"
 
-namespace blesim {
+namespace sim {
 namespace {
 
 // Value ranges of the test commands' fields, kept here on their own on purpose.
@@ -138,4 +138,4 @@ TestCheck checkTestCommand(std::uint16_t opcode, std::span<const std::uint8_t> p
   return checkTransmitter(opcode, parameters);
 }
 
-}  // namespace blesim
+}  // namespace sim

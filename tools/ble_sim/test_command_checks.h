@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-namespace blesim {
+namespace sim {
 
 enum class TestDirection { kReceiver, kTransmitter };
 
@@ -28,4 +28,4 @@ bool isTestCommand(std::uint16_t opcode);
 // PHY is 0x0C (the PHY has none).
 TestCheck checkTestCommand(std::uint16_t opcode, std::span<const std::uint8_t> parameters);
 
-}  // namespace blesim
+}  // namespace sim

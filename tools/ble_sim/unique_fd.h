@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace blesim {
+namespace sim {
 
 // Owns one file descriptor and closes it on the way out, whichever way that is.
 class UniqueFd {
@@ -34,4 +34,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace blesim
+}  // namespace sim
