@@ -22,7 +22,7 @@ struct FramingCase {
 };
 
 // A command carrying all 255 parameter bytes the length field allows.
-FramingCase longestCommand() {
+FramingCase LongestCommand() {
   Bytes parameters(255);
   for (std::size_t i = 0; i < parameters.size(); ++i) parameters[i] = static_cast<std::uint8_t>(i);
   Bytes stream = {0x01, 0x01, 0xFC, 0xFF};
@@ -35,9 +35,9 @@ class ParserFraming : public testing::TestWithParam<FramingCase> {};
 TEST_P(ParserFraming, FramesTheStream) {
   const FramingCase& c = GetParam();
   H4StreamParser parser;
-  EXPECT_EQ(parser.feed(c.stream), c.packets);
-  EXPECT_EQ(parser.strayBytes(), c.strayBytes);
-  EXPECT_EQ(parser.rejectedVendorPackets(), c.rejectedVendorPackets);
+  EXPECT_EQ(parser.Feed(c.stream), c.packets);
+  EXPECT_EQ(parser.StrayBytes(), c.strayBytes);
+  EXPECT_EQ(parser.RejectedVendorPackets(), c.rejectedVendorPackets);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"ParametersThatLookLikePacketStarts",
                     {0x01, 0x34, 0x20, 0x04, 0xCD, 0x01, 0xCE, 0x04},
                     {HciCommand{0x2034, {0xCD, 0x01, 0xCE, 0x04}}}},
-        longestCommand(),
+        LongestCommand(),
         FramingCase{"CommandStillMissingAParameter", {0x01, 0x1E, 0x20, 0x03, 0x25, 0x00}, {}},
         // CD 47 30, checksum 0xCD + 0x47 + 0x30 = 0x144 -> 0x44.
         FramingCase{"DetectionProbe", {0xCD, 0x47, 0x30, 0x44}, {VendorProbe{}}},

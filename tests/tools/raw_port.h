@@ -20,12 +20,12 @@ class RawPort {
 
   RawPort(const std::string& path, Settings settings);
 
-  bool isOpen() const { return static_cast<bool>(fd_); }
-  bool write(const Bytes& bytes);
+  bool IsOpen() const { return static_cast<bool>(fd_); }
+  bool Write(const Bytes& bytes);
   // Up to count bytes: fewer only if the timeout or a hang-up came first.
-  Bytes read(std::size_t count, std::chrono::milliseconds timeout);
+  Bytes Read(std::size_t count, std::chrono::milliseconds timeout);
   // True once the device side is gone (the read end reports a hang-up or end of file).
-  bool hungUp() const { return hungUp_; }
+  bool HungUp() const { return hungUp_; }
 
  private:
   UniqueFd fd_;

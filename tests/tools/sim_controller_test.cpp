@@ -15,12 +15,12 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Every reply the controller gives to what the parser framed from the request.
-Bytes respond(const ControllerConfig& config, const Bytes& request) {
+Bytes Respond(const ControllerConfig& config, const Bytes& request) {
   H4StreamParser parser;
   SimController controller(config);
   Bytes replies;
-  for (const Packet& packet : parser.feed(request)) {
-    const Bytes reply = controller.reply(packet);
+  for (const Packet& packet : parser.Feed(request)) {
+    const Bytes reply = controller.Reply(packet);
     replies.insert(replies.end(), reply.begin(), reply.end());
   }
   return replies;
@@ -40,7 +40,7 @@ struct ReplyCase {
 class ControllerReplies : public testing::TestWithParam<ReplyCase> {};
 
 TEST_P(ControllerReplies, AnswersWithTheExactBytes) {
-  EXPECT_EQ(respond(GetParam().config, GetParam().request), GetParam().reply);
+  EXPECT_EQ(Respond(GetParam().config, GetParam().request), GetParam().reply);
 }
 
 // Replies: 04 (event) 0E (Command Complete) <length> 01 (Num_HCI_Command_Packets)

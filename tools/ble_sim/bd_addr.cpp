@@ -12,7 +12,7 @@ constexpr int kHexBase = 16;
 
 }  // namespace
 
-std::optional<BdAddr> parseBdAddr(std::string_view text) {
+std::optional<BdAddr> ParseBdAddr(std::string_view text) {
   if (text.size() != kTextLength) return std::nullopt;
   BdAddr address{};
   for (std::size_t i = 0; i < address.size(); ++i) {

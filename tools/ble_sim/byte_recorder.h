@@ -14,7 +14,7 @@ class ByteRecorder {
   // An empty path records nothing. Throws std::system_error if the file cannot be opened.
   explicit ByteRecorder(const std::string& path);
 
-  void append(std::span<const std::uint8_t> bytes);
+  void Append(std::span<const std::uint8_t> bytes);
 
  private:
   UniqueFd fd_;

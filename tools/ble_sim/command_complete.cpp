@@ -14,7 +14,7 @@ constexpr unsigned kBitsPerByte = 8;
 
 }  // namespace
 
-std::vector<std::uint8_t> commandComplete(std::uint16_t opcode, std::uint8_t status,
+std::vector<std::uint8_t> CommandComplete(std::uint16_t opcode, std::uint8_t status,
                                           std::span<const std::uint8_t> returnParameters) {
   const std::uint8_t header[] = {
       kHciEventIndicator,

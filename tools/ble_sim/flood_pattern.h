@@ -8,7 +8,7 @@ namespace sim {
 // reordered block shifts the sequence in a way a reader notices.
 inline constexpr std::uint64_t kFloodModulus = 251;
 
-constexpr std::uint8_t floodByte(std::uint64_t index) {
+constexpr std::uint8_t FloodByte(std::uint64_t index) {
   return static_cast<std::uint8_t>(index % kFloodModulus);
 }
 

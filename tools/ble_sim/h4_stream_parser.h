@@ -13,21 +13,21 @@ namespace sim {
 // way a stream is cut into reads never changes what comes out.
 class H4StreamParser {
  public:
-  std::optional<Packet> feed(std::uint8_t byte);
-  std::vector<Packet> feed(std::span<const std::uint8_t> bytes);
+  std::optional<Packet> Feed(std::uint8_t byte);
+  std::vector<Packet> Feed(std::span<const std::uint8_t> bytes);
 
   // Bytes seen outside any packet (noise, or the tail of a packet we lost the start of).
-  std::uint64_t strayBytes() const { return strayBytes_; }
+  std::uint64_t StrayBytes() const { return strayBytes_; }
   // Vendor packets thrown away whole because their checksum or probe bytes were wrong.
-  std::uint64_t rejectedVendorPackets() const { return rejectedVendorPackets_; }
+  std::uint64_t RejectedVendorPackets() const { return rejectedVendorPackets_; }
 
  private:
   enum class State { kIdle, kHciCommand, kVendor };
 
-  std::optional<Packet> startPacket(std::uint8_t byte);
-  std::optional<Packet> continueHciCommand(std::uint8_t byte);
-  std::optional<Packet> continueVendor(std::uint8_t byte);
-  std::optional<Packet> finishVendor();
+  std::optional<Packet> StartPacket(std::uint8_t byte);
+  std::optional<Packet> ContinueHciCommand(std::uint8_t byte);
+  std::optional<Packet> ContinueVendor(std::uint8_t byte);
+  std::optional<Packet> FinishVendor();
 
   State state_ = State::kIdle;
   std::vector<std::uint8_t> frame_;  // bytes of the packet being built, indicator excluded

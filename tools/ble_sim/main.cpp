@@ -15,7 +15,7 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const sim::OptionsOrError parsed = sim::parseOptions(args);
+  const sim::OptionsOrError parsed = sim::ParseOptions(args);
   if (!parsed.options) {
     std::cerr << "ble-sim: " << parsed.error << '\n' << sim::kUsage;
     return sim::kExitUsage;
@@ -29,11 +29,11 @@ int main(int argc, char** argv) {
     // Signals first, so a SIGTERM sent the moment the path appears is not lost.
     const sim::SignalWatch signals;
     sim::ByteRecorder recorder(options.recordPath);
-    const sim::PseudoTerminal pty = sim::PseudoTerminal::open();
+    const sim::PseudoTerminal pty = sim::PseudoTerminal::Open();
     // Whoever started us waits for this line: flush it now, never behind diagnostics.
-    std::cout << pty.clientPath() << std::endl;
+    std::cout << pty.ClientPath() << std::endl;
     sim::SimSession session(options, pty, signals, recorder);
-    return session.run();
+    return session.Run();
   } catch (const std::exception& error) {
     std::cerr << "ble-sim: " << error.what() << '\n';
     return sim::kExitFailure;

@@ -25,9 +25,9 @@ SignalWatch::~SignalWatch() {
   ::sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
 }
 
-int SignalWatch::take() const {
+int SignalWatch::Take() const {
   signalfd_siginfo info{};
-  if (::read(fd_.get(), &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return 0;
+  if (::read(fd_.Get(), &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return 0;
   return static_cast<int>(info.ssi_signo);
 }
 

@@ -15,9 +15,9 @@ class SignalWatch {
   SignalWatch(const SignalWatch&) = delete;
   SignalWatch& operator=(const SignalWatch&) = delete;
 
-  int fd() const { return fd_.get(); }
-  // The signal that made fd() readable; 0 if none was pending.
-  int take() const;
+  int Fd() const { return fd_.Get(); }
+  // The signal that made Fd() readable; 0 if none was pending.
+  int Take() const;
 
  private:
   sigset_t previousMask_{};

@@ -36,15 +36,15 @@ class SimController {
   explicit SimController(ControllerConfig config) : config_(config) {}
 
   // Not const: a test command starts a test that LE Test End then ends.
-  std::vector<std::uint8_t> reply(const Packet& packet);
+  std::vector<std::uint8_t> Reply(const Packet& packet);
 
  private:
-  std::vector<std::uint8_t> replyTo(const HciCommand& command);
-  std::vector<std::uint8_t> answerHci(const HciCommand& command);
-  std::vector<std::uint8_t> answerTestCommand(const HciCommand& command);
-  std::uint16_t endTest();
-  std::vector<std::uint8_t> replyTo(const VendorProbe& probe) const;
-  std::vector<std::uint8_t> replyTo(const CarrierCommand& command) const;
+  std::vector<std::uint8_t> ReplyTo(const HciCommand& command);
+  std::vector<std::uint8_t> AnswerHci(const HciCommand& command);
+  std::vector<std::uint8_t> AnswerTestCommand(const HciCommand& command);
+  std::uint16_t EndTest();
+  std::vector<std::uint8_t> ReplyTo(const VendorProbe& probe) const;
+  std::vector<std::uint8_t> ReplyTo(const CarrierCommand& command) const;
 
   ControllerConfig config_;
   std::optional<StartedTest> running_;

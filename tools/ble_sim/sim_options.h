@@ -19,7 +19,7 @@ struct FloodPlan {
   std::optional<std::uint64_t> cutAfter;  // stop writing (and exit) after this many bytes
   bool exitWhenDone = false;
 
-  std::uint64_t bytesToWrite() const { return cutAfter.value_or(totalBytes); }
+  std::uint64_t BytesToWrite() const { return cutAfter.value_or(totalBytes); }
   bool operator==(const FloodPlan&) const = default;
 };
 
@@ -43,7 +43,7 @@ struct OptionsOrError {
 };
 
 // args excludes the program name.
-OptionsOrError parseOptions(std::span<const std::string_view> args);
+OptionsOrError ParseOptions(std::span<const std::string_view> args);
 
 inline constexpr std::string_view kUsage =
     "usage: ble-sim [options]\n"

@@ -24,23 +24,23 @@ class SimSession {
   SimSession(const SimOptions& options, const PseudoTerminal& pty, const SignalWatch& signals,
              ByteRecorder& recorder);
 
-  int run();  // the process exit code
+  int Run();  // the process exit code
 
  private:
   enum class FloodState { kNone, kArmed, kRunning, kOver };
 
-  short waitFor(short events, std::chrono::milliseconds cap = std::chrono::milliseconds::max());
-  void receiveChunk();
-  void streamOwedEvents();
-  void answer(const std::vector<Packet>& packets);
-  void send(std::span<const std::uint8_t> bytes);
-  void runFlood(const FloodPlan& plan);
-  std::uint64_t writeFloodChunk(std::uint64_t written, std::uint64_t target);
-  void waitUntilClientHasRead();
-  void logParsed(const std::vector<Packet>& packets);
-  void stop(std::string_view why, int exitCode);
-  void failOn(const char* call);
-  bool stopped() const { return exitCode_.has_value(); }
+  short WaitFor(short events, std::chrono::milliseconds cap = std::chrono::milliseconds::max());
+  void ReceiveChunk();
+  void StreamOwedEvents();
+  void Answer(const std::vector<Packet>& packets);
+  void Send(std::span<const std::uint8_t> bytes);
+  void RunFlood(const FloodPlan& plan);
+  std::uint64_t WriteFloodChunk(std::uint64_t written, std::uint64_t target);
+  void WaitUntilClientHasRead();
+  void LogParsed(const std::vector<Packet>& packets);
+  void Stop(std::string_view why, int exitCode);
+  void FailOn(const char* call);
+  bool Stopped() const { return exitCode_.has_value(); }
 
   const SimOptions& options_;
   const PseudoTerminal& pty_;
