@@ -71,58 +71,58 @@ class BleSimProcess : public testing::Test {
   void TearDown() override {
     port_.reset();
     sim_.reset();  // kills it if still running
-    std::remove(recordPath_.c_str());
+    std::remove(record_path_.c_str());
   }
 
-  const std::string recordPath_ =
+  const std::string record_path_ =
       testing::TempDir() + "ble_sim_record_" + std::to_string(::getpid()) + ".bin";
   std::optional<SimProcess> sim_;
   std::optional<RawPort> port_;
 };
 
 TEST_F(BleSimProcess, AnswersJoinedAndSplitCommands) {
-  ASSERT_NO_FATAL_FAILURE(Start({"--packets", "4660", "--record", recordPath_}));
-  const Bytes testEnd = {0x01, 0x1F, 0x20, 0x00};
-  const Bytes testEndReply = {0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x34, 0x12};
-  const Bytes transmitterHead = {0x01, 0x1E};
-  const Bytes transmitterTail = {0x20, 0x03, 0x13, 0x25, 0x00};
-  const Bytes transmitterReply = {0x04, 0x0E, 0x04, 0x01, 0x1E, 0x20, 0x00};
+  ASSERT_NO_FATAL_FAILURE(Start({"--packets", "4660", "--record", record_path_}));
+  const Bytes test_end = {0x01, 0x1F, 0x20, 0x00};
+  const Bytes test_end_reply = {0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x34, 0x12};
+  const Bytes transmitter_head = {0x01, 0x1E};
+  const Bytes transmitter_tail = {0x20, 0x03, 0x13, 0x25, 0x00};
+  const Bytes transmitter_reply = {0x04, 0x0E, 0x04, 0x01, 0x1E, 0x20, 0x00};
 
-  ASSERT_TRUE(port_->Write(Join({kReset, testEnd})));
-  EXPECT_EQ(port_->Read(kResetReply.size() + testEndReply.size(), kReplyTimeout),
-            Join({kResetReply, testEndReply}));
+  ASSERT_TRUE(port_->Write(Join({kReset, test_end})));
+  EXPECT_EQ(port_->Read(kResetReply.size() + test_end_reply.size(), kReplyTimeout),
+            Join({kResetReply, test_end_reply}));
 
-  ASSERT_TRUE(port_->Write(transmitterHead));
+  ASSERT_TRUE(port_->Write(transmitter_head));
   std::this_thread::sleep_for(kGapBetweenWrites);
-  ASSERT_TRUE(port_->Write(transmitterTail));
-  EXPECT_EQ(port_->Read(transmitterReply.size(), kReplyTimeout), transmitterReply);
+  ASSERT_TRUE(port_->Write(transmitter_tail));
+  EXPECT_EQ(port_->Read(transmitter_reply.size(), kReplyTimeout), transmitter_reply);
   EXPECT_EQ(port_->Read(1, kQuietPeriod), Bytes{}) << "nothing more was asked for";
 
   // The record is written before the reply goes out, so it is complete by now.
-  EXPECT_EQ(ReadFile(recordPath_), Join({kReset, testEnd, transmitterHead, transmitterTail}));
+  EXPECT_EQ(ReadFile(record_path_), Join({kReset, test_end, transmitter_head, transmitter_tail}));
 }
 
 // The client leaves the port as the device set it up: no byte may be translated, swallowed
 // or echoed in either direction.
 TEST_F(BleSimProcess, LeavesEveryByteValueUnchanged) {
-  ASSERT_NO_FATAL_FAILURE(Start({"--bdaddr", "7F:13:11:0D:0A:03", "--record", recordPath_},
+  ASSERT_NO_FATAL_FAILURE(Start({"--bdaddr", "7F:13:11:0D:0A:03", "--record", record_path_},
                                 RawPort::Settings::kAsFound));
   // An unknown command whose 255 parameters are the values 0x01..0xFF, then one with 0x00.
-  Bytes allValues = {0x01, 0x01, 0xFC, 0xFF};
+  Bytes all_values = {0x01, 0x01, 0xFC, 0xFF};
   for (unsigned value = 0x01; value <= 0xFF; ++value)
-    allValues.push_back(static_cast<std::uint8_t>(value));
-  const Bytes withZero = {0x01, 0x1D, 0x20, 0x01, 0x00};
-  const Bytes readBdAddr = {0x01, 0x09, 0x10, 0x00};
-  const Bytes expectedReplies = {
+    all_values.push_back(static_cast<std::uint8_t>(value));
+  const Bytes with_zero = {0x01, 0x1D, 0x20, 0x01, 0x00};
+  const Bytes read_bd_addr = {0x01, 0x09, 0x10, 0x00};
+  const Bytes expected_replies = {
       0x04, 0x0E, 0x04, 0x01, 0x01, 0xFC, 0x01,                                      // unknown
       0x04, 0x0E, 0x04, 0x01, 0x1D, 0x20, 0x00,                                      // RX test
       0x04, 0x0E, 0x0A, 0x01, 0x09, 0x10, 0x00, 0x03, 0x0A, 0x0D, 0x11, 0x13, 0x7F,  // address
   };
 
-  ASSERT_TRUE(port_->Write(Join({allValues, withZero, readBdAddr})));
-  EXPECT_EQ(port_->Read(expectedReplies.size(), kReplyTimeout), expectedReplies);
+  ASSERT_TRUE(port_->Write(Join({all_values, with_zero, read_bd_addr})));
+  EXPECT_EQ(port_->Read(expected_replies.size(), kReplyTimeout), expected_replies);
   EXPECT_EQ(port_->Read(1, kQuietPeriod), Bytes{});
-  EXPECT_EQ(ReadFile(recordPath_), Join({allValues, withZero, readBdAddr}));
+  EXPECT_EQ(ReadFile(record_path_), Join({all_values, with_zero, read_bd_addr}));
 }
 
 TEST_F(BleSimProcess, ExitsCleanlyOnSigterm) {

@@ -16,8 +16,8 @@ struct FramingCase {
   std::string name;
   Bytes stream;
   std::vector<Packet> packets;
-  std::uint64_t strayBytes = 0;
-  std::uint64_t rejectedVendorPackets = 0;
+  std::uint64_t stray_bytes = 0;
+  std::uint64_t rejected_vendor_packets = 0;
   friend void PrintTo(const FramingCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -36,8 +36,8 @@ TEST_P(ParserFraming, FramesTheStream) {
   const FramingCase& c = GetParam();
   H4StreamParser parser;
   EXPECT_EQ(parser.Feed(c.stream), c.packets);
-  EXPECT_EQ(parser.StrayBytes(), c.strayBytes);
-  EXPECT_EQ(parser.RejectedVendorPackets(), c.rejectedVendorPackets);
+  EXPECT_EQ(parser.StrayBytes(), c.stray_bytes);
+  EXPECT_EQ(parser.RejectedVendorPackets(), c.rejected_vendor_packets);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -41,7 +41,7 @@ bool RawPort::Write(const Bytes& bytes) {
 Bytes RawPort::Read(std::size_t count, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   Bytes received;
-  while (received.size() < count && !hungUp_) {
+  while (received.size() < count && !hung_up_) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
@@ -51,7 +51,7 @@ Bytes RawPort::Read(std::size_t count, std::chrono::milliseconds timeout) {
     const std::size_t wanted = std::min(sizeof buffer, count - received.size());
     const ssize_t n = ::read(fd_.Get(), buffer, wanted);
     if (n <= 0) {
-      hungUp_ = true;
+      hung_up_ = true;
       break;
     }
     received.insert(received.end(), buffer, buffer + n);

@@ -25,11 +25,11 @@ class RawPort {
   // Up to count bytes: fewer only if the timeout or a hang-up came first.
   Bytes Read(std::size_t count, std::chrono::milliseconds timeout);
   // True once the device side is gone (the read end reports a hang-up or end of file).
-  bool HungUp() const { return hungUp_; }
+  bool HungUp() const { return hung_up_; }
 
  private:
   UniqueFd fd_;
-  bool hungUp_ = false;
+  bool hung_up_ = false;
 };
 
 }  // namespace sim::test

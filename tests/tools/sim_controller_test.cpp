@@ -27,7 +27,7 @@ Bytes Respond(const ControllerConfig& config, const Bytes& request) {
 }
 
 const ControllerConfig kStandard{};
-const ControllerConfig kCarrier{.carrierMode = true};
+const ControllerConfig kCarrier{.carrier_mode = true};
 
 struct ReplyCase {
   std::string name;
@@ -88,11 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
                               {0x01, 0x1F, 0x20, 0x00},
                               {0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x00, 0x00}},
                     ReplyCase{"LeTestEndCountIsLsbFirst",
-                              ControllerConfig{.packetsReceived = 0x1234},
+                              ControllerConfig{.packets_received = 0x1234},
                               {0x01, 0x1F, 0x20, 0x00},
                               {0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x34, 0x12}},
                     ReplyCase{"LeTestEndLargestCount",
-                              ControllerConfig{.packetsReceived = 0xFFFF},
+                              ControllerConfig{.packets_received = 0xFFFF},
                               {0x01, 0x1F, 0x20, 0x00},
                               {0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0xFF, 0xFF}},
                     // Carrier mode only adds the vendor packets; HCI stays as it is.

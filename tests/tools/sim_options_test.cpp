@@ -37,14 +37,14 @@ INSTANTIATE_TEST_SUITE_P(
         // scripts and other test suites rely on these defaults.
         OptionsCase{"NoArguments", {}, With([](SimOptions& o) {
                       o.controller.address = {0x00, 0x1B, 0xDC, 0x47, 0x30, 0x01};
-                      o.controller.packetsReceived = 0;
+                      o.controller.packets_received = 0;
                       o.lifetime = std::chrono::seconds(3600);
                     })},
         OptionsCase{"LowerCaseAddress", {"--bdaddr", "aa:0b:cc:dd:ee:f0"}, With([](SimOptions& o) {
                       o.controller.address = {0xAA, 0x0B, 0xCC, 0xDD, 0xEE, 0xF0};
                     })},
         OptionsCase{"LargestPacketCount", {"--packets", "65535"}, With([](SimOptions& o) {
-                      o.controller.packetsReceived = 0xFFFF;
+                      o.controller.packets_received = 0xFFFF;
                     })},
         OptionsCase{"CutAtTheLastFloodByte",
                     {"--flood", "100", "--flood-exit-at", "100"},
@@ -60,13 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--carrier", "--verbose", "--delay-ms", "20", "--record", "/tmp/rec.bin",
                      "--lifetime-s", "2", "--flood", "7", "--stream-bps", "11520"},
                     With([](SimOptions& o) {
-                      o.controller.carrierMode = true;
+                      o.controller.carrier_mode = true;
                       o.verbose = true;
-                      o.replyDelay = std::chrono::milliseconds(20);
-                      o.recordPath = "/tmp/rec.bin";
+                      o.reply_delay = std::chrono::milliseconds(20);
+                      o.record_path = "/tmp/rec.bin";
                       o.lifetime = std::chrono::seconds(2);
                       o.flood = FloodPlan{7, std::nullopt, false};
-                      o.streamBytesPerSecond = 11520;
+                      o.stream_bytes_per_second = 11520;
                     })},
         // Each fault option may be given again; every occurrence counts.
         OptionsCase{"Faults",
@@ -80,10 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"CountsPerChannel",
                     {"--packets-per-channel", "0:1500,19:1490,39:0", "--transmitter"},
                     With([](SimOptions& o) {
-                      o.controller.packetsPerChannel = {{0, 1500}, {19, 1490}, {39, 0}};
-                      o.controller.transmitterMode = true;
+                      o.controller.packets_per_channel = {{0, 1500}, {19, 1490}, {39, 0}};
+                      o.controller.transmitter_mode = true;
                     })},
-        OptionsCase{"Help", {"--help"}, With([](SimOptions& o) { o.showHelp = true; })}),
+        OptionsCase{"Help", {"--help"}, With([](SimOptions& o) { o.show_help = true; })}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return info.param.name; });
 
 struct RejectedCase {

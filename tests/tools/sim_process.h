@@ -21,7 +21,7 @@ class SimProcess {
   SimProcess(const SimProcess&) = delete;
   SimProcess& operator=(const SimProcess&) = delete;
 
-  const std::string& PortPath() const { return portPath_; }
+  const std::string& PortPath() const { return port_path_; }
   void Signal(int number) const;
   // The waitpid() status once it has exited, or nothing if it is still running by then.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
@@ -31,7 +31,7 @@ class SimProcess {
 
   pid_t pid_ = -1;
   UniqueFd stdout_;
-  std::string portPath_;
+  std::string port_path_;
 };
 
 }  // namespace sim::test

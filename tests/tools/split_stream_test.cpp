@@ -40,18 +40,18 @@ const Bytes kExpectedReplies = {
 
 struct Outcome {
   Bytes replies;
-  std::uint64_t strayBytes = 0;
-  std::uint64_t rejectedVendorPackets = 0;
+  std::uint64_t stray_bytes = 0;
+  std::uint64_t rejected_vendor_packets = 0;
   bool operator==(const Outcome&) const = default;
 };
 
 // Plays the stream into a fresh device as one read per piece, pieces ending at the cuts.
 Outcome Play(std::span<const std::size_t> cuts) {
   H4StreamParser parser;
-  SimController controller(ControllerConfig{.packetsReceived = 0x0102, .carrierMode = true});
+  SimController controller(ControllerConfig{.packets_received = 0x0102, .carrier_mode = true});
   Outcome outcome;
   std::size_t start = 0;
-  auto readPiece = [&](std::size_t end) {
+  auto read_piece = [&](std::size_t end) {
     const std::span<const std::uint8_t> piece(kRecordedStream.data() + start, end - start);
     for (const Packet& packet : parser.Feed(piece)) {
       const Bytes reply = controller.Reply(packet);
@@ -59,10 +59,10 @@ Outcome Play(std::span<const std::size_t> cuts) {
     }
     start = end;
   };
-  for (std::size_t cut : cuts) readPiece(cut);
-  readPiece(kRecordedStream.size());
-  outcome.strayBytes = parser.StrayBytes();
-  outcome.rejectedVendorPackets = parser.RejectedVendorPackets();
+  for (std::size_t cut : cuts) read_piece(cut);
+  read_piece(kRecordedStream.size());
+  outcome.stray_bytes = parser.StrayBytes();
+  outcome.rejected_vendor_packets = parser.RejectedVendorPackets();
   return outcome;
 }
 
@@ -78,9 +78,9 @@ TEST(RecordedStream, RepliesDoNotDependOnHowReadsAreCut) {
     }
   }
 
-  std::vector<std::size_t> everyByte(size);
-  for (std::size_t i = 0; i < size; ++i) everyByte[i] = i;
-  EXPECT_EQ(Play(everyByte), expected) << "one byte per read";
+  std::vector<std::size_t> every_byte(size);
+  for (std::size_t i = 0; i < size; ++i) every_byte[i] = i;
+  EXPECT_EQ(Play(every_byte), expected) << "one byte per read";
 }
 
 }  // namespace

@@ -108,8 +108,9 @@ Bytes EndTestCount(SimController& controller) {
 // LE Test End reports the count of the channel the ended receiver test ran on; a board in
 // transmitter mode reports 0 after sending.
 TEST(TestEndCounts, FollowTheChannelAndDirectionOfTheEndedTest) {
-  SimController controller(ControllerConfig{
-      .packetsReceived = 7, .packetsPerChannel = {{0, 1500}, {39, 0}}, .transmitterMode = true});
+  SimController controller(ControllerConfig{.packets_received = 7,
+                                            .packets_per_channel = {{0, 1500}, {39, 0}},
+                                            .transmitter_mode = true});
   controller.Reply(HciCommand{0x201D, {0x00}});
   EXPECT_EQ(EndTestCount(controller), (Bytes{0xDC, 0x05}));  // 1500
   controller.Reply(HciCommand{0x2033, {0x27, 0x02, 0x00}});
@@ -130,7 +131,7 @@ TEST(TestEndCounts, FollowTheChannelAndDirectionOfTheEndedTest) {
 TEST(VendorModeBits, AreTakenByACarrierBoardOnly) {
   const HciCommand carrier{0x201E, {0x13, 0x10, 0x11}};
   SimController standard(ControllerConfig{});
-  SimController board(ControllerConfig{.carrierMode = true});
+  SimController board(ControllerConfig{.carrier_mode = true});
   EXPECT_EQ(standard.Reply(carrier).back(), 0x12);
   EXPECT_EQ(board.Reply(carrier).back(), 0x00);
 }

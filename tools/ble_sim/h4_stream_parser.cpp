@@ -42,7 +42,7 @@ std::optional<Packet> H4StreamParser::StartPacket(std::uint8_t byte) {
     frame_.push_back(byte);
     state_ = State::kVendor;
   } else {
-    ++strayBytes_;
+    ++stray_bytes_;
   }
   return std::nullopt;
 }
@@ -69,12 +69,12 @@ std::optional<Packet> H4StreamParser::ContinueVendor(std::uint8_t byte) {
 
 std::optional<Packet> H4StreamParser::FinishVendor() {
   const std::span<const std::uint8_t, kVendorBodyLength> body(frame_.data(), kVendorBodyLength);
-  const bool checksumOk = frame_[kVendorBodyLength] == VendorChecksum(body);
-  if (checksumOk && body[0] != kProbeOpcode) {
+  const bool checksum_ok = frame_[kVendorBodyLength] == VendorChecksum(body);
+  if (checksum_ok && body[0] != kProbeOpcode) {
     return CarrierCommand{.opcode = body[0], .channel = body[1], .pattern = body[2]};
   }
-  if (checksumOk && std::ranges::equal(body, kProbeBytes)) return VendorProbe{};
-  ++rejectedVendorPackets_;
+  if (checksum_ok && std::ranges::equal(body, kProbeBytes)) return VendorProbe{};
+  ++rejected_vendor_packets_;
   return std::nullopt;
 }
 

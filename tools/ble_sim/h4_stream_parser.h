@@ -17,9 +17,9 @@ class H4StreamParser {
   std::vector<Packet> Feed(std::span<const std::uint8_t> bytes);
 
   // Bytes seen outside any packet (noise, or the tail of a packet we lost the start of).
-  std::uint64_t StrayBytes() const { return strayBytes_; }
+  std::uint64_t StrayBytes() const { return stray_bytes_; }
   // Vendor packets thrown away whole because their checksum or probe bytes were wrong.
-  std::uint64_t RejectedVendorPackets() const { return rejectedVendorPackets_; }
+  std::uint64_t RejectedVendorPackets() const { return rejected_vendor_packets_; }
 
  private:
   enum class State { kIdle, kHciCommand, kVendor };
@@ -31,8 +31,8 @@ class H4StreamParser {
 
   State state_ = State::kIdle;
   std::vector<std::uint8_t> frame_;  // bytes of the packet being built, indicator excluded
-  std::uint64_t strayBytes_ = 0;
-  std::uint64_t rejectedVendorPackets_ = 0;
+  std::uint64_t stray_bytes_ = 0;
+  std::uint64_t rejected_vendor_packets_ = 0;
 };
 
 }  // namespace sim

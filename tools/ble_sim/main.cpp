@@ -21,14 +21,14 @@ int main(int argc, char** argv) {
     return sim::kExitUsage;
   }
   const sim::SimOptions& options = *parsed.options;
-  if (options.showHelp) {
+  if (options.show_help) {
     std::cout << sim::kUsage;
     return sim::kExitOk;
   }
   try {
     // Signals first, so a SIGTERM sent the moment the path appears is not lost.
     const sim::SignalWatch signals;
-    sim::ByteRecorder recorder(options.recordPath);
+    sim::ByteRecorder recorder(options.record_path);
     const sim::PseudoTerminal pty = sim::PseudoTerminal::Open();
     // Whoever started us waits for this line: flush it now, never behind diagnostics.
     std::cout << pty.ClientPath() << std::endl;

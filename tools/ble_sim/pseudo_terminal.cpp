@@ -22,13 +22,13 @@ std::system_error LastError(const char* what) {
 }
 
 UniqueFd OpenMaster() {
-  int lastErrno = 0;
+  int last_errno = 0;
   for (const char* path : kMasterPaths) {
     UniqueFd fd(::open(path, kOpenFlags));
     if (fd) return fd;
-    lastErrno = errno;
+    last_errno = errno;
   }
-  throw std::system_error(lastErrno, std::generic_category(), "cannot open a pty master");
+  throw std::system_error(last_errno, std::generic_category(), "cannot open a pty master");
 }
 
 UniqueFd OpenPeerDirectly(int master) {

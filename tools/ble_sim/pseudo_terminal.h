@@ -14,19 +14,21 @@ class PseudoTerminal {
   static PseudoTerminal Open();
 
   int Master() const { return master_.Get(); }
-  const std::string& ClientPath() const { return clientPath_; }
+  const std::string& ClientPath() const { return client_path_; }
   // Bytes we wrote that the client has not read yet (those the line discipline holds).
   std::size_t UnreadByClient() const;
 
  private:
   PseudoTerminal(UniqueFd master, UniqueFd slave, std::string client_path)
-      : master_(std::move(master)), slave_(std::move(slave)), clientPath_(std::move(client_path)) {}
+      : master_(std::move(master)),
+        slave_(std::move(slave)),
+        client_path_(std::move(client_path)) {}
 
   UniqueFd master_;  // non-blocking
   // Held for our whole life: with no slave open the master reads EIO, and a client that
   // closes and reopens the port would make us see a hang-up in between.
   UniqueFd slave_;
-  std::string clientPath_;
+  std::string client_path_;
 };
 
 }  // namespace sim

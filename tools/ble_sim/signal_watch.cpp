@@ -12,7 +12,7 @@ SignalWatch::SignalWatch() {
   sigemptyset(&watched);
   sigaddset(&watched, SIGINT);
   sigaddset(&watched, SIGTERM);
-  if (::sigprocmask(SIG_BLOCK, &watched, &previousMask_) != 0) {
+  if (::sigprocmask(SIG_BLOCK, &watched, &previous_mask_) != 0) {
     throw std::system_error(errno, std::generic_category(), "sigprocmask");
   }
   fd_ = UniqueFd(::signalfd(-1, &watched, SFD_NONBLOCK | SFD_CLOEXEC));
@@ -22,7 +22,7 @@ SignalWatch::SignalWatch() {
 }
 
 SignalWatch::~SignalWatch() {
-  ::sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
+  ::sigprocmask(SIG_SETMASK, &previous_mask_, nullptr);
 }
 
 int SignalWatch::Take() const {

@@ -20,7 +20,7 @@ class SignalWatch {
   int Take() const;
 
  private:
-  sigset_t previousMask_{};
+  sigset_t previous_mask_{};
   UniqueFd fd_;
 };
 

@@ -17,7 +17,7 @@ constexpr unsigned kReportBaseMhz = 2400;
 
 struct KnownCommand {
   std::uint16_t opcode;
-  std::size_t parameterLength;
+  std::size_t parameter_length;
 };
 
 constexpr KnownCommand kKnownCommands[] = {
@@ -60,7 +60,7 @@ std::vector<std::uint8_t> SimController::AnswerHci(const HciCommand& command) {
   const auto known = FindCommand(command.opcode);
   if (!known) return CommandComplete(command.opcode, kStatusUnknownCommand);
   // A rejected command carries no return parameters: a client must read the status first.
-  if (command.parameters.size() != known->parameterLength) {
+  if (command.parameters.size() != known->parameter_length) {
     return CommandComplete(command.opcode, kStatusInvalidParameters);
   }
   if (command.opcode == kOpReadBdAddr) {
@@ -83,7 +83,7 @@ std::vector<std::uint8_t> SimController::AnswerTestCommand(const HciCommand& com
   const bool transmitter = command.opcode != kOpLeReceiverTestV1 &&
                            command.opcode != kOpLeReceiverTestV2 &&
                            command.opcode != kOpLeReceiverTestV3;
-  if (config_.carrierMode && transmitter && parameters.size() > kTransmitterPayloadAt) {
+  if (config_.carrier_mode && transmitter && parameters.size() > kTransmitterPayloadAt) {
     parameters[kTransmitterPayloadAt] &= static_cast<std::uint8_t>(~kVendorModeBits);
   }
   const TestCheck check = CheckTestCommand(command.opcode, parameters);
@@ -93,21 +93,21 @@ std::vector<std::uint8_t> SimController::AnswerTestCommand(const HciCommand& com
 
 std::uint16_t SimController::EndTest() {
   const std::optional<StartedTest> ended = std::exchange(running_, std::nullopt);
-  if (!ended) return config_.packetsReceived;
-  if (ended->direction == TestDirection::kTransmitter && config_.transmitterMode) return 0;
-  const auto it = config_.packetsPerChannel.find(ended->channel);
-  return it == config_.packetsPerChannel.end() ? config_.packetsReceived : it->second;
+  if (!ended) return config_.packets_received;
+  if (ended->direction == TestDirection::kTransmitter && config_.transmitter_mode) return 0;
+  const auto it = config_.packets_per_channel.find(ended->channel);
+  return it == config_.packets_per_channel.end() ? config_.packets_received : it->second;
 }
 
 std::vector<std::uint8_t> SimController::ReplyTo(const VendorProbe& /*probe*/) const {
-  if (!config_.carrierMode) return {};
+  if (!config_.carrier_mode) return {};
   return {kDeviceIdentifier.begin(), kDeviceIdentifier.end()};
 }
 
 std::vector<std::uint8_t> SimController::ReplyTo(const CarrierCommand& command) const {
-  if (!config_.carrierMode || command.channel > kHighestCarrierChannel) return {};
-  const unsigned frequencyMhz = kFirstChannelMhz + kChannelSpacingMhz * command.channel;
-  return {kFrequencyReportTag, static_cast<std::uint8_t>(frequencyMhz - kReportBaseMhz)};
+  if (!config_.carrier_mode || command.channel > kHighestCarrierChannel) return {};
+  const unsigned frequency_mhz = kFirstChannelMhz + kChannelSpacingMhz * command.channel;
+  return {kFrequencyReportTag, static_cast<std::uint8_t>(frequency_mhz - kReportBaseMhz)};
 }
 
 }  // namespace sim

@@ -20,12 +20,12 @@ inline constexpr std::uint8_t kHighestCarrierChannel = 39;
 
 struct ControllerConfig {
   BdAddr address = kDefaultBdAddr;
-  std::uint16_t packetsReceived = 0;  // what LE Test End reports
-  // What LE Test End reports after a receiver test on these channels (others: packetsReceived).
-  std::map<std::uint8_t, std::uint16_t> packetsPerChannel{};
+  std::uint16_t packets_received = 0;  // what LE Test End reports
+  // What LE Test End reports after a receiver test on these channels (others: packets_received).
+  std::map<std::uint8_t, std::uint16_t> packets_per_channel{};
   // LE Test End after a transmitter test reports 0 packets, as a board does.
-  bool transmitterMode = false;
-  bool carrierMode = false;  // answer the vendor probe and short commands
+  bool transmitter_mode = false;
+  bool carrier_mode = false;  // answer the vendor probe and short commands
   FaultPlan faults{};
   bool operator==(const ControllerConfig&) const = default;
 };

@@ -62,17 +62,17 @@ class OptionReader {
  private:
   void ReadOne(std::string_view name) {
     if (name == "--help") {
-      options_.showHelp = true;
+      options_.show_help = true;
     } else if (name == "--carrier") {
-      options_.controller.carrierMode = true;
+      options_.controller.carrier_mode = true;
     } else if (name == "--verbose") {
       options_.verbose = true;
     } else if (name == "--transmitter") {
-      options_.controller.transmitterMode = true;
+      options_.controller.transmitter_mode = true;
     } else if (name == "--packets-per-channel") {
       const auto value = TakeValue(name);
       const auto counts = value ? ParseChannelCounts(*value) : std::nullopt;
-      if (counts) options_.controller.packetsPerChannel = *counts;
+      if (counts) options_.controller.packets_per_channel = *counts;
       if (value && !counts) {
         error_ =
             "--packets-per-channel takes CHANNEL:COUNT,... with channels 0..39 and counts "
@@ -80,7 +80,7 @@ class OptionReader {
             std::string(*value) + "'";
       }
     } else if (name == "--exit-after-flood") {
-      exitAfterFlood_ = true;
+      exit_after_flood_ = true;
     } else if (name == "--bdaddr") {
       const auto value = TakeValue(name);
       const auto address = value ? ParseBdAddr(*value) : std::nullopt;
@@ -104,23 +104,23 @@ class OptionReader {
     } else if (name == "--record") {
       const auto value = TakeValue(name);
       if (value && value->empty()) Fail(name, *value);
-      if (value) options_.recordPath = *value;
+      if (value) options_.record_path = *value;
     } else if (name == "--packets") {
       const auto n = TakeNumber(name, 0, std::numeric_limits<std::uint16_t>::max());
-      if (n) options_.controller.packetsReceived = static_cast<std::uint16_t>(*n);
+      if (n) options_.controller.packets_received = static_cast<std::uint16_t>(*n);
     } else if (name == "--stream-bps") {
       const auto n = TakeNumber(name, 0, kMaxStreamBytesPerSecond);
-      if (n) options_.streamBytesPerSecond = *n;
+      if (n) options_.stream_bytes_per_second = *n;
     } else if (name == "--delay-ms") {
       const auto n = TakeNumber(name, 0, kMaxDelayMs);
-      if (n) options_.replyDelay = std::chrono::milliseconds(*n);
+      if (n) options_.reply_delay = std::chrono::milliseconds(*n);
     } else if (name == "--lifetime-s") {
       const auto n = TakeNumber(name, 1, kMaxLifetimeS);
       if (n) options_.lifetime = std::chrono::seconds(*n);
     } else if (name == "--flood") {
-      floodBytes_ = TakeNumber(name, 1, kMaxFloodBytes);
+      flood_bytes_ = TakeNumber(name, 1, kMaxFloodBytes);
     } else if (name == "--flood-exit-at") {
-      floodCut_ = TakeNumber(name, 0, kMaxFloodBytes);
+      flood_cut_ = TakeNumber(name, 0, kMaxFloodBytes);
     } else {
       error_ = "unknown option " + std::string(name);
     }
@@ -149,26 +149,26 @@ class OptionReader {
   }
 
   void CheckFloodCompanions() {
-    if (!floodBytes_) {
-      if (exitAfterFlood_ || floodCut_)
+    if (!flood_bytes_) {
+      if (exit_after_flood_ || flood_cut_)
         error_ = "--exit-after-flood and --flood-exit-at need --flood";
       return;
     }
-    if (floodCut_ && *floodCut_ > *floodBytes_) {
+    if (flood_cut_ && *flood_cut_ > *flood_bytes_) {
       error_ = "--flood-exit-at cannot be past the end of the flood";
       return;
     }
     options_.flood = FloodPlan{
-        .totalBytes = *floodBytes_, .cutAfter = floodCut_, .exitWhenDone = exitAfterFlood_};
+        .total_bytes = *flood_bytes_, .cut_after = flood_cut_, .exit_when_done = exit_after_flood_};
   }
 
   std::span<const std::string_view> args_;
   std::size_t next_ = 0;
   SimOptions options_;
   std::string error_;
-  std::optional<std::uint64_t> floodBytes_;
-  std::optional<std::uint64_t> floodCut_;
-  bool exitAfterFlood_ = false;
+  std::optional<std::uint64_t> flood_bytes_;
+  std::optional<std::uint64_t> flood_cut_;
+  bool exit_after_flood_ = false;
 };
 
 }  // namespace

@@ -15,25 +15,25 @@ inline constexpr std::chrono::seconds kDefaultLifetime{3600};
 
 // What --flood and its companions ask for.
 struct FloodPlan {
-  std::uint64_t totalBytes = 0;
-  std::optional<std::uint64_t> cutAfter;  // stop writing (and exit) after this many bytes
-  bool exitWhenDone = false;
+  std::uint64_t total_bytes = 0;
+  std::optional<std::uint64_t> cut_after;  // stop writing (and exit) after this many bytes
+  bool exit_when_done = false;
 
-  std::uint64_t BytesToWrite() const { return cutAfter.value_or(totalBytes); }
+  std::uint64_t BytesToWrite() const { return cut_after.value_or(total_bytes); }
   bool operator==(const FloodPlan&) const = default;
 };
 
 struct SimOptions {
   ControllerConfig controller;
-  std::chrono::milliseconds replyDelay{0};
+  std::chrono::milliseconds reply_delay{0};
   // Unasked vendor events written at this many bytes a second (0: none), like a board that
   // logs over the same line.
-  std::uint64_t streamBytesPerSecond = 0;
-  std::string recordPath;  // empty: record nothing
+  std::uint64_t stream_bytes_per_second = 0;
+  std::string record_path;  // empty: record nothing
   std::optional<FloodPlan> flood;
   std::chrono::seconds lifetime = kDefaultLifetime;
   bool verbose = false;
-  bool showHelp = false;
+  bool show_help = false;
   bool operator==(const SimOptions&) const = default;
 };
 

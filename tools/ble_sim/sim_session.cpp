@@ -49,22 +49,22 @@ SimSession::SimSession(const SimOptions& options, const PseudoTerminal& pty,
       flood_(options.flood ? FloodState::kArmed : FloodState::kNone) {}
 
 int SimSession::Run() {
-  streamStart_ = std::chrono::steady_clock::now();
-  const bool streaming = options_.streamBytesPerSecond > 0;
+  stream_start_ = std::chrono::steady_clock::now();
+  const bool streaming = options_.stream_bytes_per_second > 0;
   while (!Stopped()) {
     const short ready = streaming ? WaitFor(POLLIN, kStreamTick) : WaitFor(POLLIN);
     if (ready & kReadable) ReceiveChunk();
     if (streaming) StreamOwedEvents();
   }
-  return *exitCode_;
+  return *exit_code_;
 }
 
 // Whole events only, between replies, so every reply still arrives in one piece.
 void SimSession::StreamOwedEvents() {
   const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - streamStart_);
+      std::chrono::steady_clock::now() - stream_start_);
   const std::uint64_t due = static_cast<std::uint64_t>(elapsed.count()) *
-                            options_.streamBytesPerSecond / kMicrosPerSecond;
+                            options_.stream_bytes_per_second / kMicrosPerSecond;
   std::vector<std::uint8_t> events;
   while (streamed_ + events.size() + kStreamEvent.size() <= due) {
     events.insert(events.end(), kStreamEvent.begin(), kStreamEvent.end());
@@ -121,7 +121,7 @@ void SimSession::Answer(const std::vector<Packet>& packets) {
   for (const Packet& packet : packets) {
     const std::vector<std::uint8_t> reply = controller_.Reply(packet);
     if (reply.empty()) continue;
-    if (options_.replyDelay.count() > 0) std::this_thread::sleep_for(options_.replyDelay);
+    if (options_.reply_delay.count() > 0) std::this_thread::sleep_for(options_.reply_delay);
     Send(reply);
   }
 }
@@ -149,12 +149,12 @@ void SimSession::RunFlood(const FloodPlan& plan) {
     if (ready & POLLOUT) written += WriteFloodChunk(written, target);
   }
   if (Stopped()) return;
-  if (plan.cutAfter) {
+  if (plan.cut_after) {
     Stop("flood cut after " + std::to_string(written) + " bytes", kExitOk);
     return;
   }
   std::cerr << "flood done" << std::endl;
-  if (!plan.exitWhenDone) return;
+  if (!plan.exit_when_done) return;
   WaitUntilClientHasRead();
   Stop("exiting after the flood", kExitOk);
 }
@@ -162,13 +162,13 @@ void SimSession::RunFlood(const FloodPlan& plan) {
 // Closing the master throws away whatever the client has not read yet. A cut flood wants
 // exactly that; a finished one is meant to arrive whole before the device disappears.
 void SimSession::WaitUntilClientHasRead() {
-  const auto giveUp = std::chrono::steady_clock::now() + kDrainTimeout;
-  int quietChecks = 0;
-  while (!Stopped() && quietChecks < kQuietChecksToDrain &&
-         std::chrono::steady_clock::now() < giveUp) {
+  const auto give_up = std::chrono::steady_clock::now() + kDrainTimeout;
+  int quiet_checks = 0;
+  while (!Stopped() && quiet_checks < kQuietChecksToDrain &&
+         std::chrono::steady_clock::now() < give_up) {
     // Written bytes pass through the kernel's buffers before the count sees them, so one
     // empty reading is not enough.
-    quietChecks = pty_.UnreadByClient() == 0 ? quietChecks + 1 : 0;
+    quiet_checks = pty_.UnreadByClient() == 0 ? quiet_checks + 1 : 0;
     if (WaitFor(POLLIN, kDrainCheckInterval) & kReadable) ReceiveChunk();
   }
 }
@@ -176,9 +176,9 @@ void SimSession::WaitUntilClientHasRead() {
 std::uint64_t SimSession::WriteFloodChunk(std::uint64_t written, std::uint64_t target) {
   const std::size_t size =
       static_cast<std::size_t>(std::min<std::uint64_t>(kFloodChunkBytes, target - written));
-  floodChunk_.resize(size);
-  for (std::size_t i = 0; i < size; ++i) floodChunk_[i] = FloodByte(written + i);
-  const ssize_t sent = ::write(master_, floodChunk_.data(), size);
+  flood_chunk_.resize(size);
+  for (std::size_t i = 0; i < size; ++i) flood_chunk_[i] = FloodByte(written + i);
+  const ssize_t sent = ::write(master_, flood_chunk_.data(), size);
   if (sent >= 0) return static_cast<std::uint64_t>(sent);
   if (!WouldBlock(errno)) FailOn("write");
   return 0;
@@ -187,20 +187,20 @@ std::uint64_t SimSession::WriteFloodChunk(std::uint64_t written, std::uint64_t t
 void SimSession::LogParsed(const std::vector<Packet>& packets) {
   if (!options_.verbose) return;
   for (const Packet& packet : packets) std::cerr << "ble-sim: " << Describe(packet) << '\n';
-  if (parser_.StrayBytes() != reportedStray_) {
-    reportedStray_ = parser_.StrayBytes();
-    std::cerr << "ble-sim: " << reportedStray_ << " stray byte(s) discarded so far\n";
+  if (parser_.StrayBytes() != reported_stray_) {
+    reported_stray_ = parser_.StrayBytes();
+    std::cerr << "ble-sim: " << reported_stray_ << " stray byte(s) discarded so far\n";
   }
-  if (parser_.RejectedVendorPackets() != reportedRejected_) {
-    reportedRejected_ = parser_.RejectedVendorPackets();
-    std::cerr << "ble-sim: " << reportedRejected_ << " vendor packet(s) rejected so far\n";
+  if (parser_.RejectedVendorPackets() != reported_rejected_) {
+    reported_rejected_ = parser_.RejectedVendorPackets();
+    std::cerr << "ble-sim: " << reported_rejected_ << " vendor packet(s) rejected so far\n";
   }
 }
 
-void SimSession::Stop(std::string_view why, int exitCode) {
+void SimSession::Stop(std::string_view why, int exit_code) {
   if (Stopped()) return;
   std::cerr << "ble-sim: " << why << std::endl;
-  exitCode_ = exitCode;
+  exit_code_ = exit_code;
 }
 
 void SimSession::FailOn(const char* call) {

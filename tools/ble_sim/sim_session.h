@@ -38,9 +38,9 @@ class SimSession {
   std::uint64_t WriteFloodChunk(std::uint64_t written, std::uint64_t target);
   void WaitUntilClientHasRead();
   void LogParsed(const std::vector<Packet>& packets);
-  void Stop(std::string_view why, int exitCode);
+  void Stop(std::string_view why, int exit_code);
   void FailOn(const char* call);
-  bool Stopped() const { return exitCode_.has_value(); }
+  bool Stopped() const { return exit_code_.has_value(); }
 
   const SimOptions& options_;
   const PseudoTerminal& pty_;
@@ -51,11 +51,11 @@ class SimSession {
   SimController controller_;
   std::chrono::steady_clock::time_point deadline_;
   FloodState flood_;
-  std::vector<std::uint8_t> floodChunk_;
-  std::uint64_t reportedStray_ = 0;
-  std::uint64_t reportedRejected_ = 0;
-  std::optional<int> exitCode_;
-  std::chrono::steady_clock::time_point streamStart_;
+  std::vector<std::uint8_t> flood_chunk_;
+  std::uint64_t reported_stray_ = 0;
+  std::uint64_t reported_rejected_ = 0;
+  std::optional<int> exit_code_;
+  std::chrono::steady_clock::time_point stream_start_;
   std::uint64_t streamed_ = 0;
 };
 

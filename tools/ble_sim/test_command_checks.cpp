@@ -50,16 +50,16 @@ bool HasPatternLength(std::span<const std::uint8_t> p, std::size_t tail) {
 }
 
 // The constant tone extension fields, looked at only when one is asked for.
-std::uint8_t CheckCte(std::uint8_t length, std::uint8_t type, std::uint8_t patternLength,
-                      bool switchingUsed, bool codedPhy) {
+std::uint8_t CheckCte(std::uint8_t length, std::uint8_t type, std::uint8_t pattern_length,
+                      bool switching_used, bool coded_phy) {
   if (length == 0) return kStatusSuccess;
   if (!InRange(length, kShortestCte, kLongestCte) || type > kHighestCteType) {
     return kStatusInvalidParameters;
   }
-  if (switchingUsed && !InRange(patternLength, kShortestPattern, kLongestPattern)) {
+  if (switching_used && !InRange(pattern_length, kShortestPattern, kLongestPattern)) {
     return kStatusInvalidParameters;
   }
-  if (codedPhy) return kStatusCommandDisallowed;
+  if (coded_phy) return kStatusCommandDisallowed;
   return kStatusSuccess;
 }
 
@@ -74,38 +74,38 @@ TestCheck CheckReceiver(std::uint16_t opcode, std::span<const std::uint8_t> p) {
     return Refuse(kStatusInvalidParameters);
   }
   if (opcode == kOpLeReceiverTestV3) {
-    const std::uint8_t cteLength = p[3];
-    const std::uint8_t cteType = p[4];
+    const std::uint8_t cte_length = p[3];
+    const std::uint8_t cte_type = p[4];
     const std::uint8_t slots = p[5];
     // Angle of arrival is where the receiver switches antennas and samples in slots.
-    const bool switching = cteType == kCteAoa;
-    if (cteLength != 0 && switching && !InRange(slots, kShortestSlot, kLongestSlot)) {
+    const bool switching = cte_type == kCteAoa;
+    if (cte_length != 0 && switching && !InRange(slots, kShortestSlot, kLongestSlot)) {
       return Refuse(kStatusInvalidParameters);
     }
     const std::uint8_t status =
-        CheckCte(cteLength, cteType, p[kPatternLengthAt], switching, p[1] == kPhyCoded);
+        CheckCte(cte_length, cte_type, p[kPatternLengthAt], switching, p[1] == kPhyCoded);
     if (status != kStatusSuccess) return Refuse(status);
   }
   return Accept(TestDirection::kReceiver, p[0]);
 }
 
 TestCheck CheckTransmitter(std::uint16_t opcode, std::span<const std::uint8_t> p) {
-  bool lengthOk = false;
-  if (opcode == kOpLeTransmitterTestV1) lengthOk = p.size() == 3;
-  if (opcode == kOpLeTransmitterTestV2) lengthOk = p.size() == 4;
-  if (opcode == kOpLeTransmitterTestV3) lengthOk = HasPatternLength(p, 0);
-  if (opcode == kOpLeTransmitterTestV4) lengthOk = HasPatternLength(p, 1);
-  if (!lengthOk) return Refuse(kStatusInvalidParameters);
+  bool length_ok = false;
+  if (opcode == kOpLeTransmitterTestV1) length_ok = p.size() == 3;
+  if (opcode == kOpLeTransmitterTestV2) length_ok = p.size() == 4;
+  if (opcode == kOpLeTransmitterTestV3) length_ok = HasPatternLength(p, 0);
+  if (opcode == kOpLeTransmitterTestV4) length_ok = HasPatternLength(p, 1);
+  if (!length_ok) return Refuse(kStatusInvalidParameters);
   if (p[0] > kHighestChannel || p[2] > kHighestPayload) return Refuse(kStatusInvalidParameters);
   if (opcode != kOpLeTransmitterTestV1 && !InRange(p[3], kPhy1M, kHighestTransmitterPhy)) {
     return Refuse(kStatusInvalidParameters);
   }
   if (opcode == kOpLeTransmitterTestV3 || opcode == kOpLeTransmitterTestV4) {
-    const std::uint8_t cteType = p[5];
+    const std::uint8_t cte_type = p[5];
     // Departure is where the transmitter switches antennas.
-    const bool switching = cteType != kCteAoa;
+    const bool switching = cte_type != kCteAoa;
     const std::uint8_t status =
-        CheckCte(p[4], cteType, p[kPatternLengthAt], switching, p[3] >= kPhyCoded);
+        CheckCte(p[4], cte_type, p[kPatternLengthAt], switching, p[3] >= kPhyCoded);
     if (status != kStatusSuccess) return Refuse(status);
   }
   if (opcode == kOpLeTransmitterTestV4) {
