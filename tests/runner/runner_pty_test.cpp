@@ -19,7 +19,7 @@
 namespace runner {
 namespace {
 
-using blesim::testing_support::SimProcess;
+using sim::test::SimProcess;
 using test::ReadCapture;
 using test::ReadText;
 using test::RunOutput;
@@ -37,8 +37,8 @@ class RunnerOnPty : public testing::Test {
   const std::string& StartBoard(Args args) {
     args.insert(args.end(), {"--lifetime-s", "60"});
     sims_.push_back(std::make_unique<SimProcess>(args));
-    EXPECT_FALSE(sims_.back()->portPath().empty()) << "the simulated board did not start";
-    return sims_.back()->portPath();
+    EXPECT_FALSE(sims_.back()->PortPath().empty()) << "the simulated board did not start";
+    return sims_.back()->PortPath();
   }
 
   std::string TempPath(const std::string& name) {

@@ -17,7 +17,7 @@
 #include "raw_port.h"
 #include "sim_process.h"
 
-namespace blesim::testing_support {
+namespace sim::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -33,140 +33,140 @@ constexpr std::uint64_t kFloodModulus = 251;
 const Bytes kReset = {0x01, 0x03, 0x0C, 0x00};
 const Bytes kResetReply = {0x04, 0x0E, 0x04, 0x01, 0x03, 0x0C, 0x00};
 
-Bytes join(std::initializer_list<Bytes> parts) {
+Bytes Join(std::initializer_list<Bytes> parts) {
   Bytes all;
   for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
 }
 
-Bytes readFile(const std::string& path) {
+Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Index of the first byte that breaks byte i == i mod 251, or the size if none does.
-std::size_t firstFloodMismatch(const Bytes& received) {
+std::size_t FirstFloodMismatch(const Bytes& received) {
   for (std::size_t i = 0; i < received.size(); ++i) {
     if (received[i] != i % kFloodModulus) return i;
   }
   return received.size();
 }
 
-bool exitedCleanly(std::optional<int> status) {
+bool ExitedCleanly(std::optional<int> status) {
   return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
 class BleSimProcess : public testing::Test {
  protected:
-  void start(std::vector<std::string> args,
+  void Start(std::vector<std::string> args,
              RawPort::Settings settings = RawPort::Settings::kMakeRaw) {
     // A test that dies must not leave the device running for an hour.
     args.insert(args.end(), {"--lifetime-s", "20"});
     sim_.emplace(args);
-    ASSERT_FALSE(sim_->portPath().empty()) << "no port path on the first line of stdout";
-    port_.emplace(sim_->portPath(), settings);
-    ASSERT_TRUE(port_->isOpen()) << "cannot open " << sim_->portPath();
+    ASSERT_FALSE(sim_->PortPath().empty()) << "no port path on the first line of stdout";
+    port_.emplace(sim_->PortPath(), settings);
+    ASSERT_TRUE(port_->IsOpen()) << "cannot open " << sim_->PortPath();
   }
 
   void TearDown() override {
     port_.reset();
     sim_.reset();  // kills it if still running
-    std::remove(recordPath_.c_str());
+    std::remove(record_path_.c_str());
   }
 
-  const std::string recordPath_ =
+  const std::string record_path_ =
       testing::TempDir() + "ble_sim_record_" + std::to_string(::getpid()) + ".bin";
   std::optional<SimProcess> sim_;
   std::optional<RawPort> port_;
 };
 
 TEST_F(BleSimProcess, AnswersJoinedAndSplitCommands) {
-  ASSERT_NO_FATAL_FAILURE(start({"--packets", "4660", "--record", recordPath_}));
-  const Bytes testEnd = {0x01, 0x1F, 0x20, 0x00};
-  const Bytes testEndReply = {0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x34, 0x12};
-  const Bytes transmitterHead = {0x01, 0x1E};
-  const Bytes transmitterTail = {0x20, 0x03, 0x13, 0x25, 0x00};
-  const Bytes transmitterReply = {0x04, 0x0E, 0x04, 0x01, 0x1E, 0x20, 0x00};
+  ASSERT_NO_FATAL_FAILURE(Start({"--packets", "4660", "--record", record_path_}));
+  const Bytes test_end = {0x01, 0x1F, 0x20, 0x00};
+  const Bytes test_end_reply = {0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x34, 0x12};
+  const Bytes transmitter_head = {0x01, 0x1E};
+  const Bytes transmitter_tail = {0x20, 0x03, 0x13, 0x25, 0x00};
+  const Bytes transmitter_reply = {0x04, 0x0E, 0x04, 0x01, 0x1E, 0x20, 0x00};
 
-  ASSERT_TRUE(port_->write(join({kReset, testEnd})));
-  EXPECT_EQ(port_->read(kResetReply.size() + testEndReply.size(), kReplyTimeout),
-            join({kResetReply, testEndReply}));
+  ASSERT_TRUE(port_->Write(Join({kReset, test_end})));
+  EXPECT_EQ(port_->Read(kResetReply.size() + test_end_reply.size(), kReplyTimeout),
+            Join({kResetReply, test_end_reply}));
 
-  ASSERT_TRUE(port_->write(transmitterHead));
+  ASSERT_TRUE(port_->Write(transmitter_head));
   std::this_thread::sleep_for(kGapBetweenWrites);
-  ASSERT_TRUE(port_->write(transmitterTail));
-  EXPECT_EQ(port_->read(transmitterReply.size(), kReplyTimeout), transmitterReply);
-  EXPECT_EQ(port_->read(1, kQuietPeriod), Bytes{}) << "nothing more was asked for";
+  ASSERT_TRUE(port_->Write(transmitter_tail));
+  EXPECT_EQ(port_->Read(transmitter_reply.size(), kReplyTimeout), transmitter_reply);
+  EXPECT_EQ(port_->Read(1, kQuietPeriod), Bytes{}) << "nothing more was asked for";
 
   // The record is written before the reply goes out, so it is complete by now.
-  EXPECT_EQ(readFile(recordPath_), join({kReset, testEnd, transmitterHead, transmitterTail}));
+  EXPECT_EQ(ReadFile(record_path_), Join({kReset, test_end, transmitter_head, transmitter_tail}));
 }
 
 // The client leaves the port as the device set it up: no byte may be translated, swallowed
 // or echoed in either direction.
 TEST_F(BleSimProcess, LeavesEveryByteValueUnchanged) {
-  ASSERT_NO_FATAL_FAILURE(start({"--bdaddr", "7F:13:11:0D:0A:03", "--record", recordPath_},
+  ASSERT_NO_FATAL_FAILURE(Start({"--bdaddr", "7F:13:11:0D:0A:03", "--record", record_path_},
                                 RawPort::Settings::kAsFound));
   // An unknown command whose 255 parameters are the values 0x01..0xFF, then one with 0x00.
-  Bytes allValues = {0x01, 0x01, 0xFC, 0xFF};
+  Bytes all_values = {0x01, 0x01, 0xFC, 0xFF};
   for (unsigned value = 0x01; value <= 0xFF; ++value)
-    allValues.push_back(static_cast<std::uint8_t>(value));
-  const Bytes withZero = {0x01, 0x1D, 0x20, 0x01, 0x00};
-  const Bytes readBdAddr = {0x01, 0x09, 0x10, 0x00};
-  const Bytes expectedReplies = {
+    all_values.push_back(static_cast<std::uint8_t>(value));
+  const Bytes with_zero = {0x01, 0x1D, 0x20, 0x01, 0x00};
+  const Bytes read_bd_addr = {0x01, 0x09, 0x10, 0x00};
+  const Bytes expected_replies = {
       0x04, 0x0E, 0x04, 0x01, 0x01, 0xFC, 0x01,                                      // unknown
       0x04, 0x0E, 0x04, 0x01, 0x1D, 0x20, 0x00,                                      // RX test
       0x04, 0x0E, 0x0A, 0x01, 0x09, 0x10, 0x00, 0x03, 0x0A, 0x0D, 0x11, 0x13, 0x7F,  // address
   };
 
-  ASSERT_TRUE(port_->write(join({allValues, withZero, readBdAddr})));
-  EXPECT_EQ(port_->read(expectedReplies.size(), kReplyTimeout), expectedReplies);
-  EXPECT_EQ(port_->read(1, kQuietPeriod), Bytes{});
-  EXPECT_EQ(readFile(recordPath_), join({allValues, withZero, readBdAddr}));
+  ASSERT_TRUE(port_->Write(Join({all_values, with_zero, read_bd_addr})));
+  EXPECT_EQ(port_->Read(expected_replies.size(), kReplyTimeout), expected_replies);
+  EXPECT_EQ(port_->Read(1, kQuietPeriod), Bytes{});
+  EXPECT_EQ(ReadFile(record_path_), Join({all_values, with_zero, read_bd_addr}));
 }
 
 TEST_F(BleSimProcess, ExitsCleanlyOnSigterm) {
-  ASSERT_NO_FATAL_FAILURE(start({}));
-  sim_->signal(SIGTERM);
-  EXPECT_TRUE(exitedCleanly(sim_->waitForExit(kReplyTimeout)));
+  ASSERT_NO_FATAL_FAILURE(Start({}));
+  sim_->Signal(SIGTERM);
+  EXPECT_TRUE(ExitedCleanly(sim_->WaitForExit(kReplyTimeout)));
 }
 
 TEST_F(BleSimProcess, FloodArrivesWholeAndInOrder) {
-  ASSERT_NO_FATAL_FAILURE(start({"--flood", std::to_string(kFloodBytes)}));
-  ASSERT_TRUE(port_->write(kReset));  // any first byte starts it; this command gets no reply
+  ASSERT_NO_FATAL_FAILURE(Start({"--flood", std::to_string(kFloodBytes)}));
+  ASSERT_TRUE(port_->Write(kReset));  // any first byte starts it; this command gets no reply
 
-  const Bytes flood = port_->read(kFloodBytes, kReplyTimeout);
+  const Bytes flood = port_->Read(kFloodBytes, kReplyTimeout);
   ASSERT_EQ(flood.size(), kFloodBytes);
-  EXPECT_EQ(firstFloodMismatch(flood), kFloodBytes);
+  EXPECT_EQ(FirstFloodMismatch(flood), kFloodBytes);
 
   // Afterwards the device answers again, and nothing of the flood is left over.
-  ASSERT_TRUE(port_->write(kReset));
-  EXPECT_EQ(port_->read(kResetReply.size() + 1, kQuietPeriod + kQuietPeriod), kResetReply);
+  ASSERT_TRUE(port_->Write(kReset));
+  EXPECT_EQ(port_->Read(kResetReply.size() + 1, kQuietPeriod + kQuietPeriod), kResetReply);
 }
 
 TEST_F(BleSimProcess, FloodThenExitDeliversEverythingBeforeHangingUp) {
-  ASSERT_NO_FATAL_FAILURE(start({"--flood", std::to_string(kFloodBytes), "--exit-after-flood"}));
-  ASSERT_TRUE(port_->write(kReset));
+  ASSERT_NO_FATAL_FAILURE(Start({"--flood", std::to_string(kFloodBytes), "--exit-after-flood"}));
+  ASSERT_TRUE(port_->Write(kReset));
 
-  const Bytes flood = port_->read(kFloodBytes + 1, kReplyTimeout);
-  EXPECT_TRUE(port_->hungUp());
+  const Bytes flood = port_->Read(kFloodBytes + 1, kReplyTimeout);
+  EXPECT_TRUE(port_->HungUp());
   ASSERT_EQ(flood.size(), kFloodBytes);
-  EXPECT_EQ(firstFloodMismatch(flood), kFloodBytes);
-  EXPECT_TRUE(exitedCleanly(sim_->waitForExit(kReplyTimeout)));
+  EXPECT_EQ(FirstFloodMismatch(flood), kFloodBytes);
+  EXPECT_TRUE(ExitedCleanly(sim_->WaitForExit(kReplyTimeout)));
 }
 
 TEST_F(BleSimProcess, FloodCutHangsUpThePort) {
-  ASSERT_NO_FATAL_FAILURE(start(
+  ASSERT_NO_FATAL_FAILURE(Start(
       {"--flood", std::to_string(kFloodBytes), "--flood-exit-at", std::to_string(kFloodCut)}));
-  ASSERT_TRUE(port_->write(kReset));
+  ASSERT_TRUE(port_->Write(kReset));
 
   // What was still in flight when the device vanished may be lost, never reordered.
-  const Bytes received = port_->read(kFloodBytes, kReplyTimeout);
-  EXPECT_TRUE(port_->hungUp());
+  const Bytes received = port_->Read(kFloodBytes, kReplyTimeout);
+  EXPECT_TRUE(port_->HungUp());
   EXPECT_LE(received.size(), kFloodCut);
-  EXPECT_EQ(firstFloodMismatch(received), received.size());
-  EXPECT_TRUE(exitedCleanly(sim_->waitForExit(kReplyTimeout)));
+  EXPECT_EQ(FirstFloodMismatch(received), received.size());
+  EXPECT_TRUE(ExitedCleanly(sim_->WaitForExit(kReplyTimeout)));
 }
 
 }  // namespace
-}  // namespace blesim::testing_support
+}  // namespace sim::test

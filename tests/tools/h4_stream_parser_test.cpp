@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace blesim {
+namespace sim {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -16,13 +16,13 @@ struct FramingCase {
   std::string name;
   Bytes stream;
   std::vector<Packet> packets;
-  std::uint64_t strayBytes = 0;
-  std::uint64_t rejectedVendorPackets = 0;
+  std::uint64_t stray_bytes = 0;
+  std::uint64_t rejected_vendor_packets = 0;
   friend void PrintTo(const FramingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // A command carrying all 255 parameter bytes the length field allows.
-FramingCase longestCommand() {
+FramingCase LongestCommand() {
   Bytes parameters(255);
   for (std::size_t i = 0; i < parameters.size(); ++i) parameters[i] = static_cast<std::uint8_t>(i);
   Bytes stream = {0x01, 0x01, 0xFC, 0xFF};
@@ -35,9 +35,9 @@ class ParserFraming : public testing::TestWithParam<FramingCase> {};
 TEST_P(ParserFraming, FramesTheStream) {
   const FramingCase& c = GetParam();
   H4StreamParser parser;
-  EXPECT_EQ(parser.feed(c.stream), c.packets);
-  EXPECT_EQ(parser.strayBytes(), c.strayBytes);
-  EXPECT_EQ(parser.rejectedVendorPackets(), c.rejectedVendorPackets);
+  EXPECT_EQ(parser.Feed(c.stream), c.packets);
+  EXPECT_EQ(parser.StrayBytes(), c.stray_bytes);
+  EXPECT_EQ(parser.RejectedVendorPackets(), c.rejected_vendor_packets);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"ParametersThatLookLikePacketStarts",
                     {0x01, 0x34, 0x20, 0x04, 0xCD, 0x01, 0xCE, 0x04},
                     {HciCommand{0x2034, {0xCD, 0x01, 0xCE, 0x04}}}},
-        longestCommand(),
+        LongestCommand(),
         FramingCase{"CommandStillMissingAParameter", {0x01, 0x1E, 0x20, 0x03, 0x25, 0x00}, {}},
         // CD 47 30, checksum 0xCD + 0x47 + 0x30 = 0x144 -> 0x44.
         FramingCase{"DetectionProbe", {0xCD, 0x47, 0x30, 0x44}, {VendorProbe{}}},
@@ -79,4 +79,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FramingCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace blesim
+}  // namespace sim

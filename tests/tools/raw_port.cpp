@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace blesim::testing_support {
+namespace sim::test {
 namespace {
 
 constexpr std::size_t kReadChunk = 4096;
@@ -18,40 +18,40 @@ RawPort::RawPort(const std::string& path, Settings settings)
     : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY)) {
   if (settings == Settings::kAsFound) return;
   termios raw{};
-  if (!fd_ || ::tcgetattr(fd_.get(), &raw) != 0) {
-    fd_.reset();
+  if (!fd_ || ::tcgetattr(fd_.Get(), &raw) != 0) {
+    fd_.Reset();
     return;
   }
   ::cfmakeraw(&raw);
   ::cfsetispeed(&raw, B115200);
   ::cfsetospeed(&raw, B115200);
-  if (::tcsetattr(fd_.get(), TCSANOW, &raw) != 0) fd_.reset();
+  if (::tcsetattr(fd_.Get(), TCSANOW, &raw) != 0) fd_.Reset();
 }
 
-bool RawPort::write(const Bytes& bytes) {
+bool RawPort::Write(const Bytes& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_.get(), bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::write(fd_.Get(), bytes.data() + done, bytes.size() - done);
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
   return true;
 }
 
-Bytes RawPort::read(std::size_t count, std::chrono::milliseconds timeout) {
+Bytes RawPort::Read(std::size_t count, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   Bytes received;
-  while (received.size() < count && !hungUp_) {
+  while (received.size() < count && !hung_up_) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    pollfd fd{fd_.get(), POLLIN, 0};
+    pollfd fd{fd_.Get(), POLLIN, 0};
     if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
     std::uint8_t buffer[kReadChunk];
     const std::size_t wanted = std::min(sizeof buffer, count - received.size());
-    const ssize_t n = ::read(fd_.get(), buffer, wanted);
+    const ssize_t n = ::read(fd_.Get(), buffer, wanted);
     if (n <= 0) {
-      hungUp_ = true;
+      hung_up_ = true;
       break;
     }
     received.insert(received.end(), buffer, buffer + n);
@@ -59,4 +59,4 @@ Bytes RawPort::read(std::size_t count, std::chrono::milliseconds timeout) {
   return received;
 }
 
-}  // namespace blesim::testing_support
+}  // namespace sim::test

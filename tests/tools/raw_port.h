@@ -7,7 +7,7 @@
 
 #include "ble_sim/unique_fd.h"
 
-namespace blesim::testing_support {
+namespace sim::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -20,16 +20,16 @@ class RawPort {
 
   RawPort(const std::string& path, Settings settings);
 
-  bool isOpen() const { return static_cast<bool>(fd_); }
-  bool write(const Bytes& bytes);
+  bool IsOpen() const { return static_cast<bool>(fd_); }
+  bool Write(const Bytes& bytes);
   // Up to count bytes: fewer only if the timeout or a hang-up came first.
-  Bytes read(std::size_t count, std::chrono::milliseconds timeout);
+  Bytes Read(std::size_t count, std::chrono::milliseconds timeout);
   // True once the device side is gone (the read end reports a hang-up or end of file).
-  bool hungUp() const { return hungUp_; }
+  bool HungUp() const { return hung_up_; }
 
  private:
   UniqueFd fd_;
-  bool hungUp_ = false;
+  bool hung_up_ = false;
 };
 
-}  // namespace blesim::testing_support
+}  // namespace sim::test

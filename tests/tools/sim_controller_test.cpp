@@ -9,25 +9,25 @@
 
 #include "ble_sim/h4_stream_parser.h"
 
-namespace blesim {
+namespace sim {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
 // Every reply the controller gives to what the parser framed from the request.
-Bytes respond(const ControllerConfig& config, const Bytes& request) {
+Bytes Respond(const ControllerConfig& config, const Bytes& request) {
   H4StreamParser parser;
   SimController controller(config);
   Bytes replies;
-  for (const Packet& packet : parser.feed(request)) {
-    const Bytes reply = controller.reply(packet);
+  for (const Packet& packet : parser.Feed(request)) {
+    const Bytes reply = controller.Reply(packet);
     replies.insert(replies.end(), reply.begin(), reply.end());
   }
   return replies;
 }
 
 const ControllerConfig kStandard{};
-const ControllerConfig kCarrier{.carrierMode = true};
+const ControllerConfig kCarrier{.carrier_mode = true};
 
 struct ReplyCase {
   std::string name;
@@ -40,7 +40,7 @@ struct ReplyCase {
 class ControllerReplies : public testing::TestWithParam<ReplyCase> {};
 
 TEST_P(ControllerReplies, AnswersWithTheExactBytes) {
-  EXPECT_EQ(respond(GetParam().config, GetParam().request), GetParam().reply);
+  EXPECT_EQ(Respond(GetParam().config, GetParam().request), GetParam().reply);
 }
 
 // Replies: 04 (event) 0E (Command Complete) <length> 01 (Num_HCI_Command_Packets)
@@ -88,11 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
                               {0x01, 0x1F, 0x20, 0x00},
                               {0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x00, 0x00}},
                     ReplyCase{"LeTestEndCountIsLsbFirst",
-                              ControllerConfig{.packetsReceived = 0x1234},
+                              ControllerConfig{.packets_received = 0x1234},
                               {0x01, 0x1F, 0x20, 0x00},
                               {0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x34, 0x12}},
                     ReplyCase{"LeTestEndLargestCount",
-                              ControllerConfig{.packetsReceived = 0xFFFF},
+                              ControllerConfig{.packets_received = 0xFFFF},
                               {0x01, 0x1F, 0x20, 0x00},
                               {0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0xFF, 0xFF}},
                     // Carrier mode only adds the vendor packets; HCI stays as it is.
@@ -201,4 +201,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace blesim
+}  // namespace sim

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace blesim {
+namespace sim {
 namespace {
 
 struct OptionsCase {
@@ -17,7 +17,7 @@ struct OptionsCase {
   friend void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
 };
 
-SimOptions with(auto change) {
+SimOptions With(auto change) {
   SimOptions options;
   change(options);
   return options;
@@ -26,7 +26,7 @@ SimOptions with(auto change) {
 class AcceptedOptions : public testing::TestWithParam<OptionsCase> {};
 
 TEST_P(AcceptedOptions, ParseToTheseSettings) {
-  const OptionsOrError parsed = parseOptions(GetParam().args);
+  const OptionsOrError parsed = ParseOptions(GetParam().args);
   ASSERT_TRUE(parsed.options) << parsed.error;
   EXPECT_EQ(*parsed.options, GetParam().expected);
 }
@@ -35,55 +35,55 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLines, AcceptedOptions,
     testing::Values(
         // scripts and other test suites rely on these defaults.
-        OptionsCase{"NoArguments", {}, with([](SimOptions& o) {
+        OptionsCase{"NoArguments", {}, With([](SimOptions& o) {
                       o.controller.address = {0x00, 0x1B, 0xDC, 0x47, 0x30, 0x01};
-                      o.controller.packetsReceived = 0;
+                      o.controller.packets_received = 0;
                       o.lifetime = std::chrono::seconds(3600);
                     })},
-        OptionsCase{"LowerCaseAddress", {"--bdaddr", "aa:0b:cc:dd:ee:f0"}, with([](SimOptions& o) {
+        OptionsCase{"LowerCaseAddress", {"--bdaddr", "aa:0b:cc:dd:ee:f0"}, With([](SimOptions& o) {
                       o.controller.address = {0xAA, 0x0B, 0xCC, 0xDD, 0xEE, 0xF0};
                     })},
-        OptionsCase{"LargestPacketCount", {"--packets", "65535"}, with([](SimOptions& o) {
-                      o.controller.packetsReceived = 0xFFFF;
+        OptionsCase{"LargestPacketCount", {"--packets", "65535"}, With([](SimOptions& o) {
+                      o.controller.packets_received = 0xFFFF;
                     })},
         OptionsCase{"CutAtTheLastFloodByte",
                     {"--flood", "100", "--flood-exit-at", "100"},
-                    with([](SimOptions& o) {
+                    With([](SimOptions& o) {
                       o.flood = FloodPlan{100, 100, false};
                     })},
         OptionsCase{"FloodCompanionsBeforeTheFlood",
                     {"--exit-after-flood", "--flood-exit-at", "40", "--flood", "100"},
-                    with([](SimOptions& o) {
+                    With([](SimOptions& o) {
                       o.flood = FloodPlan{100, 40, true};
                     })},
         OptionsCase{"EverySwitch",
                     {"--carrier", "--verbose", "--delay-ms", "20", "--record", "/tmp/rec.bin",
                      "--lifetime-s", "2", "--flood", "7", "--stream-bps", "11520"},
-                    with([](SimOptions& o) {
-                      o.controller.carrierMode = true;
+                    With([](SimOptions& o) {
+                      o.controller.carrier_mode = true;
                       o.verbose = true;
-                      o.replyDelay = std::chrono::milliseconds(20);
-                      o.recordPath = "/tmp/rec.bin";
+                      o.reply_delay = std::chrono::milliseconds(20);
+                      o.record_path = "/tmp/rec.bin";
                       o.lifetime = std::chrono::seconds(2);
                       o.flood = FloodPlan{7, std::nullopt, false};
-                      o.streamBytesPerSecond = 11520;
+                      o.stream_bytes_per_second = 11520;
                     })},
         // Each fault option may be given again; every occurrence counts.
         OptionsCase{"Faults",
                     {"--reject", "0x201D:0x12", "--reject", "2034:c", "--mute", "0x201F",
                      "--junk-before", "0x201f:FF0013"},
-                    with([](SimOptions& o) {
+                    With([](SimOptions& o) {
                       o.controller.faults.rejections = {{0x201D, 0x12}, {0x2034, 0x0C}};
                       o.controller.faults.muted = {0x201F};
                       o.controller.faults.junk = {{0x201F, {0xFF, 0x00, 0x13}}};
                     })},
         OptionsCase{"CountsPerChannel",
                     {"--packets-per-channel", "0:1500,19:1490,39:0", "--transmitter"},
-                    with([](SimOptions& o) {
-                      o.controller.packetsPerChannel = {{0, 1500}, {19, 1490}, {39, 0}};
-                      o.controller.transmitterMode = true;
+                    With([](SimOptions& o) {
+                      o.controller.packets_per_channel = {{0, 1500}, {19, 1490}, {39, 0}};
+                      o.controller.transmitter_mode = true;
                     })},
-        OptionsCase{"Help", {"--help"}, with([](SimOptions& o) { o.showHelp = true; })}),
+        OptionsCase{"Help", {"--help"}, With([](SimOptions& o) { o.show_help = true; })}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return info.param.name; });
 
 struct RejectedCase {
@@ -95,7 +95,7 @@ struct RejectedCase {
 class RejectedOptions : public testing::TestWithParam<RejectedCase> {};
 
 TEST_P(RejectedOptions, AreRefusedWithAReason) {
-  const OptionsOrError parsed = parseOptions(GetParam().args);
+  const OptionsOrError parsed = ParseOptions(GetParam().args);
   EXPECT_FALSE(parsed.options);
   EXPECT_FALSE(parsed.error.empty());
 }
@@ -134,4 +134,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RejectedCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace blesim
+}  // namespace sim

@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace blesim::testing_support {
+namespace sim::test {
 namespace {
 
 constexpr std::chrono::milliseconds kStartTimeout{3000};
@@ -20,27 +20,27 @@ constexpr std::chrono::milliseconds kExitPollInterval{5};
 }  // namespace
 
 SimProcess::SimProcess(const std::vector<std::string>& args) {
-  int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
-  stdout_ = UniqueFd(pipeFds[0]);
-  const UniqueFd writeEnd(pipeFds[1]);
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return;
+  stdout_ = UniqueFd(pipe_fds[0]);
+  const UniqueFd write_end(pipe_fds[1]);
 
   std::vector<std::string> argv = {BLE_SIM_EXECUTABLE};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> rawArgv;
-  for (std::string& arg : argv) rawArgv.push_back(arg.data());
-  rawArgv.push_back(nullptr);
+  std::vector<char*> raw_argv;
+  for (std::string& arg : argv) raw_argv.push_back(arg.data());
+  raw_argv.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDOUT_FILENO);
-  const int error = ::posix_spawn(&pid_, rawArgv[0], &actions, nullptr, rawArgv.data(), environ);
+  posix_spawn_file_actions_adddup2(&actions, write_end.Get(), STDOUT_FILENO);
+  const int error = ::posix_spawn(&pid_, raw_argv[0], &actions, nullptr, raw_argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     pid_ = -1;
     return;
   }
-  readFirstLine(kStartTimeout);
+  ReadFirstLine(kStartTimeout);
 }
 
 SimProcess::~SimProcess() {
@@ -49,11 +49,11 @@ SimProcess::~SimProcess() {
   ::waitpid(pid_, nullptr, 0);
 }
 
-void SimProcess::signal(int number) const {
+void SimProcess::Signal(int number) const {
   if (pid_ > 0) ::kill(pid_, number);
 }
 
-std::optional<int> SimProcess::waitForExit(std::chrono::milliseconds timeout) {
+std::optional<int> SimProcess::WaitForExit(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (pid_ > 0) {
     int status = 0;
@@ -67,22 +67,22 @@ std::optional<int> SimProcess::waitForExit(std::chrono::milliseconds timeout) {
   return std::nullopt;
 }
 
-void SimProcess::readFirstLine(std::chrono::milliseconds timeout) {
+void SimProcess::ReadFirstLine(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::string line;
   while (std::chrono::steady_clock::now() < deadline) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd fd{stdout_.get(), POLLIN, 0};
+    pollfd fd{stdout_.Get(), POLLIN, 0};
     if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) return;
     char c = 0;
-    if (::read(stdout_.get(), &c, 1) != 1) return;  // it exited before naming a port
+    if (::read(stdout_.Get(), &c, 1) != 1) return;  // it exited before naming a port
     if (c == '\n') {
-      portPath_ = line;
+      port_path_ = line;
       return;
     }
     line += c;
   }
 }
 
-}  // namespace blesim::testing_support
+}  // namespace sim::test

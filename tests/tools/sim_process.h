@@ -9,29 +9,29 @@
 
 #include "ble_sim/unique_fd.h"
 
-namespace blesim::testing_support {
+namespace sim::test {
 
 // The real ble-sim binary, started for one test and always killed with the test.
 class SimProcess {
  public:
-  // Starts the binary and waits (bounded) for the port path on its first line; portPath()
+  // Starts the binary and waits (bounded) for the port path on its first line; PortPath()
   // stays empty if none came.
   explicit SimProcess(const std::vector<std::string>& args);
   ~SimProcess();
   SimProcess(const SimProcess&) = delete;
   SimProcess& operator=(const SimProcess&) = delete;
 
-  const std::string& portPath() const { return portPath_; }
-  void signal(int number) const;
+  const std::string& PortPath() const { return port_path_; }
+  void Signal(int number) const;
   // The waitpid() status once it has exited, or nothing if it is still running by then.
-  std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
 
  private:
-  void readFirstLine(std::chrono::milliseconds timeout);
+  void ReadFirstLine(std::chrono::milliseconds timeout);
 
   pid_t pid_ = -1;
   UniqueFd stdout_;
-  std::string portPath_;
+  std::string port_path_;
 };
 
-}  // namespace blesim::testing_support
+}  // namespace sim::test

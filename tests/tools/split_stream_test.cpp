@@ -9,7 +9,7 @@
 #include "ble_sim/h4_stream_parser.h"
 #include "ble_sim/sim_controller.h"
 
-namespace blesim {
+namespace sim {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -40,48 +40,48 @@ const Bytes kExpectedReplies = {
 
 struct Outcome {
   Bytes replies;
-  std::uint64_t strayBytes = 0;
-  std::uint64_t rejectedVendorPackets = 0;
+  std::uint64_t stray_bytes = 0;
+  std::uint64_t rejected_vendor_packets = 0;
   bool operator==(const Outcome&) const = default;
 };
 
 // Plays the stream into a fresh device as one read per piece, pieces ending at the cuts.
-Outcome play(std::span<const std::size_t> cuts) {
+Outcome Play(std::span<const std::size_t> cuts) {
   H4StreamParser parser;
-  SimController controller(ControllerConfig{.packetsReceived = 0x0102, .carrierMode = true});
+  SimController controller(ControllerConfig{.packets_received = 0x0102, .carrier_mode = true});
   Outcome outcome;
   std::size_t start = 0;
-  auto readPiece = [&](std::size_t end) {
+  auto read_piece = [&](std::size_t end) {
     const std::span<const std::uint8_t> piece(kRecordedStream.data() + start, end - start);
-    for (const Packet& packet : parser.feed(piece)) {
-      const Bytes reply = controller.reply(packet);
+    for (const Packet& packet : parser.Feed(piece)) {
+      const Bytes reply = controller.Reply(packet);
       outcome.replies.insert(outcome.replies.end(), reply.begin(), reply.end());
     }
     start = end;
   };
-  for (std::size_t cut : cuts) readPiece(cut);
-  readPiece(kRecordedStream.size());
-  outcome.strayBytes = parser.strayBytes();
-  outcome.rejectedVendorPackets = parser.rejectedVendorPackets();
+  for (std::size_t cut : cuts) read_piece(cut);
+  read_piece(kRecordedStream.size());
+  outcome.stray_bytes = parser.StrayBytes();
+  outcome.rejected_vendor_packets = parser.RejectedVendorPackets();
   return outcome;
 }
 
 TEST(RecordedStream, RepliesDoNotDependOnHowReadsAreCut) {
   const Outcome expected{kExpectedReplies, 1, 1};
-  ASSERT_EQ(play({}), expected) << "stream in one read";
+  ASSERT_EQ(Play({}), expected) << "stream in one read";
 
   const std::size_t size = kRecordedStream.size();
   for (std::size_t first = 0; first <= size; ++first) {
     for (std::size_t second = first; second <= size; ++second) {
       const std::size_t cuts[] = {first, second};
-      ASSERT_EQ(play(cuts), expected) << "reads cut at " << first << " and " << second;
+      ASSERT_EQ(Play(cuts), expected) << "reads cut at " << first << " and " << second;
     }
   }
 
-  std::vector<std::size_t> everyByte(size);
-  for (std::size_t i = 0; i < size; ++i) everyByte[i] = i;
-  EXPECT_EQ(play(everyByte), expected) << "one byte per read";
+  std::vector<std::size_t> every_byte(size);
+  for (std::size_t i = 0; i < size; ++i) every_byte[i] = i;
+  EXPECT_EQ(Play(every_byte), expected) << "one byte per read";
 }
 
 }  // namespace
-}  // namespace blesim
+}  // namespace sim

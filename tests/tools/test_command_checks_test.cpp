@@ -13,7 +13,7 @@
 
 #include "ble_sim/sim_controller.h"
 
-namespace blesim {
+namespace sim {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -29,7 +29,7 @@ struct CheckCase {
 class TestCommandChecks : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(TestCommandChecks, AnswerWithThisStatus) {
-  const TestCheck check = checkTestCommand(GetParam().opcode, GetParam().parameters);
+  const TestCheck check = CheckTestCommand(GetParam().opcode, GetParam().parameters);
   EXPECT_EQ(check.status, GetParam().status);
   EXPECT_EQ(check.test.has_value(), GetParam().status == 0x00);
 }
@@ -100,29 +100,30 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Tx3WithPower", kTx3, {0x27, 0x25, 0x00, 0x01, 0x00, 0x00, 0x00, 0x7F}, 0x12}),
     [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
-Bytes endTestCount(SimController& controller) {
-  const Bytes reply = controller.reply(HciCommand{0x201F, {}});
+Bytes EndTestCount(SimController& controller) {
+  const Bytes reply = controller.Reply(HciCommand{0x201F, {}});
   return {reply.end() - 2, reply.end()};
 }
 
 // LE Test End reports the count of the channel the ended receiver test ran on; a board in
 // transmitter mode reports 0 after sending.
 TEST(TestEndCounts, FollowTheChannelAndDirectionOfTheEndedTest) {
-  SimController controller(ControllerConfig{
-      .packetsReceived = 7, .packetsPerChannel = {{0, 1500}, {39, 0}}, .transmitterMode = true});
-  controller.reply(HciCommand{0x201D, {0x00}});
-  EXPECT_EQ(endTestCount(controller), (Bytes{0xDC, 0x05}));  // 1500
-  controller.reply(HciCommand{0x2033, {0x27, 0x02, 0x00}});
-  EXPECT_EQ(endTestCount(controller), (Bytes{0x00, 0x00}));
-  controller.reply(HciCommand{0x204F, {0x13, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00}});
-  EXPECT_EQ(endTestCount(controller), (Bytes{0x07, 0x00}));  // not listed: --packets
-  controller.reply(HciCommand{0x2034, {0x00, 0x25, 0x00, 0x01}});
-  EXPECT_EQ(endTestCount(controller), (Bytes{0x00, 0x00}));  // transmitted, not received
+  SimController controller(ControllerConfig{.packets_received = 7,
+                                            .packets_per_channel = {{0, 1500}, {39, 0}},
+                                            .transmitter_mode = true});
+  controller.Reply(HciCommand{0x201D, {0x00}});
+  EXPECT_EQ(EndTestCount(controller), (Bytes{0xDC, 0x05}));  // 1500
+  controller.Reply(HciCommand{0x2033, {0x27, 0x02, 0x00}});
+  EXPECT_EQ(EndTestCount(controller), (Bytes{0x00, 0x00}));
+  controller.Reply(HciCommand{0x204F, {0x13, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00}});
+  EXPECT_EQ(EndTestCount(controller), (Bytes{0x07, 0x00}));  // not listed: --packets
+  controller.Reply(HciCommand{0x2034, {0x00, 0x25, 0x00, 0x01}});
+  EXPECT_EQ(EndTestCount(controller), (Bytes{0x00, 0x00}));  // transmitted, not received
   // A refused start leaves no test running.
-  controller.reply(HciCommand{0x201D, {0x00}});
-  controller.reply(HciCommand{0x201F, {}});
-  controller.reply(HciCommand{0x201D, {0x28}});
-  EXPECT_EQ(endTestCount(controller), (Bytes{0x07, 0x00}));
+  controller.Reply(HciCommand{0x201D, {0x00}});
+  controller.Reply(HciCommand{0x201F, {}});
+  controller.Reply(HciCommand{0x201D, {0x28}});
+  EXPECT_EQ(EndTestCount(controller), (Bytes{0x07, 0x00}));
 }
 
 // The window's mode bits in Packet_Payload are the 4730 family's own: such a board takes
@@ -130,10 +131,10 @@ TEST(TestEndCounts, FollowTheChannelAndDirectionOfTheEndedTest) {
 TEST(VendorModeBits, AreTakenByACarrierBoardOnly) {
   const HciCommand carrier{0x201E, {0x13, 0x10, 0x11}};
   SimController standard(ControllerConfig{});
-  SimController board(ControllerConfig{.carrierMode = true});
-  EXPECT_EQ(standard.reply(carrier).back(), 0x12);
-  EXPECT_EQ(board.reply(carrier).back(), 0x00);
+  SimController board(ControllerConfig{.carrier_mode = true});
+  EXPECT_EQ(standard.Reply(carrier).back(), 0x12);
+  EXPECT_EQ(board.Reply(carrier).back(), 0x00);
 }
 
 }  // namespace
-}  // namespace blesim
+}  // namespace sim

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace blesim {
+namespace sim {
 namespace {
 
 constexpr std::size_t kDigitsPerByte = 2;
@@ -12,7 +12,7 @@ constexpr int kHexBase = 16;
 
 }  // namespace
 
-std::optional<BdAddr> parseBdAddr(std::string_view text) {
+std::optional<BdAddr> ParseBdAddr(std::string_view text) {
   if (text.size() != kTextLength) return std::nullopt;
   BdAddr address{};
   for (std::size_t i = 0; i < address.size(); ++i) {
@@ -28,4 +28,4 @@ std::optional<BdAddr> parseBdAddr(std::string_view text) {
   return address;
 }
 
-}  // namespace blesim
+}  // namespace sim

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace blesim {
+namespace sim {
 namespace {
 
 constexpr mode_t kRecordFileMode = 0644;
@@ -19,13 +19,13 @@ ByteRecorder::ByteRecorder(const std::string& path) {
   if (!fd_) throw std::system_error(errno, std::generic_category(), "cannot open " + path);
 }
 
-void ByteRecorder::append(std::span<const std::uint8_t> bytes) {
+void ByteRecorder::Append(std::span<const std::uint8_t> bytes) {
   while (fd_ && !bytes.empty()) {
-    const ssize_t written = ::write(fd_.get(), bytes.data(), bytes.size());
+    const ssize_t written = ::write(fd_.Get(), bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) throw std::system_error(errno, std::generic_category(), "record file");
     bytes = bytes.subspan(static_cast<std::size_t>(written));
   }
 }
 
-}  // namespace blesim
+}  // namespace sim

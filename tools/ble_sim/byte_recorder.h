@@ -6,7 +6,7 @@
 
 #include "ble_sim/unique_fd.h"
 
-namespace blesim {
+namespace sim {
 
 // Appends what a client sent to a file, unbuffered, so a test can read it while we run.
 class ByteRecorder {
@@ -14,10 +14,10 @@ class ByteRecorder {
   // An empty path records nothing. Throws std::system_error if the file cannot be opened.
   explicit ByteRecorder(const std::string& path);
 
-  void append(std::span<const std::uint8_t> bytes);
+  void Append(std::span<const std::uint8_t> bytes);
 
  private:
   UniqueFd fd_;
 };
 
-}  // namespace blesim
+}  // namespace sim

@@ -5,7 +5,7 @@
 #include "ble_sim/h4_packet.h"
 #include "ble_sim/hci_constants.h"
 
-namespace blesim {
+namespace sim {
 namespace {
 
 // Num_HCI_Command_Packets, opcode (2 bytes) and status come before the return parameters.
@@ -14,20 +14,20 @@ constexpr unsigned kBitsPerByte = 8;
 
 }  // namespace
 
-std::vector<std::uint8_t> commandComplete(std::uint16_t opcode, std::uint8_t status,
-                                          std::span<const std::uint8_t> returnParameters) {
+std::vector<std::uint8_t> CommandComplete(std::uint16_t opcode, std::uint8_t status,
+                                          std::span<const std::uint8_t> return_parameters) {
   const std::uint8_t header[] = {
       kHciEventIndicator,
       kEventCommandComplete,
-      static_cast<std::uint8_t>(kFixedParameterLength + returnParameters.size()),
+      static_cast<std::uint8_t>(kFixedParameterLength + return_parameters.size()),
       kNumHciCommandPackets,
       static_cast<std::uint8_t>(opcode),
       static_cast<std::uint8_t>(opcode >> kBitsPerByte),
       status,
   };
-  std::vector<std::uint8_t> event(std::size(header) + returnParameters.size());
-  std::ranges::copy(returnParameters, std::ranges::copy(header, event.begin()).out);
+  std::vector<std::uint8_t> event(std::size(header) + return_parameters.size());
+  std::ranges::copy(return_parameters, std::ranges::copy(header, event.begin()).out);
   return event;
 }
 
-}  // namespace blesim
+}  // namespace sim

@@ -4,10 +4,10 @@
 #include <span>
 #include <vector>
 
-namespace blesim {
+namespace sim {
 
 // A whole Command Complete event as it goes on the wire, H4 indicator included.
-std::vector<std::uint8_t> commandComplete(std::uint16_t opcode, std::uint8_t status,
-                                          std::span<const std::uint8_t> returnParameters = {});
+std::vector<std::uint8_t> CommandComplete(std::uint16_t opcode, std::uint8_t status,
+                                          std::span<const std::uint8_t> return_parameters = {});
 
-}  // namespace blesim
+}  // namespace sim

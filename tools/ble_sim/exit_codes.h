@@ -1,9 +1,9 @@
 #pragma once
 
-namespace blesim {
+namespace sim {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
-}  // namespace blesim
+}  // namespace sim

@@ -2,14 +2,14 @@
 
 #include <charconv>
 
-namespace blesim {
+namespace sim {
 namespace {
 
 constexpr std::size_t kHexDigitsPerByte = 2;
 constexpr int kHexBase = 16;
 
 template <typename Number>
-std::optional<Number> parseHex(std::string_view text) {
+std::optional<Number> ParseHex(std::string_view text) {
   if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
   Number value = 0;
   const char* last = text.data() + text.size();
@@ -19,7 +19,7 @@ std::optional<Number> parseHex(std::string_view text) {
 }
 
 // Splits "A:B" at its only colon.
-std::optional<std::pair<std::string_view, std::string_view>> splitPair(std::string_view text) {
+std::optional<std::pair<std::string_view, std::string_view>> SplitPair(std::string_view text) {
   const auto colon = text.find(':');
   if (colon == std::string_view::npos || text.find(':', colon + 1) != std::string_view::npos) {
     return std::nullopt;
@@ -29,34 +29,34 @@ std::optional<std::pair<std::string_view, std::string_view>> splitPair(std::stri
 
 }  // namespace
 
-std::optional<std::uint16_t> parseOpcode(std::string_view text) {
-  return parseHex<std::uint16_t>(text);
+std::optional<std::uint16_t> ParseOpcode(std::string_view text) {
+  return ParseHex<std::uint16_t>(text);
 }
 
-std::optional<Rejection> parseRejection(std::string_view text) {
-  const auto parts = splitPair(text);
+std::optional<Rejection> ParseRejection(std::string_view text) {
+  const auto parts = SplitPair(text);
   if (!parts) return std::nullopt;
-  const auto opcode = parseOpcode(parts->first);
-  const auto status = parseHex<std::uint8_t>(parts->second);
+  const auto opcode = ParseOpcode(parts->first);
+  const auto status = ParseHex<std::uint8_t>(parts->second);
   if (!opcode || !status) return std::nullopt;
   return Rejection{*opcode, *status};
 }
 
-std::optional<JunkBefore> parseJunkBefore(std::string_view text) {
-  const auto parts = splitPair(text);
+std::optional<JunkBefore> ParseJunkBefore(std::string_view text) {
+  const auto parts = SplitPair(text);
   if (!parts) return std::nullopt;
-  const auto opcode = parseOpcode(parts->first);
+  const auto opcode = ParseOpcode(parts->first);
   std::string_view digits = parts->second;
   if (!opcode || digits.empty() || digits.size() % kHexDigitsPerByte != 0) return std::nullopt;
   JunkBefore junk{*opcode, {}};
   for (std::size_t at = 0; at < digits.size(); at += kHexDigitsPerByte) {
     const std::string_view pair = digits.substr(at, kHexDigitsPerByte);
     if (pair.starts_with("0x") || pair.starts_with("0X")) return std::nullopt;
-    const auto byte = parseHex<std::uint8_t>(pair);
+    const auto byte = ParseHex<std::uint8_t>(pair);
     if (!byte) return std::nullopt;
     junk.bytes.push_back(*byte);
   }
   return junk;
 }
 
-}  // namespace blesim
+}  // namespace sim

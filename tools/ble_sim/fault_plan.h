@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace blesim {
+namespace sim {
 
 // Misbehaviour asked for on the command line, so that a client's handling of a refusing,
 // silent or noisy controller can be tried without a broken board.
@@ -27,15 +27,15 @@ struct FaultPlan {
   std::vector<std::uint16_t> muted{};
   std::vector<JunkBefore> junk{};
 
-  std::optional<std::uint8_t> rejectionOf(std::uint16_t opcode) const {
+  std::optional<std::uint8_t> RejectionOf(std::uint16_t opcode) const {
     const auto it = std::ranges::find(rejections, opcode, &Rejection::opcode);
     if (it == rejections.end()) return std::nullopt;
     return it->status;
   }
-  bool isMuted(std::uint16_t opcode) const {
+  bool IsMuted(std::uint16_t opcode) const {
     return std::ranges::find(muted, opcode) != muted.end();
   }
-  const std::vector<std::uint8_t>* junkBefore(std::uint16_t opcode) const {
+  const std::vector<std::uint8_t>* JunkBeforeReplyTo(std::uint16_t opcode) const {
     const auto it = std::ranges::find(junk, opcode, &JunkBefore::opcode);
     return it == junk.end() ? nullptr : &it->bytes;
   }
@@ -43,10 +43,10 @@ struct FaultPlan {
 };
 
 // "0x201D:0x12" (opcode and status, hex, "0x" optional).
-std::optional<Rejection> parseRejection(std::string_view text);
+std::optional<Rejection> ParseRejection(std::string_view text);
 // "0x201F" or "201f".
-std::optional<std::uint16_t> parseOpcode(std::string_view text);
+std::optional<std::uint16_t> ParseOpcode(std::string_view text);
 // "0x201F:FF0013": the opcode, then an even number of hex digits.
-std::optional<JunkBefore> parseJunkBefore(std::string_view text);
+std::optional<JunkBefore> ParseJunkBefore(std::string_view text);
 
-}  // namespace blesim
+}  // namespace sim

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-namespace blesim {
+namespace sim {
 
 // The first byte of every packet tells the parser how the rest is framed.
 inline constexpr std::uint8_t kHciCommandIndicator = 0x01;
@@ -26,7 +26,7 @@ inline constexpr std::size_t kVendorPacketLength = kVendorBodyLength + 1;
 // After the indicator: opcode (2 bytes, least significant first) and parameter length (1 byte).
 inline constexpr std::size_t kHciCommandHeaderLength = 3;
 
-constexpr std::uint8_t vendorChecksum(std::span<const std::uint8_t, kVendorBodyLength> body) {
+constexpr std::uint8_t VendorChecksum(std::span<const std::uint8_t, kVendorBodyLength> body) {
   std::uint8_t sum = 0;
   for (std::uint8_t byte : body) sum = static_cast<std::uint8_t>(sum + byte);
   return sum;
@@ -51,4 +51,4 @@ struct CarrierCommand {
 
 using Packet = std::variant<HciCommand, VendorProbe, CarrierCommand>;
 
-}  // namespace blesim
+}  // namespace sim

@@ -2,52 +2,52 @@
 
 #include <algorithm>
 
-namespace blesim {
+namespace sim {
 namespace {
 
 constexpr std::size_t kParameterLengthOffset = 2;
 
-bool startsVendorPacket(std::uint8_t byte) {
+bool StartsVendorPacket(std::uint8_t byte) {
   return byte == kProbeOpcode || byte == kCarrierOpcode || byte == kSingleToneOpcode;
 }
 
 }  // namespace
 
-std::vector<Packet> H4StreamParser::feed(std::span<const std::uint8_t> bytes) {
+std::vector<Packet> H4StreamParser::Feed(std::span<const std::uint8_t> bytes) {
   std::vector<Packet> packets;
   for (std::uint8_t byte : bytes) {
-    if (auto packet = feed(byte)) packets.push_back(std::move(*packet));
+    if (auto packet = Feed(byte)) packets.push_back(std::move(*packet));
   }
   return packets;
 }
 
-std::optional<Packet> H4StreamParser::feed(std::uint8_t byte) {
+std::optional<Packet> H4StreamParser::Feed(std::uint8_t byte) {
   switch (state_) {
     case State::kIdle:
-      return startPacket(byte);
+      return StartPacket(byte);
     case State::kHciCommand:
-      return continueHciCommand(byte);
+      return ContinueHciCommand(byte);
     case State::kVendor:
-      return continueVendor(byte);
+      return ContinueVendor(byte);
   }
   return std::nullopt;
 }
 
-std::optional<Packet> H4StreamParser::startPacket(std::uint8_t byte) {
+std::optional<Packet> H4StreamParser::StartPacket(std::uint8_t byte) {
   frame_.clear();
   if (byte == kHciCommandIndicator) {
     state_ = State::kHciCommand;
-  } else if (startsVendorPacket(byte)) {
+  } else if (StartsVendorPacket(byte)) {
     // The vendor opcode is part of what the checksum covers, so it stays in the frame.
     frame_.push_back(byte);
     state_ = State::kVendor;
   } else {
-    ++strayBytes_;
+    ++stray_bytes_;
   }
   return std::nullopt;
 }
 
-std::optional<Packet> H4StreamParser::continueHciCommand(std::uint8_t byte) {
+std::optional<Packet> H4StreamParser::ContinueHciCommand(std::uint8_t byte) {
   frame_.push_back(byte);
   if (frame_.size() < kHciCommandHeaderLength) return std::nullopt;
   if (frame_.size() < kHciCommandHeaderLength + frame_[kParameterLengthOffset]) {
@@ -60,22 +60,22 @@ std::optional<Packet> H4StreamParser::continueHciCommand(std::uint8_t byte) {
   return command;
 }
 
-std::optional<Packet> H4StreamParser::continueVendor(std::uint8_t byte) {
+std::optional<Packet> H4StreamParser::ContinueVendor(std::uint8_t byte) {
   frame_.push_back(byte);
   if (frame_.size() < kVendorPacketLength) return std::nullopt;
   state_ = State::kIdle;
-  return finishVendor();
+  return FinishVendor();
 }
 
-std::optional<Packet> H4StreamParser::finishVendor() {
+std::optional<Packet> H4StreamParser::FinishVendor() {
   const std::span<const std::uint8_t, kVendorBodyLength> body(frame_.data(), kVendorBodyLength);
-  const bool checksumOk = frame_[kVendorBodyLength] == vendorChecksum(body);
-  if (checksumOk && body[0] != kProbeOpcode) {
+  const bool checksum_ok = frame_[kVendorBodyLength] == VendorChecksum(body);
+  if (checksum_ok && body[0] != kProbeOpcode) {
     return CarrierCommand{.opcode = body[0], .channel = body[1], .pattern = body[2]};
   }
-  if (checksumOk && std::ranges::equal(body, kProbeBytes)) return VendorProbe{};
-  ++rejectedVendorPackets_;
+  if (checksum_ok && std::ranges::equal(body, kProbeBytes)) return VendorProbe{};
+  ++rejected_vendor_packets_;
   return std::nullopt;
 }
 
-}  // namespace blesim
+}  // namespace sim

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace blesim {
+namespace sim {
 
 // Opcodes the simulated controller knows (OGF << 10 | OCF).
 inline constexpr std::uint16_t kOpReset = 0x0C03;
@@ -25,4 +25,4 @@ inline constexpr std::uint8_t kEventCommandComplete = 0x0E;
 // We always accept the next command at once, so every event grants exactly one more.
 inline constexpr std::uint8_t kNumHciCommandPackets = 0x01;
 
-}  // namespace blesim
+}  // namespace sim

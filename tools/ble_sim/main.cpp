@@ -15,27 +15,27 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const blesim::OptionsOrError parsed = blesim::parseOptions(args);
+  const sim::OptionsOrError parsed = sim::ParseOptions(args);
   if (!parsed.options) {
-    std::cerr << "ble-sim: " << parsed.error << '\n' << blesim::kUsage;
-    return blesim::kExitUsage;
+    std::cerr << "ble-sim: " << parsed.error << '\n' << sim::kUsage;
+    return sim::kExitUsage;
   }
-  const blesim::SimOptions& options = *parsed.options;
-  if (options.showHelp) {
-    std::cout << blesim::kUsage;
-    return blesim::kExitOk;
+  const sim::SimOptions& options = *parsed.options;
+  if (options.show_help) {
+    std::cout << sim::kUsage;
+    return sim::kExitOk;
   }
   try {
     // Signals first, so a SIGTERM sent the moment the path appears is not lost.
-    const blesim::SignalWatch signals;
-    blesim::ByteRecorder recorder(options.recordPath);
-    const blesim::PseudoTerminal pty = blesim::PseudoTerminal::open();
+    const sim::SignalWatch signals;
+    sim::ByteRecorder recorder(options.record_path);
+    const sim::PseudoTerminal pty = sim::PseudoTerminal::Open();
     // Whoever started us waits for this line: flush it now, never behind diagnostics.
-    std::cout << pty.clientPath() << std::endl;
-    blesim::SimSession session(options, pty, signals, recorder);
-    return session.run();
+    std::cout << pty.ClientPath() << std::endl;
+    sim::SimSession session(options, pty, signals, recorder);
+    return session.Run();
   } catch (const std::exception& error) {
     std::cerr << "ble-sim: " << error.what() << '\n';
-    return blesim::kExitFailure;
+    return sim::kExitFailure;
   }
 }

@@ -4,9 +4,9 @@
 
 #include "ble_sim/h4_packet.h"
 
-namespace blesim {
+namespace sim {
 
 // One line for --verbose, e.g. "HCI command 0x201d, 1 parameter byte(s): 27".
-std::string describe(const Packet& packet);
+std::string Describe(const Packet& packet);
 
-}  // namespace blesim
+}  // namespace sim

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <system_error>
 
-namespace blesim {
+namespace sim {
 namespace {
 
 // /dev/pts/ptmx first: it belongs to the devpts instance mounted at /dev/pts, so the name
@@ -17,21 +17,21 @@ namespace {
 constexpr const char* kMasterPaths[] = {"/dev/pts/ptmx", "/dev/ptmx"};
 constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_CLOEXEC;
 
-std::system_error lastError(const char* what) {
+std::system_error LastError(const char* what) {
   return std::system_error(errno, std::generic_category(), what);
 }
 
-UniqueFd openMaster() {
-  int lastErrno = 0;
+UniqueFd OpenMaster() {
+  int last_errno = 0;
   for (const char* path : kMasterPaths) {
     UniqueFd fd(::open(path, kOpenFlags));
     if (fd) return fd;
-    lastErrno = errno;
+    last_errno = errno;
   }
-  throw std::system_error(lastErrno, std::generic_category(), "cannot open a pty master");
+  throw std::system_error(last_errno, std::generic_category(), "cannot open a pty master");
 }
 
-UniqueFd openPeerDirectly(int master) {
+UniqueFd OpenPeerDirectly(int master) {
 #ifdef TIOCGPTPEER
   return UniqueFd(::ioctl(master, TIOCGPTPEER, kOpenFlags));
 #else
@@ -42,51 +42,51 @@ UniqueFd openPeerDirectly(int master) {
 }
 
 // So that no byte (0x00, CR, XON/XOFF, DEL...) is translated, swallowed or echoed.
-void makeRaw(int fd) {
+void MakeRaw(int fd) {
   termios settings{};
-  if (::tcgetattr(fd, &settings) != 0) throw lastError("tcgetattr on the pty");
+  if (::tcgetattr(fd, &settings) != 0) throw LastError("tcgetattr on the pty");
   ::cfmakeraw(&settings);
   ::cfsetispeed(&settings, B115200);
   ::cfsetospeed(&settings, B115200);
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
-  if (::tcsetattr(fd, TCSANOW, &settings) != 0) throw lastError("tcsetattr on the pty");
+  if (::tcsetattr(fd, TCSANOW, &settings) != 0) throw LastError("tcsetattr on the pty");
 }
 
-void makeNonBlocking(int fd) {
+void MakeNonBlocking(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
-    throw lastError("cannot make the pty master non-blocking");
+    throw LastError("cannot make the pty master non-blocking");
   }
 }
 
 }  // namespace
 
-PseudoTerminal PseudoTerminal::open() {
-  UniqueFd master = openMaster();
-  if (::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0) {
-    throw lastError("cannot unlock the pty");
+PseudoTerminal PseudoTerminal::Open() {
+  UniqueFd master = OpenMaster();
+  if (::grantpt(master.Get()) != 0 || ::unlockpt(master.Get()) != 0) {
+    throw LastError("cannot unlock the pty");
   }
-  const char* name = ::ptsname(master.get());
+  const char* name = ::ptsname(master.Get());
   std::string path = name != nullptr ? name : "";
   UniqueFd slave = path.empty() ? UniqueFd() : UniqueFd(::open(path.c_str(), kOpenFlags));
   if (!slave) {
     // The name points into a devpts instance other than ours: reach the slave without it and
     // hand out our own descriptor's /proc entry, which any process may open.
-    slave = openPeerDirectly(master.get());
-    if (!slave) throw lastError("cannot open the pty slave");
-    path = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(slave.get());
-    if (!UniqueFd(::open(path.c_str(), kOpenFlags))) throw lastError("no usable path to the pty");
+    slave = OpenPeerDirectly(master.Get());
+    if (!slave) throw LastError("cannot open the pty slave");
+    path = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(slave.Get());
+    if (!UniqueFd(::open(path.c_str(), kOpenFlags))) throw LastError("no usable path to the pty");
   }
-  makeRaw(slave.get());
-  makeNonBlocking(master.get());
+  MakeRaw(slave.Get());
+  MakeNonBlocking(master.Get());
   return PseudoTerminal(std::move(master), std::move(slave), std::move(path));
 }
 
-std::size_t PseudoTerminal::unreadByClient() const {
+std::size_t PseudoTerminal::UnreadByClient() const {
   int pending = 0;
-  if (::ioctl(slave_.get(), TIOCINQ, &pending) != 0 || pending < 0) return 0;
+  if (::ioctl(slave_.Get(), TIOCINQ, &pending) != 0 || pending < 0) return 0;
   return static_cast<std::size_t>(pending);
 }
 
-}  // namespace blesim
+}  // namespace sim

@@ -5,28 +5,30 @@
 
 #include "ble_sim/unique_fd.h"
 
-namespace blesim {
+namespace sim {
 
 // The device end (master) of a pty and a path a client can open as its serial port.
 class PseudoTerminal {
  public:
   // Throws std::system_error when no usable pty can be made.
-  static PseudoTerminal open();
+  static PseudoTerminal Open();
 
-  int master() const { return master_.get(); }
-  const std::string& clientPath() const { return clientPath_; }
+  int Master() const { return master_.Get(); }
+  const std::string& ClientPath() const { return client_path_; }
   // Bytes we wrote that the client has not read yet (those the line discipline holds).
-  std::size_t unreadByClient() const;
+  std::size_t UnreadByClient() const;
 
  private:
-  PseudoTerminal(UniqueFd master, UniqueFd slave, std::string clientPath)
-      : master_(std::move(master)), slave_(std::move(slave)), clientPath_(std::move(clientPath)) {}
+  PseudoTerminal(UniqueFd master, UniqueFd slave, std::string client_path)
+      : master_(std::move(master)),
+        slave_(std::move(slave)),
+        client_path_(std::move(client_path)) {}
 
   UniqueFd master_;  // non-blocking
   // Held for our whole life: with no slave open the master reads EIO, and a client that
   // closes and reopens the port would make us see a hang-up in between.
   UniqueFd slave_;
-  std::string clientPath_;
+  std::string client_path_;
 };
 
-}  // namespace blesim
+}  // namespace sim

@@ -5,14 +5,14 @@
 #include <cerrno>
 #include <system_error>
 
-namespace blesim {
+namespace sim {
 
 SignalWatch::SignalWatch() {
   sigset_t watched;
   sigemptyset(&watched);
   sigaddset(&watched, SIGINT);
   sigaddset(&watched, SIGTERM);
-  if (::sigprocmask(SIG_BLOCK, &watched, &previousMask_) != 0) {
+  if (::sigprocmask(SIG_BLOCK, &watched, &previous_mask_) != 0) {
     throw std::system_error(errno, std::generic_category(), "sigprocmask");
   }
   fd_ = UniqueFd(::signalfd(-1, &watched, SFD_NONBLOCK | SFD_CLOEXEC));
@@ -22,13 +22,13 @@ SignalWatch::SignalWatch() {
 }
 
 SignalWatch::~SignalWatch() {
-  ::sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
+  ::sigprocmask(SIG_SETMASK, &previous_mask_, nullptr);
 }
 
-int SignalWatch::take() const {
+int SignalWatch::Take() const {
   signalfd_siginfo info{};
-  if (::read(fd_.get(), &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return 0;
+  if (::read(fd_.Get(), &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return 0;
   return static_cast<int>(info.ssi_signo);
 }
 
-}  // namespace blesim
+}  // namespace sim

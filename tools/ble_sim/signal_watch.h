@@ -4,7 +4,7 @@
 
 #include "ble_sim/unique_fd.h"
 
-namespace blesim {
+namespace sim {
 
 // Turns SIGINT and SIGTERM into a readable descriptor, so the I/O loop sees them in its
 // poll() like any other event instead of through a handler and a global flag.
@@ -15,13 +15,13 @@ class SignalWatch {
   SignalWatch(const SignalWatch&) = delete;
   SignalWatch& operator=(const SignalWatch&) = delete;
 
-  int fd() const { return fd_.get(); }
-  // The signal that made fd() readable; 0 if none was pending.
-  int take() const;
+  int Fd() const { return fd_.Get(); }
+  // The signal that made Fd() readable; 0 if none was pending.
+  int Take() const;
 
  private:
-  sigset_t previousMask_{};
+  sigset_t previous_mask_{};
   UniqueFd fd_;
 };
 
-}  // namespace blesim
+}  // namespace sim

@@ -10,7 +10,7 @@
 #include "ble_sim/h4_packet.h"
 #include "ble_sim/test_command_checks.h"
 
-namespace blesim {
+namespace sim {
 
 // The identifier a board of the 4730 family sends back to the detection probe.
 inline constexpr std::array<std::uint8_t, 2> kDeviceIdentifier = {0x47, 0x30};
@@ -20,12 +20,12 @@ inline constexpr std::uint8_t kHighestCarrierChannel = 39;
 
 struct ControllerConfig {
   BdAddr address = kDefaultBdAddr;
-  std::uint16_t packetsReceived = 0;  // what LE Test End reports
-  // What LE Test End reports after a receiver test on these channels (others: packetsReceived).
-  std::map<std::uint8_t, std::uint16_t> packetsPerChannel{};
+  std::uint16_t packets_received = 0;  // what LE Test End reports
+  // What LE Test End reports after a receiver test on these channels (others: packets_received).
+  std::map<std::uint8_t, std::uint16_t> packets_per_channel{};
   // LE Test End after a transmitter test reports 0 packets, as a board does.
-  bool transmitterMode = false;
-  bool carrierMode = false;  // answer the vendor probe and short commands
+  bool transmitter_mode = false;
+  bool carrier_mode = false;  // answer the vendor probe and short commands
   FaultPlan faults{};
   bool operator==(const ControllerConfig&) const = default;
 };
@@ -36,18 +36,18 @@ class SimController {
   explicit SimController(ControllerConfig config) : config_(config) {}
 
   // Not const: a test command starts a test that LE Test End then ends.
-  std::vector<std::uint8_t> reply(const Packet& packet);
+  std::vector<std::uint8_t> Reply(const Packet& packet);
 
  private:
-  std::vector<std::uint8_t> replyTo(const HciCommand& command);
-  std::vector<std::uint8_t> answerHci(const HciCommand& command);
-  std::vector<std::uint8_t> answerTestCommand(const HciCommand& command);
-  std::uint16_t endTest();
-  std::vector<std::uint8_t> replyTo(const VendorProbe& probe) const;
-  std::vector<std::uint8_t> replyTo(const CarrierCommand& command) const;
+  std::vector<std::uint8_t> ReplyTo(const HciCommand& command);
+  std::vector<std::uint8_t> AnswerHci(const HciCommand& command);
+  std::vector<std::uint8_t> AnswerTestCommand(const HciCommand& command);
+  std::uint16_t EndTest();
+  std::vector<std::uint8_t> ReplyTo(const VendorProbe& probe) const;
+  std::vector<std::uint8_t> ReplyTo(const CarrierCommand& command) const;
 
   ControllerConfig config_;
   std::optional<StartedTest> running_;
 };
 
-}  // namespace blesim
+}  // namespace sim

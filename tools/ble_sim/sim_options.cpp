@@ -4,7 +4,7 @@
 #include <limits>
 #include <map>
 
-namespace blesim {
+namespace sim {
 namespace {
 
 constexpr std::uint64_t kMaxDelayMs = 60'000;
@@ -12,7 +12,7 @@ constexpr std::uint64_t kMaxFloodBytes = std::uint64_t{1} << 30;
 constexpr std::uint64_t kMaxStreamBytesPerSecond = 10'000'000;
 constexpr std::uint64_t kMaxLifetimeS = 7 * 24 * 3600;
 
-std::optional<std::uint64_t> parseNumber(std::string_view text, std::uint64_t min,
+std::optional<std::uint64_t> ParseNumber(std::string_view text, std::uint64_t min,
                                          std::uint64_t max) {
   std::uint64_t value = 0;
   const char* last = text.data() + text.size();
@@ -24,7 +24,7 @@ std::optional<std::uint64_t> parseNumber(std::string_view text, std::uint64_t mi
 }
 
 // "0:1500,19:1490,39:0": each channel once.
-std::optional<std::map<std::uint8_t, std::uint16_t>> parseChannelCounts(std::string_view text) {
+std::optional<std::map<std::uint8_t, std::uint16_t>> ParseChannelCounts(std::string_view text) {
   constexpr std::uint64_t kHighestChannel = 39;
   std::map<std::uint8_t, std::uint16_t> counts;
   while (!text.empty()) {
@@ -34,9 +34,9 @@ std::optional<std::map<std::uint8_t, std::uint16_t>> parseChannelCounts(std::str
     if (comma != std::string_view::npos && text.empty()) return std::nullopt;
     const auto colon = entry.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
-    const auto channel = parseNumber(entry.substr(0, colon), 0, kHighestChannel);
+    const auto channel = ParseNumber(entry.substr(0, colon), 0, kHighestChannel);
     const auto count =
-        parseNumber(entry.substr(colon + 1), 0, std::numeric_limits<std::uint16_t>::max());
+        ParseNumber(entry.substr(colon + 1), 0, std::numeric_limits<std::uint16_t>::max());
     if (!channel || !count) return std::nullopt;
     if (!counts.emplace(static_cast<std::uint8_t>(*channel), static_cast<std::uint16_t>(*count))
              .second) {
@@ -52,27 +52,27 @@ class OptionReader {
  public:
   explicit OptionReader(std::span<const std::string_view> args) : args_(args) {}
 
-  OptionsOrError read() {
-    while (error_.empty() && next_ < args_.size()) readOne(args_[next_++]);
-    if (error_.empty()) checkFloodCompanions();
+  OptionsOrError Read() {
+    while (error_.empty() && next_ < args_.size()) ReadOne(args_[next_++]);
+    if (error_.empty()) CheckFloodCompanions();
     if (!error_.empty()) return {std::nullopt, error_};
     return {options_, {}};
   }
 
  private:
-  void readOne(std::string_view name) {
+  void ReadOne(std::string_view name) {
     if (name == "--help") {
-      options_.showHelp = true;
+      options_.show_help = true;
     } else if (name == "--carrier") {
-      options_.controller.carrierMode = true;
+      options_.controller.carrier_mode = true;
     } else if (name == "--verbose") {
       options_.verbose = true;
     } else if (name == "--transmitter") {
-      options_.controller.transmitterMode = true;
+      options_.controller.transmitter_mode = true;
     } else if (name == "--packets-per-channel") {
-      const auto value = takeValue(name);
-      const auto counts = value ? parseChannelCounts(*value) : std::nullopt;
-      if (counts) options_.controller.packetsPerChannel = *counts;
+      const auto value = TakeValue(name);
+      const auto counts = value ? ParseChannelCounts(*value) : std::nullopt;
+      if (counts) options_.controller.packets_per_channel = *counts;
       if (value && !counts) {
         error_ =
             "--packets-per-channel takes CHANNEL:COUNT,... with channels 0..39 and counts "
@@ -80,63 +80,63 @@ class OptionReader {
             std::string(*value) + "'";
       }
     } else if (name == "--exit-after-flood") {
-      exitAfterFlood_ = true;
+      exit_after_flood_ = true;
     } else if (name == "--bdaddr") {
-      const auto value = takeValue(name);
-      const auto address = value ? parseBdAddr(*value) : std::nullopt;
+      const auto value = TakeValue(name);
+      const auto address = value ? ParseBdAddr(*value) : std::nullopt;
       if (address) options_.controller.address = *address;
-      if (value && !address) fail(name, *value);
+      if (value && !address) Fail(name, *value);
     } else if (name == "--reject") {
-      const auto value = takeValue(name);
-      const auto rejection = value ? parseRejection(*value) : std::nullopt;
+      const auto value = TakeValue(name);
+      const auto rejection = value ? ParseRejection(*value) : std::nullopt;
       if (rejection) options_.controller.faults.rejections.push_back(*rejection);
-      if (value && !rejection) fail(name, *value);
+      if (value && !rejection) Fail(name, *value);
     } else if (name == "--mute") {
-      const auto value = takeValue(name);
-      const auto opcode = value ? parseOpcode(*value) : std::nullopt;
+      const auto value = TakeValue(name);
+      const auto opcode = value ? ParseOpcode(*value) : std::nullopt;
       if (opcode) options_.controller.faults.muted.push_back(*opcode);
-      if (value && !opcode) fail(name, *value);
+      if (value && !opcode) Fail(name, *value);
     } else if (name == "--junk-before") {
-      const auto value = takeValue(name);
-      const auto junk = value ? parseJunkBefore(*value) : std::nullopt;
+      const auto value = TakeValue(name);
+      const auto junk = value ? ParseJunkBefore(*value) : std::nullopt;
       if (junk) options_.controller.faults.junk.push_back(*junk);
-      if (value && !junk) fail(name, *value);
+      if (value && !junk) Fail(name, *value);
     } else if (name == "--record") {
-      const auto value = takeValue(name);
-      if (value && value->empty()) fail(name, *value);
-      if (value) options_.recordPath = *value;
+      const auto value = TakeValue(name);
+      if (value && value->empty()) Fail(name, *value);
+      if (value) options_.record_path = *value;
     } else if (name == "--packets") {
-      const auto n = takeNumber(name, 0, std::numeric_limits<std::uint16_t>::max());
-      if (n) options_.controller.packetsReceived = static_cast<std::uint16_t>(*n);
+      const auto n = TakeNumber(name, 0, std::numeric_limits<std::uint16_t>::max());
+      if (n) options_.controller.packets_received = static_cast<std::uint16_t>(*n);
     } else if (name == "--stream-bps") {
-      const auto n = takeNumber(name, 0, kMaxStreamBytesPerSecond);
-      if (n) options_.streamBytesPerSecond = *n;
+      const auto n = TakeNumber(name, 0, kMaxStreamBytesPerSecond);
+      if (n) options_.stream_bytes_per_second = *n;
     } else if (name == "--delay-ms") {
-      const auto n = takeNumber(name, 0, kMaxDelayMs);
-      if (n) options_.replyDelay = std::chrono::milliseconds(*n);
+      const auto n = TakeNumber(name, 0, kMaxDelayMs);
+      if (n) options_.reply_delay = std::chrono::milliseconds(*n);
     } else if (name == "--lifetime-s") {
-      const auto n = takeNumber(name, 1, kMaxLifetimeS);
+      const auto n = TakeNumber(name, 1, kMaxLifetimeS);
       if (n) options_.lifetime = std::chrono::seconds(*n);
     } else if (name == "--flood") {
-      floodBytes_ = takeNumber(name, 1, kMaxFloodBytes);
+      flood_bytes_ = TakeNumber(name, 1, kMaxFloodBytes);
     } else if (name == "--flood-exit-at") {
-      floodCut_ = takeNumber(name, 0, kMaxFloodBytes);
+      flood_cut_ = TakeNumber(name, 0, kMaxFloodBytes);
     } else {
       error_ = "unknown option " + std::string(name);
     }
   }
 
-  std::optional<std::string_view> takeValue(std::string_view name) {
+  std::optional<std::string_view> TakeValue(std::string_view name) {
     if (next_ < args_.size()) return args_[next_++];
     error_ = std::string(name) + " needs a value";
     return std::nullopt;
   }
 
-  std::optional<std::uint64_t> takeNumber(std::string_view name, std::uint64_t min,
+  std::optional<std::uint64_t> TakeNumber(std::string_view name, std::uint64_t min,
                                           std::uint64_t max) {
-    const auto value = takeValue(name);
+    const auto value = TakeValue(name);
     if (!value) return std::nullopt;
-    const auto number = parseNumber(*value, min, max);
+    const auto number = ParseNumber(*value, min, max);
     if (!number) {
       error_ = std::string(name) + " takes a whole number from " + std::to_string(min) + " to " +
                std::to_string(max) + ", not '" + std::string(*value) + "'";
@@ -144,37 +144,37 @@ class OptionReader {
     return number;
   }
 
-  void fail(std::string_view name, std::string_view value) {
+  void Fail(std::string_view name, std::string_view value) {
     error_ = "bad value '" + std::string(value) + "' for " + std::string(name);
   }
 
-  void checkFloodCompanions() {
-    if (!floodBytes_) {
-      if (exitAfterFlood_ || floodCut_)
+  void CheckFloodCompanions() {
+    if (!flood_bytes_) {
+      if (exit_after_flood_ || flood_cut_)
         error_ = "--exit-after-flood and --flood-exit-at need --flood";
       return;
     }
-    if (floodCut_ && *floodCut_ > *floodBytes_) {
+    if (flood_cut_ && *flood_cut_ > *flood_bytes_) {
       error_ = "--flood-exit-at cannot be past the end of the flood";
       return;
     }
     options_.flood = FloodPlan{
-        .totalBytes = *floodBytes_, .cutAfter = floodCut_, .exitWhenDone = exitAfterFlood_};
+        .total_bytes = *flood_bytes_, .cut_after = flood_cut_, .exit_when_done = exit_after_flood_};
   }
 
   std::span<const std::string_view> args_;
   std::size_t next_ = 0;
   SimOptions options_;
   std::string error_;
-  std::optional<std::uint64_t> floodBytes_;
-  std::optional<std::uint64_t> floodCut_;
-  bool exitAfterFlood_ = false;
+  std::optional<std::uint64_t> flood_bytes_;
+  std::optional<std::uint64_t> flood_cut_;
+  bool exit_after_flood_ = false;
 };
 
 }  // namespace
 
-OptionsOrError parseOptions(std::span<const std::string_view> args) {
-  return OptionReader(args).read();
+OptionsOrError ParseOptions(std::span<const std::string_view> args) {
+  return OptionReader(args).Read();
 }
 
-}  // namespace blesim
+}  // namespace sim

@@ -9,31 +9,31 @@
 
 #include "ble_sim/sim_controller.h"
 
-namespace blesim {
+namespace sim {
 
 inline constexpr std::chrono::seconds kDefaultLifetime{3600};
 
 // What --flood and its companions ask for.
 struct FloodPlan {
-  std::uint64_t totalBytes = 0;
-  std::optional<std::uint64_t> cutAfter;  // stop writing (and exit) after this many bytes
-  bool exitWhenDone = false;
+  std::uint64_t total_bytes = 0;
+  std::optional<std::uint64_t> cut_after;  // stop writing (and exit) after this many bytes
+  bool exit_when_done = false;
 
-  std::uint64_t bytesToWrite() const { return cutAfter.value_or(totalBytes); }
+  std::uint64_t BytesToWrite() const { return cut_after.value_or(total_bytes); }
   bool operator==(const FloodPlan&) const = default;
 };
 
 struct SimOptions {
   ControllerConfig controller;
-  std::chrono::milliseconds replyDelay{0};
+  std::chrono::milliseconds reply_delay{0};
   // Unasked vendor events written at this many bytes a second (0: none), like a board that
   // logs over the same line.
-  std::uint64_t streamBytesPerSecond = 0;
-  std::string recordPath;  // empty: record nothing
+  std::uint64_t stream_bytes_per_second = 0;
+  std::string record_path;  // empty: record nothing
   std::optional<FloodPlan> flood;
   std::chrono::seconds lifetime = kDefaultLifetime;
   bool verbose = false;
-  bool showHelp = false;
+  bool show_help = false;
   bool operator==(const SimOptions&) const = default;
 };
 
@@ -43,7 +43,7 @@ struct OptionsOrError {
 };
 
 // args excludes the program name.
-OptionsOrError parseOptions(std::span<const std::string_view> args);
+OptionsOrError ParseOptions(std::span<const std::string_view> args);
 
 inline constexpr std::string_view kUsage =
     "usage: ble-sim [options]\n"
@@ -71,4 +71,4 @@ inline constexpr std::string_view kUsage =
     "  --verbose                   log each parsed packet on stderr\n"
     "  --help                      show this text\n";
 
-}  // namespace blesim
+}  // namespace sim

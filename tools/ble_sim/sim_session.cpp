@@ -14,7 +14,7 @@
 #include "ble_sim/flood_pattern.h"
 #include "ble_sim/packet_description.h"
 
-namespace blesim {
+namespace sim {
 namespace {
 
 constexpr std::size_t kReadChunkBytes = 4096;
@@ -31,7 +31,7 @@ constexpr std::array<std::uint8_t, 33> kStreamEvent = {
     0x74, 0x61, 0x74, 0x75, 0x73, 0x20, 0x6F, 0x6B, 0x20, 0x30, 0x31,
     0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x41, 0x42, 0x43};
 
-bool wouldBlock(int error) {
+bool WouldBlock(int error) {
   return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
 }
 
@@ -41,170 +41,170 @@ SimSession::SimSession(const SimOptions& options, const PseudoTerminal& pty,
                        const SignalWatch& signals, ByteRecorder& recorder)
     : options_(options),
       pty_(pty),
-      master_(pty.master()),
+      master_(pty.Master()),
       signals_(signals),
       recorder_(recorder),
       controller_(options.controller),
       deadline_(std::chrono::steady_clock::now() + options.lifetime),
       flood_(options.flood ? FloodState::kArmed : FloodState::kNone) {}
 
-int SimSession::run() {
-  streamStart_ = std::chrono::steady_clock::now();
-  const bool streaming = options_.streamBytesPerSecond > 0;
-  while (!stopped()) {
-    const short ready = streaming ? waitFor(POLLIN, kStreamTick) : waitFor(POLLIN);
-    if (ready & kReadable) receiveChunk();
-    if (streaming) streamOwedEvents();
+int SimSession::Run() {
+  stream_start_ = std::chrono::steady_clock::now();
+  const bool streaming = options_.stream_bytes_per_second > 0;
+  while (!Stopped()) {
+    const short ready = streaming ? WaitFor(POLLIN, kStreamTick) : WaitFor(POLLIN);
+    if (ready & kReadable) ReceiveChunk();
+    if (streaming) StreamOwedEvents();
   }
-  return *exitCode_;
+  return *exit_code_;
 }
 
 // Whole events only, between replies, so every reply still arrives in one piece.
-void SimSession::streamOwedEvents() {
+void SimSession::StreamOwedEvents() {
   const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - streamStart_);
+      std::chrono::steady_clock::now() - stream_start_);
   const std::uint64_t due = static_cast<std::uint64_t>(elapsed.count()) *
-                            options_.streamBytesPerSecond / kMicrosPerSecond;
+                            options_.stream_bytes_per_second / kMicrosPerSecond;
   std::vector<std::uint8_t> events;
   while (streamed_ + events.size() + kStreamEvent.size() <= due) {
     events.insert(events.end(), kStreamEvent.begin(), kStreamEvent.end());
   }
   if (events.empty()) return;
-  send(events);
+  Send(events);
   streamed_ += events.size();
 }
 
 // Returns the master's revents; 0 when we woke for a signal, the lifetime or a failure.
-short SimSession::waitFor(short events, std::chrono::milliseconds cap) {
+short SimSession::WaitFor(short events, std::chrono::milliseconds cap) {
   const auto left =
       std::chrono::ceil<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
   if (left.count() <= 0) {
-    stop("lifetime over", kExitOk);
+    Stop("lifetime over", kExitOk);
     return 0;
   }
-  std::array<pollfd, 2> fds = {{{master_, events, 0}, {signals_.fd(), POLLIN, 0}}};
+  std::array<pollfd, 2> fds = {{{master_, events, 0}, {signals_.Fd(), POLLIN, 0}}};
   const auto timeout = std::min(left, cap);
   if (::poll(fds.data(), fds.size(), static_cast<int>(timeout.count())) < 0) {
-    if (errno != EINTR) failOn("poll");
+    if (errno != EINTR) FailOn("poll");
     return 0;
   }
   if (fds[1].revents & POLLIN) {
-    stop("stopping on signal " + std::to_string(signals_.take()), kExitOk);
+    Stop("stopping on signal " + std::to_string(signals_.Take()), kExitOk);
     return 0;
   }
   return fds[0].revents;
 }
 
-void SimSession::receiveChunk() {
+void SimSession::ReceiveChunk() {
   std::array<std::uint8_t, kReadChunkBytes> buffer{};
   const ssize_t got = ::read(master_, buffer.data(), buffer.size());
   if (got <= 0) {
     // We hold the slave open, so EOF or EIO here means the pty itself is gone.
-    if (got == 0 || !wouldBlock(errno)) failOn("read");
+    if (got == 0 || !WouldBlock(errno)) FailOn("read");
     return;
   }
   const std::span<const std::uint8_t> chunk(buffer.data(), static_cast<std::size_t>(got));
-  recorder_.append(chunk);
-  const std::vector<Packet> packets = parser_.feed(chunk);
-  logParsed(packets);
+  recorder_.Append(chunk);
+  const std::vector<Packet> packets = parser_.Feed(chunk);
+  LogParsed(packets);
   if (flood_ == FloodState::kArmed) {
     // What triggered the flood is parsed but not answered: the client gets the flood alone.
     flood_ = FloodState::kRunning;
-    runFlood(*options_.flood);
+    RunFlood(*options_.flood);
     flood_ = FloodState::kOver;
   } else if (flood_ != FloodState::kRunning) {
-    answer(packets);
+    Answer(packets);
   }
 }
 
-void SimSession::answer(const std::vector<Packet>& packets) {
+void SimSession::Answer(const std::vector<Packet>& packets) {
   for (const Packet& packet : packets) {
-    const std::vector<std::uint8_t> reply = controller_.reply(packet);
+    const std::vector<std::uint8_t> reply = controller_.Reply(packet);
     if (reply.empty()) continue;
-    if (options_.replyDelay.count() > 0) std::this_thread::sleep_for(options_.replyDelay);
-    send(reply);
+    if (options_.reply_delay.count() > 0) std::this_thread::sleep_for(options_.reply_delay);
+    Send(reply);
   }
 }
 
-void SimSession::send(std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty() && !stopped()) {
+void SimSession::Send(std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty() && !Stopped()) {
     const ssize_t written = ::write(master_, bytes.data(), bytes.size());
     if (written > 0) {
       bytes = bytes.subspan(static_cast<std::size_t>(written));
-    } else if (written < 0 && !wouldBlock(errno)) {
-      failOn("write");
+    } else if (written < 0 && !WouldBlock(errno)) {
+      FailOn("write");
     } else {
-      waitFor(POLLOUT);
+      WaitFor(POLLOUT);
     }
   }
 }
 
-void SimSession::runFlood(const FloodPlan& plan) {
-  const std::uint64_t target = plan.bytesToWrite();
+void SimSession::RunFlood(const FloodPlan& plan) {
+  const std::uint64_t target = plan.BytesToWrite();
   std::uint64_t written = 0;
-  while (!stopped() && written < target) {
+  while (!Stopped() && written < target) {
     // Keep reading meanwhile: a client that writes while we flood must not stall us both.
-    const short ready = waitFor(POLLIN | POLLOUT);
-    if (ready & kReadable) receiveChunk();
-    if (ready & POLLOUT) written += writeFloodChunk(written, target);
+    const short ready = WaitFor(POLLIN | POLLOUT);
+    if (ready & kReadable) ReceiveChunk();
+    if (ready & POLLOUT) written += WriteFloodChunk(written, target);
   }
-  if (stopped()) return;
-  if (plan.cutAfter) {
-    stop("flood cut after " + std::to_string(written) + " bytes", kExitOk);
+  if (Stopped()) return;
+  if (plan.cut_after) {
+    Stop("flood cut after " + std::to_string(written) + " bytes", kExitOk);
     return;
   }
   std::cerr << "flood done" << std::endl;
-  if (!plan.exitWhenDone) return;
-  waitUntilClientHasRead();
-  stop("exiting after the flood", kExitOk);
+  if (!plan.exit_when_done) return;
+  WaitUntilClientHasRead();
+  Stop("exiting after the flood", kExitOk);
 }
 
 // Closing the master throws away whatever the client has not read yet. A cut flood wants
 // exactly that; a finished one is meant to arrive whole before the device disappears.
-void SimSession::waitUntilClientHasRead() {
-  const auto giveUp = std::chrono::steady_clock::now() + kDrainTimeout;
-  int quietChecks = 0;
-  while (!stopped() && quietChecks < kQuietChecksToDrain &&
-         std::chrono::steady_clock::now() < giveUp) {
+void SimSession::WaitUntilClientHasRead() {
+  const auto give_up = std::chrono::steady_clock::now() + kDrainTimeout;
+  int quiet_checks = 0;
+  while (!Stopped() && quiet_checks < kQuietChecksToDrain &&
+         std::chrono::steady_clock::now() < give_up) {
     // Written bytes pass through the kernel's buffers before the count sees them, so one
     // empty reading is not enough.
-    quietChecks = pty_.unreadByClient() == 0 ? quietChecks + 1 : 0;
-    if (waitFor(POLLIN, kDrainCheckInterval) & kReadable) receiveChunk();
+    quiet_checks = pty_.UnreadByClient() == 0 ? quiet_checks + 1 : 0;
+    if (WaitFor(POLLIN, kDrainCheckInterval) & kReadable) ReceiveChunk();
   }
 }
 
-std::uint64_t SimSession::writeFloodChunk(std::uint64_t written, std::uint64_t target) {
+std::uint64_t SimSession::WriteFloodChunk(std::uint64_t written, std::uint64_t target) {
   const std::size_t size =
       static_cast<std::size_t>(std::min<std::uint64_t>(kFloodChunkBytes, target - written));
-  floodChunk_.resize(size);
-  for (std::size_t i = 0; i < size; ++i) floodChunk_[i] = floodByte(written + i);
-  const ssize_t sent = ::write(master_, floodChunk_.data(), size);
+  flood_chunk_.resize(size);
+  for (std::size_t i = 0; i < size; ++i) flood_chunk_[i] = FloodByte(written + i);
+  const ssize_t sent = ::write(master_, flood_chunk_.data(), size);
   if (sent >= 0) return static_cast<std::uint64_t>(sent);
-  if (!wouldBlock(errno)) failOn("write");
+  if (!WouldBlock(errno)) FailOn("write");
   return 0;
 }
 
-void SimSession::logParsed(const std::vector<Packet>& packets) {
+void SimSession::LogParsed(const std::vector<Packet>& packets) {
   if (!options_.verbose) return;
-  for (const Packet& packet : packets) std::cerr << "ble-sim: " << describe(packet) << '\n';
-  if (parser_.strayBytes() != reportedStray_) {
-    reportedStray_ = parser_.strayBytes();
-    std::cerr << "ble-sim: " << reportedStray_ << " stray byte(s) discarded so far\n";
+  for (const Packet& packet : packets) std::cerr << "ble-sim: " << Describe(packet) << '\n';
+  if (parser_.StrayBytes() != reported_stray_) {
+    reported_stray_ = parser_.StrayBytes();
+    std::cerr << "ble-sim: " << reported_stray_ << " stray byte(s) discarded so far\n";
   }
-  if (parser_.rejectedVendorPackets() != reportedRejected_) {
-    reportedRejected_ = parser_.rejectedVendorPackets();
-    std::cerr << "ble-sim: " << reportedRejected_ << " vendor packet(s) rejected so far\n";
+  if (parser_.RejectedVendorPackets() != reported_rejected_) {
+    reported_rejected_ = parser_.RejectedVendorPackets();
+    std::cerr << "ble-sim: " << reported_rejected_ << " vendor packet(s) rejected so far\n";
   }
 }
 
-void SimSession::stop(std::string_view why, int exitCode) {
-  if (stopped()) return;
+void SimSession::Stop(std::string_view why, int exit_code) {
+  if (Stopped()) return;
   std::cerr << "ble-sim: " << why << std::endl;
-  exitCode_ = exitCode;
+  exit_code_ = exit_code;
 }
 
-void SimSession::failOn(const char* call) {
-  stop(std::string(call) + " on the pty failed: " + std::strerror(errno), kExitFailure);
+void SimSession::FailOn(const char* call) {
+  Stop(std::string(call) + " on the pty failed: " + std::strerror(errno), kExitFailure);
 }
 
-}  // namespace blesim
+}  // namespace sim

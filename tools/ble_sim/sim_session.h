@@ -14,7 +14,7 @@
 #include "ble_sim/sim_controller.h"
 #include "ble_sim/sim_options.h"
 
-namespace blesim {
+namespace sim {
 
 // The I/O loop on the pty master: read what the client sends, record it, answer it, and
 // run the flood when asked to. Ends on a signal, at the end of its lifetime or on a flood
@@ -24,23 +24,23 @@ class SimSession {
   SimSession(const SimOptions& options, const PseudoTerminal& pty, const SignalWatch& signals,
              ByteRecorder& recorder);
 
-  int run();  // the process exit code
+  int Run();  // the process exit code
 
  private:
   enum class FloodState { kNone, kArmed, kRunning, kOver };
 
-  short waitFor(short events, std::chrono::milliseconds cap = std::chrono::milliseconds::max());
-  void receiveChunk();
-  void streamOwedEvents();
-  void answer(const std::vector<Packet>& packets);
-  void send(std::span<const std::uint8_t> bytes);
-  void runFlood(const FloodPlan& plan);
-  std::uint64_t writeFloodChunk(std::uint64_t written, std::uint64_t target);
-  void waitUntilClientHasRead();
-  void logParsed(const std::vector<Packet>& packets);
-  void stop(std::string_view why, int exitCode);
-  void failOn(const char* call);
-  bool stopped() const { return exitCode_.has_value(); }
+  short WaitFor(short events, std::chrono::milliseconds cap = std::chrono::milliseconds::max());
+  void ReceiveChunk();
+  void StreamOwedEvents();
+  void Answer(const std::vector<Packet>& packets);
+  void Send(std::span<const std::uint8_t> bytes);
+  void RunFlood(const FloodPlan& plan);
+  std::uint64_t WriteFloodChunk(std::uint64_t written, std::uint64_t target);
+  void WaitUntilClientHasRead();
+  void LogParsed(const std::vector<Packet>& packets);
+  void Stop(std::string_view why, int exit_code);
+  void FailOn(const char* call);
+  bool Stopped() const { return exit_code_.has_value(); }
 
   const SimOptions& options_;
   const PseudoTerminal& pty_;
@@ -51,12 +51,12 @@ class SimSession {
   SimController controller_;
   std::chrono::steady_clock::time_point deadline_;
   FloodState flood_;
-  std::vector<std::uint8_t> floodChunk_;
-  std::uint64_t reportedStray_ = 0;
-  std::uint64_t reportedRejected_ = 0;
-  std::optional<int> exitCode_;
-  std::chrono::steady_clock::time_point streamStart_;
+  std::vector<std::uint8_t> flood_chunk_;
+  std::uint64_t reported_stray_ = 0;
+  std::uint64_t reported_rejected_ = 0;
+  std::optional<int> exit_code_;
+  std::chrono::steady_clock::time_point stream_start_;
   std::uint64_t streamed_ = 0;
 };
 
-}  // namespace blesim
+}  // namespace sim

@@ -4,7 +4,7 @@
 
 #include "ble_sim/hci_constants.h"
 
-namespace blesim {
+namespace sim {
 namespace {
 
 // Value ranges of the test commands' fields, kept here on their own on purpose.
@@ -32,91 +32,91 @@ constexpr std::uint8_t kPowerMaximum = 0x7F;
 constexpr std::size_t kV3FixedLength = 7;
 constexpr std::size_t kPatternLengthAt = 6;
 
-bool inRange(std::uint8_t value, std::uint8_t low, std::uint8_t high) {
+bool InRange(std::uint8_t value, std::uint8_t low, std::uint8_t high) {
   return value >= low && value <= high;
 }
 
-TestCheck refuse(std::uint8_t status) {
+TestCheck Refuse(std::uint8_t status) {
   return {status, std::nullopt};
 }
 
-TestCheck accept(TestDirection direction, std::uint8_t channel) {
+TestCheck Accept(TestDirection direction, std::uint8_t channel) {
   return {kStatusSuccess, StartedTest{direction, channel}};
 }
 
 // The v3/v4 length: the fixed fields, one antenna ID per pattern entry, then `tail` bytes.
-bool hasPatternLength(std::span<const std::uint8_t> p, std::size_t tail) {
+bool HasPatternLength(std::span<const std::uint8_t> p, std::size_t tail) {
   return p.size() >= kV3FixedLength && p.size() == kV3FixedLength + p[kPatternLengthAt] + tail;
 }
 
 // The constant tone extension fields, looked at only when one is asked for.
-std::uint8_t checkCte(std::uint8_t length, std::uint8_t type, std::uint8_t patternLength,
-                      bool switchingUsed, bool codedPhy) {
+std::uint8_t CheckCte(std::uint8_t length, std::uint8_t type, std::uint8_t pattern_length,
+                      bool switching_used, bool coded_phy) {
   if (length == 0) return kStatusSuccess;
-  if (!inRange(length, kShortestCte, kLongestCte) || type > kHighestCteType) {
+  if (!InRange(length, kShortestCte, kLongestCte) || type > kHighestCteType) {
     return kStatusInvalidParameters;
   }
-  if (switchingUsed && !inRange(patternLength, kShortestPattern, kLongestPattern)) {
+  if (switching_used && !InRange(pattern_length, kShortestPattern, kLongestPattern)) {
     return kStatusInvalidParameters;
   }
-  if (codedPhy) return kStatusCommandDisallowed;
+  if (coded_phy) return kStatusCommandDisallowed;
   return kStatusSuccess;
 }
 
-TestCheck checkReceiver(std::uint16_t opcode, std::span<const std::uint8_t> p) {
+TestCheck CheckReceiver(std::uint16_t opcode, std::span<const std::uint8_t> p) {
   const std::size_t fixed = opcode == kOpLeReceiverTestV1 ? 1 : 3;
-  if (opcode == kOpLeReceiverTestV3 ? !hasPatternLength(p, 0) : p.size() != fixed) {
-    return refuse(kStatusInvalidParameters);
+  if (opcode == kOpLeReceiverTestV3 ? !HasPatternLength(p, 0) : p.size() != fixed) {
+    return Refuse(kStatusInvalidParameters);
   }
-  if (p[0] > kHighestChannel) return refuse(kStatusInvalidParameters);
+  if (p[0] > kHighestChannel) return Refuse(kStatusInvalidParameters);
   if (opcode != kOpLeReceiverTestV1 &&
-      (!inRange(p[1], kPhy1M, kHighestReceiverPhy) || p[2] > kHighestModulationIndex)) {
-    return refuse(kStatusInvalidParameters);
+      (!InRange(p[1], kPhy1M, kHighestReceiverPhy) || p[2] > kHighestModulationIndex)) {
+    return Refuse(kStatusInvalidParameters);
   }
   if (opcode == kOpLeReceiverTestV3) {
-    const std::uint8_t cteLength = p[3];
-    const std::uint8_t cteType = p[4];
+    const std::uint8_t cte_length = p[3];
+    const std::uint8_t cte_type = p[4];
     const std::uint8_t slots = p[5];
     // Angle of arrival is where the receiver switches antennas and samples in slots.
-    const bool switching = cteType == kCteAoa;
-    if (cteLength != 0 && switching && !inRange(slots, kShortestSlot, kLongestSlot)) {
-      return refuse(kStatusInvalidParameters);
+    const bool switching = cte_type == kCteAoa;
+    if (cte_length != 0 && switching && !InRange(slots, kShortestSlot, kLongestSlot)) {
+      return Refuse(kStatusInvalidParameters);
     }
     const std::uint8_t status =
-        checkCte(cteLength, cteType, p[kPatternLengthAt], switching, p[1] == kPhyCoded);
-    if (status != kStatusSuccess) return refuse(status);
+        CheckCte(cte_length, cte_type, p[kPatternLengthAt], switching, p[1] == kPhyCoded);
+    if (status != kStatusSuccess) return Refuse(status);
   }
-  return accept(TestDirection::kReceiver, p[0]);
+  return Accept(TestDirection::kReceiver, p[0]);
 }
 
-TestCheck checkTransmitter(std::uint16_t opcode, std::span<const std::uint8_t> p) {
-  bool lengthOk = false;
-  if (opcode == kOpLeTransmitterTestV1) lengthOk = p.size() == 3;
-  if (opcode == kOpLeTransmitterTestV2) lengthOk = p.size() == 4;
-  if (opcode == kOpLeTransmitterTestV3) lengthOk = hasPatternLength(p, 0);
-  if (opcode == kOpLeTransmitterTestV4) lengthOk = hasPatternLength(p, 1);
-  if (!lengthOk) return refuse(kStatusInvalidParameters);
-  if (p[0] > kHighestChannel || p[2] > kHighestPayload) return refuse(kStatusInvalidParameters);
-  if (opcode != kOpLeTransmitterTestV1 && !inRange(p[3], kPhy1M, kHighestTransmitterPhy)) {
-    return refuse(kStatusInvalidParameters);
+TestCheck CheckTransmitter(std::uint16_t opcode, std::span<const std::uint8_t> p) {
+  bool length_ok = false;
+  if (opcode == kOpLeTransmitterTestV1) length_ok = p.size() == 3;
+  if (opcode == kOpLeTransmitterTestV2) length_ok = p.size() == 4;
+  if (opcode == kOpLeTransmitterTestV3) length_ok = HasPatternLength(p, 0);
+  if (opcode == kOpLeTransmitterTestV4) length_ok = HasPatternLength(p, 1);
+  if (!length_ok) return Refuse(kStatusInvalidParameters);
+  if (p[0] > kHighestChannel || p[2] > kHighestPayload) return Refuse(kStatusInvalidParameters);
+  if (opcode != kOpLeTransmitterTestV1 && !InRange(p[3], kPhy1M, kHighestTransmitterPhy)) {
+    return Refuse(kStatusInvalidParameters);
   }
   if (opcode == kOpLeTransmitterTestV3 || opcode == kOpLeTransmitterTestV4) {
-    const std::uint8_t cteType = p[5];
+    const std::uint8_t cte_type = p[5];
     // Departure is where the transmitter switches antennas.
-    const bool switching = cteType != kCteAoa;
+    const bool switching = cte_type != kCteAoa;
     const std::uint8_t status =
-        checkCte(p[4], cteType, p[kPatternLengthAt], switching, p[3] >= kPhyCoded);
-    if (status != kStatusSuccess) return refuse(status);
+        CheckCte(p[4], cte_type, p[kPatternLengthAt], switching, p[3] >= kPhyCoded);
+    if (status != kStatusSuccess) return Refuse(status);
   }
   if (opcode == kOpLeTransmitterTestV4) {
     const std::uint8_t power = p.back();
     const auto level = static_cast<std::int8_t>(power);
     const bool named = power == kPowerMinimum || power == kPowerMaximum;
     if (!named && (level < kLowestPower || level > kHighestPower)) {
-      return refuse(kStatusInvalidParameters);
+      return Refuse(kStatusInvalidParameters);
     }
   }
-  return accept(TestDirection::kTransmitter, p[0]);
+  return Accept(TestDirection::kTransmitter, p[0]);
 }
 
 constexpr std::uint16_t kReceiverOpcodes[] = {kOpLeReceiverTestV1, kOpLeReceiverTestV2,
@@ -126,16 +126,16 @@ constexpr std::uint16_t kTransmitterOpcodes[] = {kOpLeTransmitterTestV1, kOpLeTr
 
 }  // namespace
 
-bool isTestCommand(std::uint16_t opcode) {
+bool IsTestCommand(std::uint16_t opcode) {
   return std::ranges::find(kReceiverOpcodes, opcode) != std::end(kReceiverOpcodes) ||
          std::ranges::find(kTransmitterOpcodes, opcode) != std::end(kTransmitterOpcodes);
 }
 
-TestCheck checkTestCommand(std::uint16_t opcode, std::span<const std::uint8_t> parameters) {
+TestCheck CheckTestCommand(std::uint16_t opcode, std::span<const std::uint8_t> parameters) {
   if (std::ranges::find(kReceiverOpcodes, opcode) != std::end(kReceiverOpcodes)) {
-    return checkReceiver(opcode, parameters);
+    return CheckReceiver(opcode, parameters);
   }
-  return checkTransmitter(opcode, parameters);
+  return CheckTransmitter(opcode, parameters);
 }
 
-}  // namespace blesim
+}  // namespace sim

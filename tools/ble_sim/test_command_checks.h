@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-namespace blesim {
+namespace sim {
 
 enum class TestDirection { kReceiver, kTransmitter };
 
@@ -21,11 +21,11 @@ struct TestCheck {
 };
 
 // Whether `opcode` is one of the LE Receiver/Transmitter Test commands (any version).
-bool isTestCommand(std::uint16_t opcode);
+bool IsTestCommand(std::uint16_t opcode);
 
 // Checks one test command's parameters as a controller that keeps to the published ranges
 // does: wrong length or a value out of range is 0x12, a constant tone extension on the Coded
 // PHY is 0x0C (the PHY has none).
-TestCheck checkTestCommand(std::uint16_t opcode, std::span<const std::uint8_t> parameters);
+TestCheck CheckTestCommand(std::uint16_t opcode, std::span<const std::uint8_t> parameters);
 
-}  // namespace blesim
+}  // namespace sim

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace blesim {
+namespace sim {
 
 // Owns one file descriptor and closes it on the way out, whichever way that is.
 class UniqueFd {
@@ -14,18 +14,18 @@ class UniqueFd {
   UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   UniqueFd& operator=(UniqueFd&& other) noexcept {
     if (this != &other) {
-      reset();
+      Reset();
       fd_ = std::exchange(other.fd_, -1);
     }
     return *this;
   }
   UniqueFd(const UniqueFd&) = delete;
   UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() { reset(); }
+  ~UniqueFd() { Reset(); }
 
-  int get() const { return fd_; }
+  int Get() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }
-  void reset() {
+  void Reset() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
@@ -34,4 +34,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace blesim
+}  // namespace sim
