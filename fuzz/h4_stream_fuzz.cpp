@@ -61,10 +61,10 @@ void CheckCoverage(const Items& items, wire::ByteView stream, wire::H4StreamOpti
     if (item.kind == H4ItemKind::Incomplete && i + 1 != items.size()) {
       Fail("an incomplete packet is not the last item\n");
     }
-    if (item.kind != H4ItemKind::Skipped && !options.indicators.Contains(item.indicator())) {
+    if (item.kind != H4ItemKind::Skipped && !options.indicators.Contains(item.Indicator())) {
       Fail("a packet starts with an indicator that is not accepted\n");
     }
-    if (item.kind == H4ItemKind::Skipped && item.count() > wire::kMaxSkippedRun) {
+    if (item.kind == H4ItemKind::Skipped && item.Count() > wire::kMaxSkippedRun) {
       Fail("a skipped run is longer than the bound\n");
     }
     joined.insert(joined.end(), item.bytes.begin(), item.bytes.end());
@@ -80,7 +80,7 @@ void CheckDecoding(const Items& items) {
     if (item.kind == H4ItemKind::Packet) {
       if (wire::DescribePacket(item.bytes).empty()) Fail("a packet decodes to nothing\n");
     } else if (item.kind == H4ItemKind::Skipped) {
-      const std::string count = std::to_string(item.count()) + " ";
+      const std::string count = std::to_string(item.Count()) + " ";
       if (wire::DescribeSkipped(item.bytes).rfind(count, 0) != 0) {
         Fail("a skipped run's line does not start with its count\n");
       }

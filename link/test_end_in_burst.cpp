@@ -15,9 +15,9 @@ std::span<const std::uint8_t> TestEndReplyIn(std::span<const std::uint8_t> burst
     if (item.kind == wire::H4ItemKind::Packet &&
         wire::ParseTestEndReply(item.bytes).verdict == wire::TestEndVerdict::Result) {
       if (found) return burst;  // two results: neither is taken
-      found = burst.subspan(at, item.count());
+      found = burst.subspan(at, item.Count());
     }
-    at += item.count();
+    at += item.Count();
   }
   return found.value_or(burst);
 }

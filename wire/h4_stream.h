@@ -64,8 +64,8 @@ struct H4Item {
   H4ItemKind kind;
   Bytes bytes;
 
-  std::uint8_t indicator() const { return bytes.front(); }  // Packet and Incomplete
-  std::size_t count() const { return bytes.size(); }
+  std::uint8_t Indicator() const { return bytes.front(); }  // Packet and Incomplete
+  std::size_t Count() const { return bytes.size(); }
   friend bool operator==(const H4Item&, const H4Item&) = default;
 };
 

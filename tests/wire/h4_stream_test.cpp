@@ -168,9 +168,9 @@ TEST(H4StreamParser, FinishStartsAfresh) {
 TEST(H4StreamParser, ItemsReportIndicatorAndCount) {
   const Items items = SplitH4(Cat({{0x13, 0x37}, kTestEnd}));
   ASSERT_EQ(items.size(), 2U);
-  EXPECT_EQ(items[0].count(), 2U);
-  EXPECT_EQ(items[1].indicator(), 0x04);
-  EXPECT_EQ(items[1].count(), 9U);
+  EXPECT_EQ(items[0].Count(), 2U);
+  EXPECT_EQ(items[1].Indicator(), 0x04);
+  EXPECT_EQ(items[1].Count(), 9U);
 }
 
 }  // namespace
