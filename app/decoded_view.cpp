@@ -7,7 +7,6 @@ namespace {
 constexpr QRgb kRejectedColor = 0xC00000;    // red
 constexpr QRgb kUnansweredColor = 0xB05A00;  // dark orange
 constexpr QRgb kNoticeColor = 0x806000;      // dark yellow
-constexpr int kBatchMs = 100;
 
 QString Utf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -37,21 +36,19 @@ DecodedView::DecodedView(QWidget* parent) : QListWidget(parent) {
   mono.setStyleHint(QFont::TypeWriter);
   mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")});
   setFont(mono);
-  flush_.setSingleShot(true);
-  connect(&flush_, &QTimer::timeout, this, &DecodedView::Flush);
 }
 
 void DecodedView::Append(const rf::DecodedLine& line) {
   // Adding and painting an item per packet costs the window more than the
   // whole receive path under a flood; lines are added in batches instead, at
-  // most every kBatchMs, as the hex log refreshes.
+  // the pace the hex log beside it is drawn.
   pending_.push_back(line);
   if (pending_.size() > static_cast<std::size_t>(kDecodedLineCap)) pending_.pop_front();
-  if (!flush_.isActive()) flush_.start(kBatchMs);
+  pacer_.Schedule(this, [this] { Flush(); });
 }
 
 void DecodedView::Flush() {
-  flush_.stop();
+  pacer_.Refreshing();
   if (pending_.empty()) return;
   QScrollBar* bar = verticalScrollBar();
   const bool follow = bar->value() == bar->maximum();

@@ -6,9 +6,9 @@
 
 #include <QColor>
 #include <QListWidget>
-#include <QTimer>
 #include <deque>
 
+#include "app/refresh_pacer.h"
 #include "link/exchange_session.h"
 
 inline constexpr int kDecodedLineCap = 100'000;
@@ -26,8 +26,9 @@ class DecodedView : public QListWidget {
   QString LineText(int row) const;
   // Adds the lines that wait for the next batch now.
   void Flush();
+  void SetRefreshDelays(LogRefreshDelays delays) { pacer_.SetDelays(delays); }
 
  private:
   std::deque<rf::DecodedLine> pending_;
-  QTimer flush_;
+  RefreshPacer pacer_;
 };

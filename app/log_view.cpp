@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
 #include <algorithm>
 #include <vector>
 
@@ -73,17 +72,11 @@ QString LogView::ToPlainText() const {
 }
 
 void LogView::ScheduleRefresh() {
-  if (refresh_pending_) return;
-  refresh_pending_ = true;
-  const qint64 steady = delays_.steady.count();
-  const qint64 since = last_refresh_.isValid() ? last_refresh_.elapsed() : steady;
-  const auto delay = static_cast<int>(std::max<qint64>(delays_.first.count(), steady - since));
-  QTimer::singleShot(delay, this, [this] { Refresh(); });
+  pacer_.Schedule(this, [this] { Refresh(); });
 }
 
 void LogView::Refresh() {
-  refresh_pending_ = false;
-  last_refresh_.start();
+  pacer_.Refreshing();
   const int top = KeptTop();
   const int last_top = LastTop();
   {

@@ -5,7 +5,6 @@
 // costs neither a growing text document nor a layout per appended line.
 
 #include <QAbstractScrollArea>
-#include <QElapsedTimer>
 #include <QStaticText>
 #include <chrono>
 #include <cstdint>
@@ -16,14 +15,7 @@
 #include <vector>
 
 #include "app/comm_log.h"
-
-// How soon appended lines are drawn: a line after a quiet spell within
-// `first`; while lines keep coming, faster than anyone reads them, at most
-// once per `steady`, which keeps continuous traffic cheap.
-struct LogRefreshDelays {
-  std::chrono::milliseconds first{30};
-  std::chrono::milliseconds steady{200};
-};
+#include "app/refresh_pacer.h"
 
 class LogView : public QAbstractScrollArea {
   Q_OBJECT
@@ -34,13 +26,13 @@ class LogView : public QAbstractScrollArea {
   void AppendLine(std::string_view line);
   void AppendHexLine(std::string_view prefix, std::span<const std::uint8_t> bytes);
   void Clear();
-  void SetRefreshDelays(LogRefreshDelays delays) { delays_ = delays; }
+  void SetRefreshDelays(LogRefreshDelays delays) { pacer_.SetDelays(delays); }
 
   const rf::CommLog& Log() const { return log_; }
   QString ToPlainText() const;  // all kept lines, as a plain-text memo gives them
   int LineCount() const { return static_cast<int>(log_.LineCount()); }
   // Appended lines wait for the next refresh to be drawn.
-  bool RefreshPending() const { return refresh_pending_; }
+  bool RefreshPending() const { return pacer_.Pending(); }
 
  signals:
   // The text of the last copy has been rendered; pasting it no longer waits.
@@ -81,12 +73,10 @@ class LogView : public QAbstractScrollArea {
   std::optional<std::uint64_t> Serial(std::size_t index) const;
 
   rf::CommLog log_;
-  LogRefreshDelays delays_;
+  RefreshPacer pacer_;
   std::map<std::uint64_t, std::vector<QStaticText>> row_cache_;
   int cache_columns_ = 0;
   std::vector<QStaticText> scratch_;
-  bool refresh_pending_ = false;
-  QElapsedTimer last_refresh_;
   // Keep the newest line in view while the operator has not scrolled up.
   bool follow_ = true;
   // Set while the view itself moves the scroll bar, which is no scrolling by the operator.
