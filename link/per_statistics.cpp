@@ -74,9 +74,10 @@ ResultTexts PerTexts(const PerFigures& f, std::string_view decimal_separator) {
 
 ResultTexts EvaluateBurst(std::span<const std::uint8_t> burst, std::int32_t total,
                           std::string_view decimal_separator) {
-  // The window has always taken the count of any status-0 Command Complete of
-  // the reply's shape, whatever opcode it names.
-  const wire::TestEndOutcome reply = wire::ParseTestEndReply(burst);
+  // A stray byte must not cost a measured result. The window has always taken
+  // the count of any status-0 Command Complete of the reply's 9-byte shape,
+  // whatever opcode it names.
+  const wire::TestEndOutcome reply = wire::ParseTestEndReply(TestEndReplyIn(burst));
   if (!reply.CarriesCount() || total <= 0) return {kNoResult, kNoResult, kNoResult, kNoResult};
   return PerTexts(ComputePer(total, reply.num_packets), decimal_separator);
 }
@@ -93,7 +94,6 @@ std::int32_t ValidatedTotal(Bench& bench) {
 void LabeledEdit1Change(Bench& bench) { ValidatedTotal(bench); }
 
 void EvaluateResult(Bench& bench, std::span<const std::uint8_t> burst) {
-  burst = TestEndReplyIn(burst);  // a stray byte must not cost a measured result
   const std::int32_t total = ValidatedTotal(bench);
   const ResultTexts texts = EvaluateBurst(burst, total, bench.Form.DecimalSeparator());
   auto& form = bench.Form;

@@ -53,8 +53,9 @@ struct ResultTexts {
 ResultTexts PerTexts(const PerFigures& figures, std::string_view decimal_separator);
 
 // What one burst shows in the result fields for the given total: the figures
-// of an LE Test End reply, or "-" in every field when the burst is none or the
-// total is 0.
+// of the LE Test End reply it holds (alone, or found among stray bytes and
+// other events as TestEndReplyIn finds it), or "-" in every field when it holds
+// none or the total is 0.
 ResultTexts EvaluateBurst(std::span<const std::uint8_t> burst, std::int32_t total,
                           std::string_view decimal_separator);
 
