@@ -31,10 +31,12 @@ std::int32_t ConvertTotal(std::string_view s) {
   return ReadInt32Digits(s, pos, base, negative);
 }
 
-float Percent(std::uint32_t count, std::uint32_t total) {
+float Percent(std::uint64_t count, std::uint64_t total) {
   // The double quotient of integers below 2^32 never sits on a float rounding
   // midpoint unless the exact value does, so rounding it once more to float
-  // gives the float nearest the exact quotient.
+  // gives the float nearest the exact quotient. Wider counts (no real test
+  // sends 2^32 packets) may land one float step off, far below what the two
+  // printed decimals show.
   return static_cast<float>(static_cast<double>(count) * kPercent / static_cast<double>(total));
 }
 

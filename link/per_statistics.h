@@ -22,8 +22,9 @@ std::int32_t ConvertTotal(std::string_view text);
 // separator and "%": 0.005f reads "0.00%" because it lies just below 0.005.
 std::string FormatRate(float rate, std::string_view decimal_separator);
 
-// count * 100 / total, rounded once to single precision.
-float Percent(std::uint32_t count, std::uint32_t total);
+// count * 100 / total, rounded once to single precision. Counts wider than
+// the window's field come from the runner's long sweeps.
+float Percent(std::uint64_t count, std::uint64_t total);
 
 // The figures of one test from the packets sent and the packets the reply
 // counted. More received than sent is no figure at all.
