@@ -31,10 +31,12 @@ std::int32_t ConvertTotal(std::string_view s) {
   return ReadInt32Digits(s, pos, base, negative);
 }
 
-float Percent(std::uint32_t count, std::uint32_t total) {
+float Percent(std::uint64_t count, std::uint64_t total) {
   // The double quotient of integers below 2^32 never sits on a float rounding
   // midpoint unless the exact value does, so rounding it once more to float
-  // gives the float nearest the exact quotient.
+  // gives the float nearest the exact quotient. Wider counts (no real test
+  // sends 2^32 packets) may land one float step off, far below what the two
+  // printed decimals show.
   return static_cast<float>(static_cast<double>(count) * kPercent / static_cast<double>(total));
 }
 
@@ -74,9 +76,10 @@ ResultTexts PerTexts(const PerFigures& f, std::string_view decimal_separator) {
 
 ResultTexts EvaluateBurst(std::span<const std::uint8_t> burst, std::int32_t total,
                           std::string_view decimal_separator) {
-  // The window has always taken the count of any status-0 Command Complete of
-  // the reply's shape, whatever opcode it names.
-  const wire::TestEndOutcome reply = wire::ParseTestEndReply(burst);
+  // A stray byte must not cost a measured result. The window has always taken
+  // the count of any status-0 Command Complete of the reply's 9-byte shape,
+  // whatever opcode it names.
+  const wire::TestEndOutcome reply = wire::ParseTestEndReply(TestEndReplyIn(burst));
   if (!reply.CarriesCount() || total <= 0) return {kNoResult, kNoResult, kNoResult, kNoResult};
   return PerTexts(ComputePer(total, reply.num_packets), decimal_separator);
 }
@@ -93,7 +96,6 @@ std::int32_t ValidatedTotal(Bench& bench) {
 void LabeledEdit1Change(Bench& bench) { ValidatedTotal(bench); }
 
 void EvaluateResult(Bench& bench, std::span<const std::uint8_t> burst) {
-  burst = TestEndReplyIn(burst);  // a stray byte must not cost a measured result
   const std::int32_t total = ValidatedTotal(bench);
   const ResultTexts texts = EvaluateBurst(burst, total, bench.Form.DecimalSeparator());
   auto& form = bench.Form;

@@ -22,8 +22,9 @@ std::int32_t ConvertTotal(std::string_view text);
 // separator and "%": 0.005f reads "0.00%" because it lies just below 0.005.
 std::string FormatRate(float rate, std::string_view decimal_separator);
 
-// count * 100 / total, rounded once to single precision.
-float Percent(std::uint32_t count, std::uint32_t total);
+// count * 100 / total, rounded once to single precision. Counts wider than
+// the window's field come from the runner's long sweeps.
+float Percent(std::uint64_t count, std::uint64_t total);
 
 // The figures of one test from the packets sent and the packets the reply
 // counted. More received than sent is no figure at all.
@@ -53,8 +54,9 @@ struct ResultTexts {
 ResultTexts PerTexts(const PerFigures& figures, std::string_view decimal_separator);
 
 // What one burst shows in the result fields for the given total: the figures
-// of an LE Test End reply, or "-" in every field when the burst is none or the
-// total is 0.
+// of the LE Test End reply it holds (alone, or found among stray bytes and
+// other events as TestEndReplyIn finds it), or "-" in every field when it holds
+// none or the total is 0.
 ResultTexts EvaluateBurst(std::span<const std::uint8_t> burst, std::int32_t total,
                           std::string_view decimal_separator);
 

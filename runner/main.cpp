@@ -13,6 +13,7 @@
 #include "runner/board_run.h"
 #include "runner/cli.h"
 #include "runner/json_report.h"
+#include "runner/packet_figures.h"
 #include "runner/run_report.h"
 #include "runner/serial_link.h"
 #include "runner/test_command.h"
@@ -118,16 +119,17 @@ int RunSingle(const RunRequest& request) {
       if (code == kExitPassed && p.size() >= 2) {
         const std::uint16_t count = wire::ReadLe16(p, 0);
         std::cout << "packets received " << count << '\n';
-        if (const auto expected = request.plan.expected) {
-          if (count > *expected) {
-            std::cout << "more packets than expected (" << *expected << ")\n";
+        const auto expected = request.plan.expected;
+        const auto figures = expected ? FiguresFor(count, *expected) : std::nullopt;
+        if (figures && figures->more_than_expected) {
+          std::cout << "more packets than expected (" << *expected << ")\n";
+          code = kExitPerFailed;
+        } else if (figures) {
+          std::cout << "packets lost " << figures->lost << "\nPER "
+                    << rf::FormatRate(figures->per, ".") << "\nsuccess "
+                    << rf::FormatRate(figures->success, ".") << '\n';
+          if (request.plan.per_limit && figures->per > *request.plan.per_limit) {
             code = kExitPerFailed;
-          } else {
-            const auto total = static_cast<std::uint32_t>(*expected);
-            const float per = rf::Percent(total - count, total);
-            std::cout << "packets lost " << total - count << "\nPER " << rf::FormatRate(per, ".")
-                      << "\nsuccess " << rf::FormatRate(rf::Percent(count, total), ".") << '\n';
-            if (request.plan.per_limit && per > *request.plan.per_limit) code = kExitPerFailed;
           }
         }
       }

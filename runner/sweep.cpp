@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "link/per_statistics.h"
+#include "runner/packet_figures.h"
 #include "runner/test_command.h"
 #include "wire/command_table.h"
 #include "wire/status_codes.h"
@@ -188,18 +189,17 @@ void Sweep::Evaluate(ChannelResult& result) const {
   } else {
     result.expected = plan_.expected;
   }
-  if (!result.expected || *result.expected == 0) return;
-  const std::uint64_t expected = *result.expected;
-  if (result.received > expected) {
+  if (!result.expected) return;
+  const std::optional<PacketFigures> figures = FiguresFor(result.received, *result.expected);
+  if (!figures) return;
+  if (figures->more_than_expected) {
     result.outcome = ChannelOutcome::kPerFailed;
     result.reason = "more packets received (" + std::to_string(result.received) +
-                    ") than the tester sent (" + std::to_string(expected) + ")";
+                    ") than the tester sent (" + std::to_string(*result.expected) + ")";
     return;
   }
-  const auto lost = static_cast<std::uint32_t>(expected - result.received);
-  const auto total = static_cast<std::uint32_t>(expected);
-  result.per = rf::Percent(lost, total);
-  result.success = rf::Percent(static_cast<std::uint32_t>(result.received), total);
+  result.per = figures->per;
+  result.success = figures->success;
   if (!plan_.per_limit) return;
   if (*result.per > *plan_.per_limit) {
     result.outcome = ChannelOutcome::kPerFailed;
