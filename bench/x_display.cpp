@@ -101,7 +101,18 @@ std::vector<std::uint32_t> ScreenProbe::Pixels(const ScreenRect& r) {
   return out;
 }
 
+namespace {
+// Windows come and go between an event and the request that follows it (a
+// program's helper windows, the last run's window being torn down): a
+// request naming a window that is already gone is no failure of the
+// measurement. Xlib's default handler would end the whole benchmark.
+int IgnoreVanishedWindow(::Display* /*display*/, XErrorEvent* /*error*/) {
+  return 0;
+}
+}  // namespace
+
 TopLevelWatcher::TopLevelWatcher() {
+  XSetErrorHandler(IgnoreVanishedWindow);
   display_ = XOpenDisplay(nullptr);
   if (!display_) return;
   int error_base = 0;
@@ -142,6 +153,8 @@ bool TopLevelWatcher::WaitFirstFullPaint(std::chrono::milliseconds quiet,
         // and its expose, both round trips away.
         damages[e.xcreatewindow.window] =
             XDamageCreate(d, e.xcreatewindow.window, XDamageReportRawRectangles);
+      } else if (e.type == DestroyNotify) {
+        damages.erase(e.xdestroywindow.window);  // its damage object went with it
       } else if (e.type == MapNotify && damages.count(e.xmap.window) && shown == 0 &&
                  !e.xmap.override_redirect) {
         shown = e.xmap.window;
