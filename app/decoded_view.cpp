@@ -2,6 +2,8 @@
 
 #include <QScrollBar>
 
+#include "app/quiet_scroll_bar.h"
+
 namespace {
 
 constexpr QRgb kRejectedColor = 0xC00000;    // red
@@ -29,12 +31,15 @@ QColor SeverityColor(rf::Severity severity) {
 }
 
 DecodedView::DecodedView(QWidget* parent) : QListWidget(parent) {
+  setVerticalScrollBar(new QuietScrollBar(Qt::Vertical, this));
   setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setWordWrap(false);
   QFont mono = font();
   mono.setStyleHint(QFont::TypeWriter);
   mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")});
+  // Plain Latin text in a fixed font: shaping it is work with nothing to show.
+  mono.setStyleStrategy(QFont::PreferNoShaping);
   setFont(mono);
 }
 

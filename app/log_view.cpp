@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/log_copy.h"
+#include "app/quiet_scroll_bar.h"
 
 namespace {
 constexpr int kTextMargin = 3;
@@ -36,6 +37,7 @@ LogView::LogView(QWidget* parent, std::size_t max_lines)
   // shaping is most of what drawing them would cost.
   mono.setStyleStrategy(QFont::PreferNoShaping);
   setFont(mono);
+  setVerticalScrollBar(new QuietScrollBar(Qt::Vertical, this));
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setBackgroundRole(QPalette::Base);
