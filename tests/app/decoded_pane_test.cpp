@@ -75,6 +75,23 @@ TEST_F(DecodedPaneTest, SavedLogHoldsEveryLineAsShownAfterItsTime) {
   }
 }
 
+TEST(DecodedPane, KeepsTheNewestLinesUpToItsCapAcrossBatches) {
+  DecodedView view;
+  auto line = [](int n) {
+    return rf::DecodedLine{rf::microseconds{n}, std::nullopt, rf::Severity::Normal,
+                           "line " + std::to_string(n)};
+  };
+  constexpr int kFirstBatch = kDecodedLineCap - 3;
+  for (int n = 0; n < kFirstBatch; ++n) view.Append(line(n));
+  view.Flush();
+  for (int n = kFirstBatch; n < kDecodedLineCap + 5; ++n) view.Append(line(n));
+  view.Flush();
+  ASSERT_EQ(view.count(), kDecodedLineCap);
+  EXPECT_TRUE(view.LineText(0).endsWith(QStringLiteral("line 5")));
+  EXPECT_TRUE(view.LineText(kDecodedLineCap - 1)
+                  .endsWith(QString::fromStdString("line " + std::to_string(kDecodedLineCap + 4))));
+}
+
 TEST(TimestampedLog, TheDroppedLineHasNoTimeAndTheNewestTimesGoWithTheNewestLines) {
   rf::CommLog log(2);
   LogTimes times(2);
