@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <QTimerEvent>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 #include "app/qt_timer.h"
@@ -29,6 +31,29 @@ constexpr int kProbeMs = 1000;
 constexpr int kGapMs = 200;
 constexpr double kMedianTargetMs = 1;
 
+// Notes when Timer1's own QTimer delivers its tick, before any handler runs:
+// the window is the timer's, and the evaluation that the tick starts is
+// reported on its own. Timer1's QTimer is the window's only precise timer
+// with its interval.
+class TickWatch : public QObject {
+ public:
+  std::vector<Clock::time_point> ticks;
+  std::set<const QObject*> timers;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Timer) {
+      const auto* timer = qobject_cast<const QTimer*>(watched);
+      if (timer && timer->interval() == kBurstWindowMs && timer->timerType() == Qt::PreciseTimer &&
+          static_cast<QTimerEvent*>(event)->timerId() == timer->timerId()) {
+        ticks.push_back(Clock::now());
+        timers.insert(timer);
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 std::vector<double> Distances(const std::vector<double>& values, double nominal) {
   std::vector<double> out;
   for (double v : values) out.push_back(std::abs(v - nominal));
@@ -45,13 +70,18 @@ void RunTimerSection(Report& report, int bursts, int probes) {
   PtyPair pty;
   OpenOn(form, pty.Path());
 
-  std::vector<double> windows;
+  std::vector<double> windows, evaluations;
   Clock::time_point first_rx{};
+  TickWatch watch;
+  qApp->installEventFilter(&watch);
   QObject::connect(form.VaComm1, &TVaComm::OnRxChar, [&] {
     if (first_rx == Clock::time_point{}) first_rx = Clock::now();
   });
+  // Runs after the window's own tick handler.
   QObject::connect(form.Timer1, &app::QtTimer::OnTimer, [&] {
-    windows.push_back(Millis(Clock::now() - first_rx));
+    if (watch.ticks.empty()) return;
+    windows.push_back(Millis(watch.ticks.back() - first_rx));
+    evaluations.push_back(Millis(Clock::now() - watch.ticks.back()));
     first_rx = {};
   });
   const std::uint8_t reply[] = {0x04, 0x0E, 0x04, 0x01, 0x03, 0x0C, 0x00};
@@ -59,6 +89,7 @@ void RunTimerSection(Report& report, int bursts, int probes) {
     ::write(pty.Master(), reply, sizeof reply);
     Spin(kBurstWindowMs + kGapMs);
   }
+  qApp->removeEventFilter(&watch);
 
   std::vector<Clock::time_point> ticks;
   QObject::connect(form.Timer2, &app::QtTimer::OnTimer, [&] { ticks.push_back(Clock::now()); });
@@ -80,6 +111,9 @@ void RunTimerSection(Report& report, int bursts, int probes) {
                    "median " + std::to_string(Median(windows)).substr(0, 6) + " ms of " +
                        std::to_string(windows.size()) + " bursts");
   report.Add("timers.timer1_window_p99_error", "ms", Percentile(window_errors, 99), load);
+  report.Add("timers.timer1_evaluation_median", "ms", Median(evaluations),
+             "the tick's handler: log line, evaluation, decoded pane; " +
+                 std::to_string(watch.timers.size()) + " timer(s) watched");
   report.Add("timers.timer1_window_worst_error", "ms", Max(window_errors));
   report.AddTarget("timers.timer2_period_median_error", "ms", std::abs(Median(periods) - kProbeMs),
                    Goal::AtMost, kMedianTargetMs,
