@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (rf::ParseOptionValue(text) != ReferenceValue(text)) Fail("value differs (whole text)\n");
 
   // The same text in every list the builders read.
-  rf::testing::FakeBench b;
+  rf::test::FakeBench b;
   for (auto field : {rf::TextField::ComboBox1, rf::TextField::ComboBox3, rf::TextField::ComboBox4,
                      rf::TextField::ComboBox5}) {
     b.form.Type(field, std::string(text));

@@ -26,10 +26,10 @@ constexpr std::size_t kRecvPrefixLength = 5;  // "Recv:"
 // low bit chooses between a received-data event (the next byte's value, times
 // 8, plus one, bytes of payload follow) and moving the clock by up to 510 ms.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  rf::testing::FakeBench b;
+  rf::test::FakeBench b;
   b.timer2.SetEnabled(false);
   b.state.DetectionState = size % 3;  // exercise recognition in every state
-  rf::testing::Bytes sent;
+  rf::test::Bytes sent;
 
   std::size_t i = 0;
   while (i + 1 < size) {
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (op & 1) {
       const std::size_t want = static_cast<std::size_t>(arg) * 8 + 1;
       const std::size_t n = std::min(want, size - i);
-      const rf::testing::Bytes chunk(data + i, data + i + n);
+      const rf::test::Bytes chunk(data + i, data + i + n);
       i += n;
       if (chunk.empty()) break;
       sent.insert(sent.end(), chunk.begin(), chunk.end());

@@ -39,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail("total differs from the reference\n");
   }
 
-  rf::testing::FakeBench b;
+  rf::test::FakeBench b;
   b.form.Type(rf::TextField::LabeledEdit1, text);
   // A well-formed LE Test End result with the received count taken from the input.
   const std::uint8_t lo = size > 0 ? data[0] : 0;
   const std::uint8_t hi = size > 1 ? data[1] : 0;
-  const rf::testing::Bytes result{0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, lo, hi};
+  const rf::test::Bytes result{0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, lo, hi};
   rf::EvaluateResult(b.bench, result);
 
   const bool in_range = value >= 0 && value <= rf::kMaxTotal;
