@@ -29,7 +29,7 @@ class DecodedView : public QListWidget {
   QString LineText(int row) const;
   // Adds the lines that wait for the next batch now.
   void Flush();
-  void SetRefreshDelays(LogRefreshDelays delays) { pacer_.SetDelays(delays); }
+  void SetRefreshDelays(RefreshDelays delays) { pacer_.SetDelays(delays); }
 
  private:
   std::deque<rf::DecodedLine> pending_;

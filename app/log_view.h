@@ -26,7 +26,7 @@ class LogView : public QAbstractScrollArea {
   void AppendLine(std::string_view line);
   void AppendHexLine(std::string_view prefix, std::span<const std::uint8_t> bytes);
   void Clear();
-  void SetRefreshDelays(LogRefreshDelays delays) { pacer_.SetDelays(delays); }
+  void SetRefreshDelays(RefreshDelays delays) { pacer_.SetDelays(delays); }
 
   const rf::CommLog& Log() const { return log_; }
   QString ToPlainText() const;  // all kept lines, as a plain-text memo gives them

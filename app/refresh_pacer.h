@@ -11,16 +11,16 @@
 #include <chrono>
 #include <functional>
 
-struct LogRefreshDelays {
+struct RefreshDelays {
   std::chrono::milliseconds first{30};
   std::chrono::milliseconds steady{200};
 };
 
 class RefreshPacer {
  public:
-  explicit RefreshPacer(LogRefreshDelays delays = {}) : delays_(delays) {}
+  explicit RefreshPacer(RefreshDelays delays = {}) : delays_(delays) {}
 
-  void SetDelays(LogRefreshDelays delays) { delays_ = delays; }
+  void SetDelays(RefreshDelays delays) { delays_ = delays; }
   // Calls `refresh` once, when the pace allows; nothing if one is already due.
   void Schedule(QObject* context, std::function<void()> refresh);
   // The view redraws now (on schedule or not); the pace counts from here.
@@ -28,7 +28,7 @@ class RefreshPacer {
   bool Pending() const { return pending_; }
 
  private:
-  LogRefreshDelays delays_;
+  RefreshDelays delays_;
   bool pending_ = false;
   QElapsedTimer last_;
 };

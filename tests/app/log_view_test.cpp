@@ -28,7 +28,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // The view draws new lines at once here: the tests wait for its refresh, not for time.
-constexpr LogRefreshDelays kNoDelay{0ms, 0ms};
+constexpr RefreshDelays kNoDelay{0ms, 0ms};
 constexpr int kRefreshWaitMs = 2000;
 constexpr int kRowsInView = 8;
 
