@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 #include "runner/serial_link.h"
 #include "runner/sweep.h"
 #include "runner/test_command.h"
@@ -16,7 +16,7 @@ constexpr std::size_t kAddressBytes = 6;
 
 std::unique_ptr<TVaComm> OpenPort(const std::string& port, int baudrate) {
   auto comm = std::make_unique<TVaComm>();
-  app::PortSettings settings = comm->Settings();
+  serial::PortSettings settings = comm->Settings();
   settings.port_name = QString::fromStdString(port);
   settings.baudrate = baudrate;
   comm->SetSettings(settings);

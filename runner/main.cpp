@@ -77,7 +77,7 @@ int Report(const Exchange& exchange, std::uint16_t opcode, std::string_view what
 int RunSingle(const RunRequest& request) {
   const auto run_start = std::chrono::steady_clock::now();
   auto comm = std::make_unique<TVaComm>();
-  app::PortSettings settings = comm->Settings();
+  serial::PortSettings settings = comm->Settings();
   settings.port_name = QString::fromStdString(request.ports.front());
   settings.baudrate = request.baudrate;
   comm->SetSettings(settings);
