@@ -1,7 +1,9 @@
 #include "runner/record_file.h"
 
 #include <QSaveFile>
+#include <cerrno>
 #include <iostream>
+#include <system_error>
 
 #include "runner/json_report.h"
 
@@ -21,11 +23,20 @@ QByteArray ToBytes(const wire::Bytes& bytes) {
 
 std::optional<std::string> WriteRecord(const std::string& path, const QByteArray& bytes) {
   QSaveFile file(QString::fromStdString(path));
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
-    return std::nullopt;
-  }
+  // Unbuffered: a buffered write that fails only at commit's flush (a full disk, a file size
+  // limit) is not seen by QSaveFile in Qt 6.4, which then renames the cut-short file into place.
+  const auto failed = [&] { return "cannot write " + path + ": " + file.errorString().toStdString(); };
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return failed();
   // Not committed: the destructor removes the temporary file, the final name is untouched.
-  return "cannot write " + path + ": " + file.errorString().toStdString();
+  errno = 0;
+  if (file.write(bytes) != bytes.size()) {
+    // Qt words a failed write "Unknown error"; the system's reason is more use to a lab.
+    const int error = errno;
+    if (error == 0) return failed();
+    return "cannot write " + path + ": " + std::error_code(error, std::generic_category()).message();
+  }
+  if (!file.commit()) return failed();
+  return std::nullopt;
 }
 
 std::optional<std::string> WriteCaptureRecord(const std::string& path, const CaptureLog& log) {
