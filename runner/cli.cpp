@@ -87,7 +87,8 @@ class Reader {
 
   // An option given where it changes nothing is refused rather than silently dropped.
   void NoEffect(const char* name, const std::string& where, const std::string& why) {
-    if (parser_.isSet(name)) Fail("--" + std::string(name) + " has no effect " + where + ": " + why);
+    if (parser_.isSet(name))
+      Fail("--" + std::string(name) + " has no effect " + where + ": " + why);
   }
 
   std::optional<std::int64_t> Integer(const char* name, std::int64_t low, std::int64_t high) {
@@ -237,9 +238,9 @@ void RefuseIneffective(Reader& r, const std::string& command, const RunRequest& 
   const TestSettings& t = plan.settings;
   const bool transmitter = plan.direction == Direction::kTransmitter;
   const bool runs = command == "sweep" || request.dwell_given;  // else: start and leave running
-  const std::string kind = command == "sweep" ? std::string(transmitter ? "in a tx sweep"
-                                                                        : "in an rx sweep")
-                                              : "for " + command;
+  const std::string kind = command == "sweep"
+                               ? std::string(transmitter ? "in a tx sweep" : "in an rx sweep")
+                               : "for " + command;
   // tx has no --expected or --per-limit to refuse: its help never offers them.
   const bool counts = command != "tx";
   if (transmitter) {
@@ -424,8 +425,8 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
   if (!r.error().empty()) return usage(r.error());
   // Checked before any port opens: a record that cannot be written is found now, not after
   // the run.
-  const auto records = RecordPaths(request.report_paths, request.capture_path,
-                                   request.ports.size(), !request.tx_ports.empty());
+  const auto records = RecordPaths(request.report_paths, request.capture_path, request.ports.size(),
+                                   !request.tx_ports.empty());
   if (const auto why = RecordPathsProblem(records)) return usage(*why);
   return {request, kExitPassed, {}, false};
 }

@@ -26,7 +26,7 @@ struct RunRequest {
   std::string capture_path;
   LabNotes lab;
   std::vector<std::string> arguments;  // the command line as given, program name first
-  wire::Bytes raw;  // send
+  wire::Bytes raw;                     // send
   bool quiet = false;
 };
 

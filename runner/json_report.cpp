@@ -63,8 +63,7 @@ QJsonObject Settings(const RunReport& report) {
       {"dwell_ms", static_cast<qint64>(s.dwell.count())},
       {"packet_interval_us", static_cast<qint64>(s.packet_interval.count())},
       {"expected", s.expected_auto ? QJsonValue("auto") : OrNull(s.expected)},
-      {"per_limit_percent",
-       s.per_limit ? QJsonValue(DecimalValue(*s.per_limit)) : QJsonValue()},
+      {"per_limit_percent", s.per_limit ? QJsonValue(DecimalValue(*s.per_limit)) : QJsonValue()},
       {"reply_timeout_ms", static_cast<qint64>(s.reply_timeout.count())},
       {"stop_on_error", s.stop_on_error},
   };

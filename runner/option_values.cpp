@@ -24,8 +24,7 @@ struct DurationUnit {
   std::int64_t milliseconds;
 };
 // Longest suffix first: "ms" and "min" before "s" and "m".
-constexpr DurationUnit kDurationUnits[] = {
-    {"ms", 1}, {"min", 60'000}, {"s", 1000}, {"m", 60'000}};
+constexpr DurationUnit kDurationUnits[] = {{"ms", 1}, {"min", 60'000}, {"s", 1000}, {"m", 60'000}};
 constexpr float kMaxPercent = 100.0F;
 constexpr std::size_t kHexDigitsPerByte = 2;
 
@@ -197,9 +196,8 @@ Parsed<std::chrono::milliseconds> ParseDuration(std::string_view text, std::stri
   std::string_view number = Trim(text);
   // Zero is zero in any unit; any other bare number could be seconds or milliseconds.
   if (number == "0") return {std::chrono::milliseconds(0), {}};
-  const auto unit = std::ranges::find_if(kDurationUnits, [&](const DurationUnit& u) {
-    return number.ends_with(u.suffix);
-  });
+  const auto unit = std::ranges::find_if(
+      kDurationUnits, [&](const DurationUnit& u) { return number.ends_with(u.suffix); });
   if (unit == std::end(kDurationUnits)) return fail();
   number.remove_suffix(unit->suffix.size());
   const auto point = number.find('.');

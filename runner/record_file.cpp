@@ -25,7 +25,9 @@ std::optional<std::string> WriteRecord(const std::string& path, const QByteArray
   QSaveFile file(QString::fromStdString(path));
   // Unbuffered: a buffered write that fails only at commit's flush (a full disk, a file size
   // limit) is not seen by QSaveFile in Qt 6.4, which then renames the cut-short file into place.
-  const auto failed = [&] { return "cannot write " + path + ": " + file.errorString().toStdString(); };
+  const auto failed = [&] {
+    return "cannot write " + path + ": " + file.errorString().toStdString();
+  };
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return failed();
   // Not committed: the destructor removes the temporary file, the final name is untouched.
   errno = 0;
@@ -33,7 +35,8 @@ std::optional<std::string> WriteRecord(const std::string& path, const QByteArray
     // Qt words a failed write "Unknown error"; the system's reason is more use to a lab.
     const int error = errno;
     if (error == 0) return failed();
-    return "cannot write " + path + ": " + std::error_code(error, std::generic_category()).message();
+    return "cannot write " + path + ": " +
+           std::error_code(error, std::generic_category()).message();
   }
   if (!file.commit()) return failed();
   return std::nullopt;

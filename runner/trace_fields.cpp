@@ -90,8 +90,8 @@ std::vector<std::pair<std::string, std::string>> TraceFields(const RunReport& re
   const Direction direction = plan.direction;
   const bool receiver = direction == Direction::kReceiver;
   // A two-board run sends the transmitter's fields to the second board.
-  const bool two_board = std::ranges::any_of(
-      report.boards, [](const BoardResult& b) { return !b.tx_port.empty(); });
+  const bool two_board =
+      std::ranges::any_of(report.boards, [](const BoardResult& b) { return !b.tx_port.empty(); });
   const bool sends_packets = !receiver || two_board;
   const int first_channel = plan.channels.empty() ? 0 : plan.channels.front();
 
@@ -113,10 +113,10 @@ std::vector<std::pair<std::string, std::string>> TraceFields(const RunReport& re
                         CommandText(TestCommand(Direction::kTransmitter, t, first_channel).opcode));
   }
   fields.emplace_back("hci_version", std::to_string(t.version));
-  fields.emplace_back("phy", t.version >= kFirstPhyVersion
-                                 ? std::string(PhyName(t.phy)) + " (" +
-                                       Hex(PhyByte(direction, t.phy), 2) + ")"
-                                 : std::string(PhyName(t.phy)) + " (version 1 carries no PHY)");
+  fields.emplace_back(
+      "phy", t.version >= kFirstPhyVersion
+                 ? std::string(PhyName(t.phy)) + " (" + Hex(PhyByte(direction, t.phy), 2) + ")"
+                 : std::string(PhyName(t.phy)) + " (version 1 carries no PHY)");
   fields.emplace_back("modulation_index",
                       receiver && t.version >= kFirstPhyVersion
                           ? std::string(t.modulation == Modulation::kStable ? "stable" : "standard")
@@ -125,9 +125,8 @@ std::vector<std::pair<std::string, std::string>> TraceFields(const RunReport& re
       std::to_string(t.payload) + " (" + std::string(PayloadName(t.payload)) + ")";
   fields.emplace_back("payload", sends_packets ? payload : payload + ", not sent (receiver test)");
   const std::string length = std::to_string(t.length) + " bytes";
-  fields.emplace_back("length", sends_packets
-                                    ? length
-                                    : length + ", not sent (receiver test; sets the interval)");
+  fields.emplace_back(
+      "length", sends_packets ? length : length + ", not sent (receiver test; sets the interval)");
   if (t.version >= kFirstCteVersion) {
     std::string antennas;
     for (std::uint8_t id : t.cte.antenna_ids) {
@@ -147,11 +146,11 @@ std::vector<std::pair<std::string, std::string>> TraceFields(const RunReport& re
     }
   }
   const auto power = PowerSent(Direction::kTransmitter, t);
-  fields.emplace_back("transmit_power", sends_packets && power
-                                            ? PowerText(t.power, *power)
-                                            : NotSent(t.version, sends_packets
-                                                                     ? Direction::kTransmitter
-                                                                     : direction));
+  fields.emplace_back(
+      "transmit_power",
+      sends_packets && power
+          ? PowerText(t.power, *power)
+          : NotSent(t.version, sends_packets ? Direction::kTransmitter : direction));
   std::string channels;
   for (int c : plan.channels) channels += (channels.empty() ? "" : ",") + std::to_string(c);
   fields.emplace_back("channels", channels);

@@ -1,13 +1,13 @@
 // The command line as a script writes it: every option either changes the run or is refused
 // with the option and the command named; times are read exactly as the help describes them.
 
+#include "runner/cli.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
 #include <string>
 #include <vector>
-
-#include "runner/cli.h"
 
 namespace runner {
 namespace {
@@ -19,7 +19,8 @@ bool Contains(const std::string& text, const std::string& part) {
 CommandLine Parse(const std::vector<std::string>& words) {
   QStringList arguments{"ble-rf-run"};
   for (const std::string& w : words) arguments << QString::fromStdString(w);
-  arguments << "--port" << "/dev/ttyUSB0";
+  arguments << "--port"
+            << "/dev/ttyUSB0";
   return ParseCommandLine(arguments, "0.0");
 }
 
@@ -103,13 +104,31 @@ struct DwellCase {
 
 TEST(CommandLine, DwellTakesDecimalsWithAUnitAndNothingElse) {
   const DwellCase cases[] = {
-      {"0.5s", 500},   {"1.5s", 1500},  {"250ms", 250},     {"2m", 120'000},
-      {"2min", 120'000}, {"0", 0},      {"41s", 41'000},    {"0.001s", 1},
-      {"1.25m", 75'000}, {"24m", 1'440'000}, {"1440m", 86'400'000},
-      {"1", -1},       {"0.5", -1},     {"250", -1},        {"1.2345s", -1},  // finer than 1 ms
-      {"0.5ms", -1},   {".5s", -1},     {"1.s", -1},        {"-1s", -1},
-      {"1e3ms", -1},   {"1441m", -1},   {"2h", -1},         {"s", -1},
-      {"0x10s", -1},   {"1,5s", -1},
+      {"0.5s", 500},
+      {"1.5s", 1500},
+      {"250ms", 250},
+      {"2m", 120'000},
+      {"2min", 120'000},
+      {"0", 0},
+      {"41s", 41'000},
+      {"0.001s", 1},
+      {"1.25m", 75'000},
+      {"24m", 1'440'000},
+      {"1440m", 86'400'000},
+      {"1", -1},
+      {"0.5", -1},
+      {"250", -1},
+      {"1.2345s", -1},  // finer than 1 ms
+      {"0.5ms", -1},
+      {".5s", -1},
+      {"1.s", -1},
+      {"-1s", -1},
+      {"1e3ms", -1},
+      {"1441m", -1},
+      {"2h", -1},
+      {"s", -1},
+      {"0x10s", -1},
+      {"1,5s", -1},
   };
   for (const DwellCase& c : cases) {
     const CommandLine line = Parse({"sweep", "--dwell", c.text});
@@ -131,15 +150,15 @@ TEST(CommandLine, HelpDescribesTheTimesItTakesAndTheRecordExitCode) {
   QStringList arguments{"ble-rf-run", "rx", "--help"};
   const CommandLine help = ParseCommandLine(arguments, "0.0");
   EXPECT_EQ(help.exit_code, kExitPassed);
-  for (const char* part : {"250ms", "1.5s", "2m", "6  a report or capture could not be written",
-                           "3, 4, 5, 6, 1"}) {
+  for (const char* part :
+       {"250ms", "1.5s", "2m", "6  a report or capture could not be written", "3, 4, 5, 6, 1"}) {
     EXPECT_TRUE(Contains(help.text, part)) << part << "\n" << help.text;
   }
 }
 
 TEST(CommandLine, EveryReportIsKeptInItsOrder) {
-  const CommandLine line = Parse({"sweep", "--report", "/tmp/a.json", "--report", "/tmp/a.csv",
-                                  "--report", "/tmp/a.html"});
+  const CommandLine line = Parse(
+      {"sweep", "--report", "/tmp/a.json", "--report", "/tmp/a.csv", "--report", "/tmp/a.html"});
   ASSERT_TRUE(line.request) << line.text;
   EXPECT_EQ(line.request->report_paths,
             (std::vector<std::string>{"/tmp/a.json", "/tmp/a.csv", "/tmp/a.html"}));

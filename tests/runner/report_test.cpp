@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <functional>
 
 #include "runner/json_report.h"
@@ -124,14 +123,14 @@ TEST(JsonReport, CarriesTheSchemaSettingsStepsAndFigures) {
   EXPECT_EQ(high["outcome"].toString(), "per-failed");
 }
 
-
 // A run a lab would file: its command line, machine, people and notes, and a second board.
 RunReport FiledRun() {
   RunReport report = KnownRun();
-  report.arguments = {"ble-rf-run", "sweep",  "--port",   "/dev/pts/7", "--per-limit",
-                      "30.8",       "--note", "it's <hot> & \"dry\"\nsecond line"};
+  report.arguments = {"ble-rf-run",  "sweep", "--port", "/dev/pts/7",
+                      "--per-limit", "30.8",  "--note", "it's <hot> & \"dry\"\nsecond line"};
   report.host = "lab-pc-3";
-  report.lab = LabNotes{.dut = "DUT <7> & co", .operator_name = "Ann", .note = "it's <hot> & \"dry\"\nsecond line"};
+  report.lab = LabNotes{
+      .dut = "DUT <7> & co", .operator_name = "Ann", .note = "it's <hot> & \"dry\"\nsecond line"};
   report.plan.reply_timeout = Millis(300);
   report.boards[0].tx_port = "/dev/pts/8";
   report.boards[0].tx_address = "11:22:33:44:55:66";
@@ -167,7 +166,8 @@ TEST(Reports, CarryEveryTraceableFactInEachFormat) {
   const auto settings = [](const QJsonObject& root) { return root["settings"].toObject(); };
   const TraceCase cases[] = {
       {"command line", FiledRun, "command_line",
-       "ble-rf-run sweep --port /dev/pts/7 --per-limit 30.8 --note 'it'\\''s <hot> & \"dry\"\\nsecond "
+       "ble-rf-run sweep --port /dev/pts/7 --per-limit 30.8 --note 'it'\\''s <hot> & "
+       "\"dry\"\\nsecond "
        "line'",
        [](const QJsonObject& root) {
          EXPECT_EQ(root["command_line"].toArray().size(), 8);
@@ -236,10 +236,12 @@ TEST(Reports, CarryEveryTraceableFactInEachFormat) {
       {"cte type", [] { return TransmitterRun(std::nullopt); }, "cte_type", "aod2",
        [&](const QJsonObject& root) { EXPECT_EQ(settings(root)["cte_type"], 2); }},
       {"cte pattern", [] { return TransmitterRun(std::nullopt); }, "antenna_ids", "0,1,2",
-       [&](const QJsonObject& root) { EXPECT_EQ(settings(root)["antenna_ids"].toArray().size(), 3); }},
+       [&](const QJsonObject& root) {
+         EXPECT_EQ(settings(root)["antenna_ids"].toArray().size(), 3);
+       }},
       // The transmitter's command has no modulation index: the report must not pretend.
-      {"transmitter's modulation", [] { return TransmitterRun(std::nullopt); },
-       "modulation_index", "not sent (transmitter test version 4)",
+      {"transmitter's modulation", [] { return TransmitterRun(std::nullopt); }, "modulation_index",
+       "not sent (transmitter test version 4)",
        [&](const QJsonObject& root) { EXPECT_TRUE(settings(root)["expected"].isNull()); }},
   };
   for (const TraceCase& c : cases) {
@@ -251,8 +253,11 @@ TEST(Reports, CarryEveryTraceableFactInEachFormat) {
     std::ranges::replace(html_key, '_', ' ');
     std::string html_value;
     for (char ch : c.value) {
-      html_value += ch == '<' ? "&lt;" : ch == '>' ? "&gt;" : ch == '&' ? "&amp;"
-                    : ch == '"' ? "&quot;" : std::string(1, ch);
+      html_value += ch == '<'   ? "&lt;"
+                    : ch == '>' ? "&gt;"
+                    : ch == '&' ? "&amp;"
+                    : ch == '"' ? "&quot;"
+                                : std::string(1, ch);
     }
     // The HTML keeps a note's line break as it is.
     std::string::size_type at;

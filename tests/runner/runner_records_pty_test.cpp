@@ -96,12 +96,15 @@ TEST_F(RecordsOnPty, ABadRecordPathIsRefusedBeforeAnythingIsSent) {
       {"name too long", {"--report", Path(long_name)}, Path(long_name)},
       {"folder is a file", {"--report", Path("plain/run.csv")}, Path("plain/run.csv")},
       {"folder takes no files even for root", {"--report", "/proc/run.json"}, "/proc/run.json"},
-      {"second of several reports", {"--report", Path("ok.json"), "--report", Path("gone/r.csv")},
+      {"second of several reports",
+       {"--report", Path("ok.json"), "--report", Path("gone/r.csv")},
        Path("gone/r.csv")},
-      {"same file twice", {"--report", Path("a.json"), "--report", folder_.string() + "/./a.json"},
+      {"same file twice",
+       {"--report", Path("a.json"), "--report", folder_.string() + "/./a.json"},
        folder_.string() + "/./a.json"},
       // CapturePathFor's name for the second board is taken by a folder.
-      {"second board's capture", {"--port", second, "--capture", Path("cap.btsnoop")},
+      {"second board's capture",
+       {"--port", second, "--capture", Path("cap.btsnoop")},
        Path("cap-2.btsnoop")},
   };
   for (const auto& c : cases) {
@@ -149,10 +152,21 @@ TEST_F(RecordsOnPty, ARecordThatFailsPartWayLeavesNoFileAndGivesExit6) {
     fs::remove_all(folder_);
     fs::create_directory(folder_);
     const std::string port = StartBoard(c.board);
-    Args args = {"sweep",  "--port",           port,      "--channels",
-                 "0",      "--dwell",          "100ms",   "--report",
-                 Path("run.json"), "--report", Path("run.csv"), "--report",
-                 Path("run.html"), "--capture", Path("run.btsnoop")};
+    Args args = {"sweep",
+                 "--port",
+                 port,
+                 "--channels",
+                 "0",
+                 "--dwell",
+                 "100ms",
+                 "--report",
+                 Path("run.json"),
+                 "--report",
+                 Path("run.csv"),
+                 "--report",
+                 Path("run.html"),
+                 "--capture",
+                 Path("run.btsnoop")};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const RunOutput run = RunRunner(args, std::chrono::milliseconds(30'000),
                                     test::RunHooks{.in_child = LimitFileSize, .while_running = {}});
@@ -161,8 +175,7 @@ TEST_F(RecordsOnPty, ARecordThatFailsPartWayLeavesNoFileAndGivesExit6) {
     EXPECT_TRUE(Contains(run.err, "cannot write " + Path("run.html") + ": File too large"))
         << run.err;
     // Neither a cut-short file under the final name nor a temporary copy is left behind.
-    EXPECT_EQ(FilesIn(folder_),
-              (std::vector<std::string>{"board.bin", "run.btsnoop", "run.csv"}));
+    EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"board.bin", "run.btsnoop", "run.csv"}));
     const std::string csv = ReadText(Path("run.csv"));
     EXPECT_TRUE(csv.ends_with(",\r\n")) << csv;  // the last row whole, its empty tx_address too
     EXPECT_TRUE(Contains(csv, "\r\n/dev/")) << csv;
@@ -186,7 +199,8 @@ TEST_F(RecordsOnPty, AFolderRemovedDuringTheRunGivesExit6) {
   };
   const RunOutput run = RunRunner(
       {"sweep", "--port", port, "--channels", "0,1", "--dwell", "500ms", "--report", report},
-      std::chrono::milliseconds(30'000), test::RunHooks{.in_child = {}, .while_running = remove_once_sending});
+      std::chrono::milliseconds(30'000),
+      test::RunHooks{.in_child = {}, .while_running = remove_once_sending});
   EXPECT_FALSE(ReadText(Path("board.bin")).empty());
   EXPECT_EQ(run.exit_code, kExitRecordFailed) << run.out << run.err;
   EXPECT_TRUE(Contains(run.err, "cannot write " + report)) << run.err;
@@ -198,11 +212,12 @@ TEST_F(RecordsOnPty, AFolderRemovedDuringTheRunGivesExit6) {
 TEST_F(RecordsOnPty, EveryReportIsWrittenWithBothAddresses) {
   const std::string receiver = StartBoard({"--packets", "1590"});
   const std::string transmitter = StartBoard({"--transmitter", "--bdaddr", "11:22:33:44:55:66"});
-  const RunOutput run = RunRunner({"sweep", "--port", receiver, "--tx-port", transmitter,
-                                   "--channels", "19", "--dwell", "0.25s", "--expected", "auto",
-                                   "--per-limit", "30.8", "--dut", "DUT <7>", "--operator", "Ann",
-                                   "--report", Path("run.json"), "--report", Path("run.csv"),
-                                   "--report", Path("run.html")});
+  const RunOutput run =
+      RunRunner({"sweep",         "--port",      receiver,        "--tx-port",      transmitter,
+                 "--channels",    "19",          "--dwell",       "0.25s",          "--expected",
+                 "auto",          "--per-limit", "30.8",          "--dut",          "DUT <7>",
+                 "--operator",    "Ann",         "--report",      Path("run.json"), "--report",
+                 Path("run.csv"), "--report",    Path("run.html")});
   EXPECT_EQ(run.exit_code, kExitPerFailed) << run.out << run.err;  // 1590 of 400 sent
   const QJsonObject json =
       QJsonDocument::fromJson(QByteArray::fromStdString(ReadText(Path("run.json")))).object();
