@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,14 +124,17 @@ TEST_F(RecordsOnPty, ABadRecordPathIsRefusedBeforeAnythingIsSent) {
   EXPECT_FALSE(fs::exists(Path("ok.json")));
 }
 
-// Files may grow to 3000 bytes in the runner's process: the CSV report fits, the JSON and
-// HTML reports fail part-way through writing, as on a full disk.
-void LimitFileSize() {
-  constexpr rlim_t kLargestFile = 3000;
-  const rlimit limit{kLargestFile, kLargestFile};
-  ::setrlimit(RLIMIT_FSIZE, &limit);
-  ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
+// Files may grow to `bytes` in the runner's process, as if the disk filled up there.
+std::function<void()> LimitFilesTo(rlim_t bytes) {
+  return [bytes] {
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
+  };
 }
+
+// 3000 bytes: the CSV report fits, the JSON and HTML reports fail part-way through.
+constexpr rlim_t kCsvFitsOthersDont = 3000;
 
 TEST_F(RecordsOnPty, ARecordThatFailsPartWayLeavesNoFileAndGivesExit6) {
   const struct {
@@ -168,8 +172,9 @@ TEST_F(RecordsOnPty, ARecordThatFailsPartWayLeavesNoFileAndGivesExit6) {
                  "--capture",
                  Path("run.btsnoop")};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    const RunOutput run = RunRunner(args, std::chrono::milliseconds(30'000),
-                                    test::RunHooks{.in_child = LimitFileSize, .while_running = {}});
+    const RunOutput run = RunRunner(
+        args, std::chrono::milliseconds(30'000),
+        test::RunHooks{.in_child = LimitFilesTo(kCsvFitsOthersDont), .while_running = {}});
     EXPECT_EQ(run.exit_code, c.exit_code) << run.out << run.err;
     EXPECT_TRUE(Contains(run.err, "cannot write " + Path("run.json"))) << run.err;
     EXPECT_TRUE(Contains(run.err, "cannot write " + Path("run.html") + ": File too large"))
@@ -182,6 +187,28 @@ TEST_F(RecordsOnPty, ARecordThatFailsPartWayLeavesNoFileAndGivesExit6) {
     // The summary still reaches stdout, as the one record left of the figures.
     EXPECT_TRUE(Contains(run.out, "ch 0 | 2402 MHz")) << run.out;
   }
+}
+
+// A single command's capture goes the same way: a late reply gives time to remove the folder
+// after the check; the reply is still printed, and the capture named as lost.
+TEST_F(RecordsOnPty, ASingleCommandsCaptureThatFailsGivesExit6) {
+  const std::string port = StartBoard({"--delay-ms", "500"});
+  const fs::path captures = folder_ / "captures";
+  fs::create_directory(captures);
+  const std::string capture = (captures / "reset.btsnoop").string();
+  const auto remove_once_sent = [&] {
+    for (int i = 0; i < 200 && ReadText(Path("board.bin")).empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    fs::remove_all(captures);
+  };
+  const RunOutput run =
+      RunRunner({"reset", "--port", port, "--capture", capture}, std::chrono::milliseconds(30'000),
+                test::RunHooks{.in_child = {}, .while_running = remove_once_sent});
+  EXPECT_EQ(run.exit_code, kExitRecordFailed) << run.out << run.err;
+  EXPECT_TRUE(Contains(run.out, "Reset: Success (0x00)")) << run.out;
+  EXPECT_TRUE(Contains(run.err, "cannot write " + capture)) << run.err;
+  EXPECT_FALSE(fs::exists(captures));
 }
 
 // The folder goes away in the middle of the dwell, after the check passed.
