@@ -122,22 +122,22 @@ bool Sweep::Step(ChannelResult& result, HciLink& link, const char* board, std::u
 // The receiver starts before the transmitter, so it hears the first packet.
 bool Sweep::StartTests(ChannelResult& result, int channel) {
   const Command start = TestCommand(plan_.direction, plan_.settings, channel);
-  if (!Step(result, board_, "dut", start.opcode, Frame(start), "starts the test")) return false;
+  if (!Step(result, board_, "dut", start.opcode, FrameOf(start), "starts the test")) return false;
   if (!transmitter_) return true;
   TestSettings sending = plan_.settings;
   sending.modulation = Modulation::kStandard;  // not a transmitter's field
   const Command send = TestCommand(Direction::kTransmitter, sending, channel);
-  return Step(result, *transmitter_, "tx", send.opcode, Frame(send), "starts the transmitter");
+  return Step(result, *transmitter_, "tx", send.opcode, FrameOf(send), "starts the transmitter");
 }
 
 // The transmitter stops before the receiver, so the receiver counts every packet sent.
 bool Sweep::EndTests(ChannelResult& result, Millis dwell) {
   const Command end = TestEndCommand();
   if (transmitter_ &&
-      !Step(result, *transmitter_, "tx", end.opcode, Frame(end), "stops the transmitter")) {
+      !Step(result, *transmitter_, "tx", end.opcode, FrameOf(end), "stops the transmitter")) {
     return false;
   }
-  if (!Step(result, board_, "dut", end.opcode, Frame(end), "ends the test and reads the count")) {
+  if (!Step(result, board_, "dut", end.opcode, FrameOf(end), "ends the test and reads the count")) {
     return false;
   }
   const std::uint16_t packets = result.steps.back().packets.value_or(0);
@@ -154,10 +154,10 @@ ChannelResult Sweep::RunChannel(int channel, std::size_t index) {
   // Whatever an earlier run left going is stopped first; a board with nothing running may
   // answer with an error status, which is fine here.
   if (transmitter_ &&
-      !Step(result, *transmitter_, "tx", end.opcode, Frame(end), "clears an earlier test", true)) {
+      !Step(result, *transmitter_, "tx", end.opcode, FrameOf(end), "clears an earlier test", true)) {
     return result;
   }
-  if (!Step(result, board_, "dut", end.opcode, Frame(end), "clears an earlier test", true)) {
+  if (!Step(result, board_, "dut", end.opcode, FrameOf(end), "clears an earlier test", true)) {
     return result;
   }
   result.steps.back().packets.reset();  // not this channel's count
