@@ -131,9 +131,11 @@ TEST_F(RunnerOnPty, AMutedTestEndTimesOut) {
   EXPECT_TRUE(Contains(end.out, "LE Test End: no reply within 300 ms")) << end.out;
 }
 
-// At one packet every 10 us, a 1 s dwell is 100,000 packets: two segments, counts added.
+// At one packet every 10 us, a 1 s dwell is 100,000 packets: two segments, each measured
+// on its own, counts and expected counts added.
 TEST_F(RunnerOnPty, ADwellPastTheCountLimitIsSplitAndSummed) {
-  const std::string port = StartBoard({"--packets", "40000", "--record", TempPath("split.bin")});
+  const std::string port = StartBoard({"--rx-interval-us", "10", "--rx-loss", "20", "--record",
+                                       TempPath("split.bin")});
   const std::string report = TempPath("split.json");
   const RunOutput run =
       RunRunner({"rx", "--port", port, "--channel", "mid", "--dwell", "1s", "--packet-interval-us",
@@ -141,10 +143,21 @@ TEST_F(RunnerOnPty, ADwellPastTheCountLimitIsSplitAndSummed) {
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_TRUE(Contains(run.err, "split into 2 segments")) << run.err;
   const QJsonObject channel = Channels(ReadJson(report))[0].toObject();
-  EXPECT_EQ(channel["segments"].toArray().size(), 2);
-  EXPECT_EQ(channel["packets_received"].toInt(), 80000);
-  EXPECT_EQ(channel["packets_expected"].toInt(), 100000);
-  EXPECT_EQ(channel["per_text"].toString(), "20.00%");
+  const QJsonArray segments = channel["segments"].toArray();
+  ASSERT_EQ(segments.size(), 2);
+  int received = 0;
+  int expected = 0;
+  for (const QJsonValue& segment : segments) {
+    // Half the dwell and the start's round trip: a little over 50,000 intervals.
+    EXPECT_GE(segment["window_us"].toInt(), 500'000);
+    EXPECT_GE(segment["packets_expected"].toInt(), 50'000);
+    received += segment["packets"].toInt();
+    expected += segment["packets_expected"].toInt();
+  }
+  EXPECT_EQ(channel["packets_received"].toInt(), received);
+  EXPECT_EQ(channel["packets_expected"].toInt(), expected);
+  // A fifth lost; at 10 us a program woken a few ms late on a busy host moves it by tenths.
+  EXPECT_NEAR(channel["per_percent"].toDouble(), 20.0, 0.5);
   // The board saw: clear, then start and end twice.
   const std::string record = ReadText(paths_[0]);
   const std::string test_end("\x01\x1F\x20\x00", 4);
