@@ -16,8 +16,7 @@ ListeningWindow Overlap(const ListeningWindow& receiver, const ListeningWindow& 
   return transmitter.estimate < receiver.estimate ? transmitter : receiver;
 }
 
-ExpectedPackets ExpectedIn(const ListeningWindow& window, Micros interval,
-                           std::uint64_t received) {
+ExpectedPackets ExpectedIn(const ListeningWindow& window, Micros interval, std::uint64_t received) {
   if (interval.count() <= 0) return {};
   const auto whole = [interval](Micros span) {
     return static_cast<std::uint64_t>(span.count() / interval.count());

@@ -25,8 +25,8 @@ enum class WindowSide : std::uint8_t { kReceiver, kTransmitter };
 
 struct ListeningWindow {
   Micros estimate{0};
-  Micros shortest{0};  // the end's send after the start's reply
-  Micros longest{0};   // the end's reply after the start's send
+  Micros shortest{0};                       // the end's send after the start's reply
+  Micros longest{0};                        // the end's reply after the start's send
   WindowSide side = WindowSide::kReceiver;  // whose start and end bound it
 };
 
@@ -48,8 +48,7 @@ struct ExpectedPackets {
 // judged with the receiver's own `received` count: a free-running tester's phase decides
 // whether the last interval holds a packet, and a count above the estimate but within the
 // longest window shows that the tester did send that many.
-ExpectedPackets ExpectedIn(const ListeningWindow& window, Micros interval,
-                           std::uint64_t received);
+ExpectedPackets ExpectedIn(const ListeningWindow& window, Micros interval, std::uint64_t received);
 
 std::string_view WindowSideName(WindowSide side);  // "receiver", "transmitter"
 

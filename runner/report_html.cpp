@@ -128,8 +128,7 @@ std::string ResultTable(const BoardResult& board, Micros interval) {
             std::to_string(r.received) + "</td><td>" +
             (r.expected ? std::to_string(*r.expected) : "") +
             (basis.empty() ? "" : "<br><small>" + Escape(basis) + "</small>") + "</td><td>" +
-            PerText(r) +
-            "</td><td>" + SuccessText(r) + "</td><td>" + OutcomeText(r) + "</td><td>" +
+            PerText(r) + "</td><td>" + SuccessText(r) + "</td><td>" + OutcomeText(r) + "</td><td>" +
             Escape(r.reason) + "</td></tr>\n";
   }
   return html + "</tbody>\n</table>\n";

@@ -44,10 +44,10 @@ class SerialLink : public HciLink {
   Millis timeout_;
   CaptureLog* capture_;
   wire::H4StreamParser parser_{wire::kFromController};
-  std::deque<wire::H4Item> arrived_;      // parsed, not yet routed
-  std::vector<wire::Bytes> unclaimed_;    // came between exchanges: the next one's record
-  std::deque<Pending> unanswered_;        // oldest first
-  std::vector<LateReply> late_;           // routed, not yet handed out
+  std::deque<wire::H4Item> arrived_;    // parsed, not yet routed
+  std::vector<wire::Bytes> unclaimed_;  // came between exchanges: the next one's record
+  std::deque<Pending> unanswered_;      // oldest first
+  std::vector<LateReply> late_;         // routed, not yet handed out
   std::uint64_t last_command_ = 0;
   QMetaObject::Connection rx_;
 };

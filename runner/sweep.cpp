@@ -142,7 +142,8 @@ bool Sweep::Step(ChannelResult& result, HciLink& link, const char* board, std::u
 void Sweep::KeepLate(ChannelResult& result, const char* board, const std::vector<LateReply>& late) {
   for (const LateReply& reply : late) {
     LateAnswer answer{.at = reply.at, .status = reply.reply.status, .packets = std::nullopt};
-    if (reply.reply.opcode == TestEndCommand().opcode && reply.reply.status == wire::kStatusSuccess &&
+    if (reply.reply.opcode == TestEndCommand().opcode &&
+        reply.reply.status == wire::kStatusSuccess &&
         reply.reply.return_parameters.size() >= kCountBytes) {
       answer.packets = wire::ReadLe16(reply.reply.return_parameters, 0);
     }
@@ -162,8 +163,9 @@ void Sweep::KeepLate(ChannelResult& result, const char* board, const std::vector
     if (!step) continue;
     step->late_reply = answer;
     // The step that ended the channel is its last but a Reset of the settling.
-    const auto failed = std::ranges::find_if(channel->steps.rbegin(), channel->steps.rend(),
-                                             [](const StepRecord& s) { return s.note != kSettleNote; });
+    const auto failed =
+        std::ranges::find_if(channel->steps.rbegin(), channel->steps.rend(),
+                             [](const StepRecord& s) { return s.note != kSettleNote; });
     if (channel->outcome == ChannelOutcome::kNoReply && failed != channel->steps.rend() &&
         &*failed == step) {
       channel->reason += "; its reply came at " + std::to_string(answer.at.count()) +
@@ -183,8 +185,7 @@ void Sweep::Settle(ChannelResult& result, HciLink& link, const char* board) {
   const Command reset = ResetCommand();
   const Exchange exchange = link.Transact(Frame(reset), reset.opcode);
   KeepLate(result, board, exchange.late);
-  result.steps.push_back(
-      Record(exchange, board, reset.opcode, kSettleNote));
+  result.steps.push_back(Record(exchange, board, reset.opcode, kSettleNote));
 }
 
 // The receiver starts before the transmitter, so it hears the first packet.
@@ -215,8 +216,8 @@ bool Sweep::EndTests(ChannelResult& result, Millis dwell, const Starts& starts) 
             false, &board_end)) {
     return false;
   }
-  const WindowSide side = plan_.direction == Direction::kReceiver ? WindowSide::kReceiver
-                                                                  : WindowSide::kTransmitter;
+  const WindowSide side =
+      plan_.direction == Direction::kReceiver ? WindowSide::kReceiver : WindowSide::kTransmitter;
   ListeningWindow window = WindowBetween(starts.receiver, board_end, side);
   if (transmitter_) {
     window = Overlap(window,

@@ -48,7 +48,7 @@ enum class ChannelOutcome {
 struct Segment {
   Millis dwell{0};
   std::uint16_t packets = 0;
-  ListeningWindow window{};  // as measured on the wire
+  ListeningWindow window{};                 // as measured on the wire
   std::optional<std::uint64_t> expected{};  // --expected auto: sent within the window
 };
 

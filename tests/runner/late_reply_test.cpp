@@ -88,9 +88,8 @@ TEST_P(LateReplies, StayWithTheirCommandAndAreNeverCountedForAnotherChannel) {
   } else {
     EXPECT_FALSE(timed_out->late_reply.has_value());
   }
-  const bool reset = std::ranges::any_of(ch19.steps, [](const StepRecord& s) {
-    return s.opcode == kReset;
-  });
+  const bool reset =
+      std::ranges::any_of(ch19.steps, [](const StepRecord& s) { return s.opcode == kReset; });
   EXPECT_EQ(reset, c.reset_sent);
 
   const ChannelResult& ch39 = results[1];
@@ -115,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kCount39},
         // Comes after the wait: Reset is sent, answered behind it, and times out as well;
         // channel 39's commands are answered behind both.
-        LateCase{"PastTheWaitAndTheReset", SlowBoard{.late_end = Micros(1'000'000)}, kCount19,
-                 true, kCount39},
+        LateCase{"PastTheWaitAndTheReset", SlowBoard{.late_end = Micros(1'000'000)}, kCount19, true,
+                 kCount39},
         // Never comes: Reset's reply shows that it never will.
         LateCase{"Never", SlowBoard{}, std::nullopt, true, kCount39},
         // Every LE Test End is answered a little past the timeout: channel 19 ends at its

@@ -109,17 +109,16 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"InstantLine", TesterBoard{}, Millis(100), 160, 160, 0.0F},
         // Replies take 8 ms (a USB adapter's latency), the board acts 3 ms after each send:
         // it listens 108 ms, and a dwell-only count (160) would fail a perfect receiver.
-        WindowCase{"SlowLine",
-                   TesterBoard{.act_after = Micros(3000), .round_trip = Micros(8000)},
+        WindowCase{"SlowLine", TesterBoard{.act_after = Micros(3000), .round_trip = Micros(8000)},
                    Millis(100), 173, 173, 0.0F},
         // 5% of 173 lost (9): against the 172 whole intervals measured, 8 lost.
-        WindowCase{"SlowLineFivePercentLost",
-                   TesterBoard{
-                       .act_after = Micros(3000), .round_trip = Micros(8000), .loss_percent = 5},
-                   Millis(100), 164, 172, rf::Percent(8, 172)},
+        WindowCase{
+            "SlowLineFivePercentLost",
+            TesterBoard{.act_after = Micros(3000), .round_trip = Micros(8000), .loss_percent = 5},
+            Millis(100), 164, 172, rf::Percent(8, 172)},
         // A board that answers 40 ms late but acts at once listens 140 ms.
-        WindowCase{"AnswersLateActsAtOnce", TesterBoard{.round_trip = Micros(40'000)},
-                   Millis(100), 224, 224, 0.0F},
+        WindowCase{"AnswersLateActsAtOnce", TesterBoard{.round_trip = Micros(40'000)}, Millis(100),
+                   224, 224, 0.0F},
         // The tester's phase puts a 161st packet into 100.4 ms: the count shows it was sent.
         WindowCase{"PhaseGivesOneMore", TesterBoard{.round_trip = Micros(400)}, Millis(100), 161,
                    161, 0.0F},
@@ -176,24 +175,28 @@ TEST(ExpectedFromTheWindow, TwoBoardsCountTheTransmittersWindow) {
   const Micros round_trip(6000);
   const Micros interval(625);
   ScriptedLink transmitter(
-      "tx", log, [&](std::uint16_t opcode, const wire::Bytes&, Micros at) {
+      "tx", log,
+      [&](std::uint16_t opcode, const wire::Bytes&, Micros at) {
         if (opcode == kTestEnd && air.on && !air.off) air.off = at + act_after;
         if (opcode != kTestEnd) air = Air{at + act_after, std::nullopt};
         return Answer{.silent = false, .status = 0, .packets = 0, .round_trip = round_trip};
       },
       kReplyTimeout, &clock);
   std::optional<Micros> listening;
-  ScriptedLink receiver("dut", log, [&](std::uint16_t opcode, const wire::Bytes&, Micros at) {
-    Answer answer{.silent = false, .status = 0, .packets = 0, .round_trip = round_trip};
-    if (opcode != kTestEnd) {
-      listening = at + act_after;
-    } else if (listening && air.on && air.off) {
-      const Micros from = std::max(*listening, *air.on);
-      const Micros to = std::min(at + act_after, *air.off);
-      answer.packets = static_cast<std::uint16_t>(SentWithin(*air.on, interval, from, to));
-    }
-    return answer;
-  }, kReplyTimeout, &clock);
+  ScriptedLink receiver(
+      "dut", log,
+      [&](std::uint16_t opcode, const wire::Bytes&, Micros at) {
+        Answer answer{.silent = false, .status = 0, .packets = 0, .round_trip = round_trip};
+        if (opcode != kTestEnd) {
+          listening = at + act_after;
+        } else if (listening && air.on && air.off) {
+          const Micros from = std::max(*listening, *air.on);
+          const Micros to = std::min(at + act_after, *air.off);
+          answer.packets = static_cast<std::uint16_t>(SentWithin(*air.on, interval, from, to));
+        }
+        return answer;
+      },
+      kReplyTimeout, &clock);
   const auto results = Sweep(AutoPlan(Millis(100)), receiver, &transmitter, nullptr).Run();
   const ChannelResult& r = results[0];
   ASSERT_EQ(r.segments.size(), 1U);

@@ -37,20 +37,19 @@ RunReport KnownRun() {
                  .received = {{0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0xDC, 0x05}},
                  .status = 0x00,
                  .packets = 1500});
-  ChannelResult high{.channel = 39,
-                     // Counted against the windows measured on the line (--expected auto).
-                     .segments = {{Millis(500), 300,
-                                   ListeningWindow{Micros(500'250), Micros(500'020), Micros(500'940)},
-                                   800},
-                                  {Millis(500), 200,
-                                   ListeningWindow{Micros(499'960), Micros(499'800), Micros(500'100)},
-                                   800}},
-                     .received = 500,
-                     .expected = 1600,
-                     .per = 68.75F,
-                     .success = 31.25F,
-                     .outcome = ChannelOutcome::kPerFailed,
-                     .reason = "PER 68.75% above the limit of 30.80%"};
+  ChannelResult high{
+      .channel = 39,
+      // Counted against the windows measured on the line (--expected auto).
+      .segments = {{Millis(500), 300,
+                    ListeningWindow{Micros(500'250), Micros(500'020), Micros(500'940)}, 800},
+                   {Millis(500), 200,
+                    ListeningWindow{Micros(499'960), Micros(499'800), Micros(500'100)}, 800}},
+      .received = 500,
+      .expected = 1600,
+      .per = 68.75F,
+      .success = 31.25F,
+      .outcome = ChannelOutcome::kPerFailed,
+      .reason = "PER 68.75% above the limit of 30.80%"};
   // A step that timed out and was answered afterwards.
   high.steps.push_back(StepRecord{.board = "dut",
                                   .command = "LE Test End",

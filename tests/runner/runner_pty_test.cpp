@@ -134,8 +134,8 @@ TEST_F(RunnerOnPty, AMutedTestEndTimesOut) {
 // At one packet every 10 us, a 1 s dwell is 100,000 packets: two segments, each measured
 // on its own, counts and expected counts added.
 TEST_F(RunnerOnPty, ADwellPastTheCountLimitIsSplitAndSummed) {
-  const std::string port = StartBoard({"--rx-interval-us", "10", "--rx-loss", "20", "--record",
-                                       TempPath("split.bin")});
+  const std::string port =
+      StartBoard({"--rx-interval-us", "10", "--rx-loss", "20", "--record", TempPath("split.bin")});
   const std::string report = TempPath("split.json");
   const RunOutput run =
       RunRunner({"rx", "--port", port, "--channel", "mid", "--dwell", "1s", "--packet-interval-us",
@@ -263,13 +263,12 @@ TEST_F(RunnerOnPty, ExpectedAutoFollowsTheMeasuredWindowOnEveryPhy) {
   for (const auto& phy : phys) {
     for (const int loss_percent : {0, 5}) {
       SCOPED_TRACE(std::string(phy.phy) + ", " + std::to_string(loss_percent) + "% lost");
-      const std::string port =
-          StartBoard({"--rx-interval-us", std::to_string(phy.interval_us), "--rx-loss",
-                      std::to_string(loss_percent)});
+      const std::string port = StartBoard({"--rx-interval-us", std::to_string(phy.interval_us),
+                                           "--rx-loss", std::to_string(loss_percent)});
       const std::string report = TempPath("auto.json");
-      const RunOutput run = RunRunner({"sweep", "--port", port, "--channels", "0,39", "--dwell",
-                                       "250ms", "--phy", phy.phy, "--expected", "auto",
-                                       "--per-limit", "10", "--report", report});
+      const RunOutput run =
+          RunRunner({"sweep", "--port", port, "--channels", "0,39", "--dwell", "250ms", "--phy",
+                     phy.phy, "--expected", "auto", "--per-limit", "10", "--report", report});
       EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
       EXPECT_TRUE(Contains(run.out, "receiver window")) << run.out;
       const QJsonObject json = ReadJson(report);
@@ -290,8 +289,8 @@ TEST_F(RunnerOnPty, ExpectedAutoFollowsTheMeasuredWindowOnEveryPhy) {
         EXPECT_EQ(expected - received, lost);
         // The host sees the board act within its round trips: a wider view than one packet
         // (a program woken late on a busy machine) may hide or add that many.
-        const int unsure = (segment["window_max_us"].toInt() - segment["window_min_us"].toInt()) /
-                           phy.interval_us;
+        const int unsure =
+            (segment["window_max_us"].toInt() - segment["window_min_us"].toInt()) / phy.interval_us;
         const int loss = static_cast<int>(std::lround(expected * loss_percent / 100.0));
         if (loss_percent == 0 && unsure == 0) {
           EXPECT_EQ(channel["per_text"].toString(), "0.00%") << received << " of " << expected;
@@ -328,8 +327,8 @@ TEST_F(RunnerOnPty, ALateReplyIsKeptWithItsCommandAndNeverCountedForTheNextChann
     const std::string port = StartBoard(sim);
     const std::string report = TempPath("late.json");
     const RunOutput run =
-        RunRunner({"sweep", "--port", port, "--channels", "19,39", "--dwell", "50ms",
-                   "--timeout", "300ms", "--expected", "4000", "--report", report});
+        RunRunner({"sweep", "--port", port, "--channels", "19,39", "--dwell", "50ms", "--timeout",
+                   "300ms", "--expected", "4000", "--report", report});
     EXPECT_EQ(run.exit_code, 4) << run.out << run.err;
     const QJsonArray channels = Channels(ReadJson(report));
     ASSERT_EQ(channels.size(), 2);

@@ -10,9 +10,13 @@ constexpr std::uint16_t kTestEnd = 0x201F;
 constexpr std::uint16_t kReset = 0x0C03;
 
 wire::Bytes EventBytes(const wire::CommandReply& reply) {
-  wire::Bytes bytes = {0x04, 0x0E, 0, reply.num_hci_command_packets,
+  wire::Bytes bytes = {0x04,
+                       0x0E,
+                       0,
+                       reply.num_hci_command_packets,
                        static_cast<std::uint8_t>(reply.opcode),
-                       static_cast<std::uint8_t>(reply.opcode >> 8), reply.status.value_or(0)};
+                       static_cast<std::uint8_t>(reply.opcode >> 8),
+                       reply.status.value_or(0)};
   bytes.insert(bytes.end(), reply.return_parameters.begin(), reply.return_parameters.end());
   bytes[2] = static_cast<std::uint8_t>(bytes.size() - 3);
   return bytes;
@@ -23,7 +27,8 @@ wire::Bytes EventBytes(const wire::CommandReply& reply) {
 void ScriptedLink::Deliver(Micros until, Exchange* exchange, std::vector<LateReply>& late) {
   // A silent command holds back nothing: the board simply never answers it.
   while (true) {
-    const auto next = std::ranges::find_if(owed_, [](const Owed& o) { return o.reply.has_value(); });
+    const auto next =
+        std::ranges::find_if(owed_, [](const Owed& o) { return o.reply.has_value(); });
     if (next == owed_.end() || next->arrives > until) return;
     const Owed owed = *next;
     owed_.erase(next);
@@ -35,8 +40,8 @@ void ScriptedLink::Deliver(Micros until, Exchange* exchange, std::vector<LateRep
       exchange->reply = owed.reply;
       exchange->answered_at = owed.arrives;
     } else {
-      late.push_back(LateReply{owed.command, *owed.reply,
-                               std::chrono::duration_cast<Millis>(owed.arrives)});
+      late.push_back(
+          LateReply{owed.command, *owed.reply, std::chrono::duration_cast<Millis>(owed.arrives)});
     }
   }
 }
@@ -52,7 +57,8 @@ Exchange ScriptedLink::Transact(const wire::Bytes& frame, std::uint16_t opcode) 
   exchange.sent_at = now_;
   Deliver(now_, nullptr, exchange.late);
   const Answer answer = board_(opcode, frame, now_);
-  Owed owed{.command = exchange.command, .reply = std::nullopt, .arrives = now_ + answer.round_trip};
+  Owed owed{
+      .command = exchange.command, .reply = std::nullopt, .arrives = now_ + answer.round_trip};
   if (!answer.silent) {
     wire::CommandReply reply{wire::ReplyKind::CommandComplete, 1, opcode, answer.status, {}};
     if (opcode == kTestEnd && answer.status == 0) {

@@ -1,8 +1,6 @@
 // The serial link against a device side on a pseudo terminal that answers in pieces and
 // late: a reply is its command's once whole, and a late one stays with its own command.
 
-#include "runner/serial_link.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -11,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "runner/serial_link.h"
 #include "tests/integration/pty_peer.h"
 
 namespace runner {
@@ -25,7 +24,14 @@ constexpr std::uint16_t kTestEndOpcode = 0x201F;
 constexpr Millis kTimeout{300};
 
 QByteArray TestEndReply(std::uint16_t packets) {
-  const char bytes[] = {0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, static_cast<char>(packets & 0xFF),
+  const char bytes[] = {0x04,
+                        0x0E,
+                        0x06,
+                        0x01,
+                        0x1F,
+                        0x20,
+                        0x00,
+                        static_cast<char>(packets & 0xFF),
                         static_cast<char>(packets >> 8)};
   return QByteArray(bytes, sizeof bytes);
 }
@@ -84,8 +90,8 @@ class SerialLinkOnPty : public testing::Test {
 // with the second piece.
 TEST_F(SerialLinkOnPty, AReplyInPiecesIsTheCommandsWhenWhole) {
   SerialLink link(*comm_, start_, kTimeout, nullptr);
-  const DeviceScript device(peer_, {{30ms, QByteArray("\x04\x0E\x04", 3)},
-                                    {90ms, QByteArray("\x01\x03\x0C\x00", 4)}});
+  const DeviceScript device(
+      peer_, {{30ms, QByteArray("\x04\x0E\x04", 3)}, {90ms, QByteArray("\x01\x03\x0C\x00", 4)}});
   const Exchange exchange = link.Transact(kReset, kResetOpcode);
   ASSERT_TRUE(exchange.reply.has_value());
   EXPECT_EQ(exchange.reply->opcode, kResetOpcode);
@@ -116,8 +122,8 @@ TEST_F(SerialLinkOnPty, ALateReplyGoesToItsOwnCommandNotTheNextOne) {
 // will come, so the older command is given up.
 TEST_F(SerialLinkOnPty, WaitsOutLateRepliesAndGivesUpOnThoseAResetOvertook) {
   SerialLink link(*comm_, start_, kTimeout, nullptr);
-  const DeviceScript device(peer_, {{400ms, TestEndReply(1900)},
-                                    {850ms, QByteArray("\x04\x0E\x04\x01\x03\x0C\x00", 7)}});
+  const DeviceScript device(
+      peer_, {{400ms, TestEndReply(1900)}, {850ms, QByteArray("\x04\x0E\x04\x01\x03\x0C\x00", 7)}});
   const Exchange ended = link.Transact(kTestEnd, kTestEndOpcode);
   ASSERT_FALSE(ended.reply.has_value());
   const std::vector<LateReply> late = link.AwaitLateReplies(kTimeout);

@@ -200,7 +200,6 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"BadChecksumUnanswered", kCarrier, {0xCE, 0x00, 0x00, 0xCF}, {}}),
     [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
 
-
 // A free-running tester sends at whole multiples of its interval since the clock's epoch;
 // a receiver hears those that start within its window, less the lost share (rounded half up).
 struct HeardCase {
@@ -250,7 +249,8 @@ TEST(FreeRunningReceiver, CountsOverTheTimeBetweenStartAndEnd) {
     H4StreamParser parser;
     const std::chrono::steady_clock::time_point epoch{};
     controller.Reply(parser.Feed(start).at(0), epoch + from);
-    const Bytes end = controller.Reply(parser.Feed(Bytes{0x01, 0x1F, 0x20, 0x00}).at(0), epoch + to);
+    const Bytes end =
+        controller.Reply(parser.Feed(Bytes{0x01, 0x1F, 0x20, 0x00}).at(0), epoch + to);
     return end.at(7) | (end.at(8) << 8);
   };
   const Bytes receiver_19 = {0x01, 0x1D, 0x20, 0x01, 19};

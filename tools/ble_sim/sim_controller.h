@@ -56,8 +56,7 @@ class SimController {
 
   // Not const: a test command starts a test that LE Test End then ends. `now` is when the
   // packet is taken in (a receiver test listens from its start to its end).
-  std::vector<std::uint8_t> Reply(const Packet& packet,
-                                  std::chrono::steady_clock::time_point now);
+  std::vector<std::uint8_t> Reply(const Packet& packet, std::chrono::steady_clock::time_point now);
   std::vector<std::uint8_t> Reply(const Packet& packet) {
     return Reply(packet, std::chrono::steady_clock::now());
   }

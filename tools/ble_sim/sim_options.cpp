@@ -129,8 +129,8 @@ class OptionReader {
       if (value && !junk) Fail(name, *value);
     } else if (name == "--late" || name == "--late-nth") {
       const auto value = TakeValue(name);
-      const auto late = value ? ParseLateReply(*value, name == "--late-nth", kMaxDelayMs)
-                              : std::nullopt;
+      const auto late =
+          value ? ParseLateReply(*value, name == "--late-nth", kMaxDelayMs) : std::nullopt;
       if (late) options_.controller.faults.late.push_back(*late);
       if (value && !late) Fail(name, *value);
     } else if (name == "--rx-interval-us") {
