@@ -282,8 +282,9 @@ void Sweep::Evaluate(ChannelResult& result) const {
       result.reason = "more packets received (" + std::to_string(overfull->packets) +
                       ") than a tester at one packet every " +
                       std::to_string(plan_.packet_interval.count()) + " us can send in the " +
-                      std::to_string(overfull->window.longest.count()) +
-                      " us the receiver listened at most";
+                      std::to_string(overfull->window.longest.count()) + " us the " +
+                      std::string(WindowSideName(overfull->window.side)) +
+                      " window lasted at most";
       return;
     }
   } else {

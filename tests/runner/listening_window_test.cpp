@@ -137,7 +137,7 @@ TEST(ExpectedFromTheWindow, AnImpossibleCountFailsAndNamesTheWindow) {
   EXPECT_EQ(results[0].outcome, ChannelOutcome::kPerFailed);
   EXPECT_NE(results[0].reason.find("more packets received (200)"), std::string::npos)
       << results[0].reason;
-  EXPECT_NE(results[0].reason.find("100000 us"), std::string::npos) << results[0].reason;
+  EXPECT_NE(results[0].reason.find("100000 us the receiver window lasted at most"), std::string::npos) << results[0].reason;
 }
 
 // Each segment of a split dwell is measured on its own; their expected counts add up.
