@@ -49,7 +49,8 @@ void SerialLink::Record(wire::Direction direction, const wire::Bytes& packet) {
 // (`exchange`, may be null) or one that timed out earlier, whose reply is then late. A reply
 // that no command is waiting for stays in the record only.
 void SerialLink::Route(Exchange* exchange) {
-  while (!arrived_.empty()) {
+  // What comes after the reply is the next step's record.
+  while (!arrived_.empty() && !(exchange && exchange->reply)) {
     wire::H4Item item = std::move(arrived_.front());
     arrived_.pop_front();
     (exchange ? exchange->received : unclaimed_).push_back(item.bytes);
