@@ -72,7 +72,7 @@ class SerialLinkOnPty : public testing::Test {
     ASSERT_TRUE(peer_.IsOpen());
     peer_.MakeLineRaw();
     comm_ = std::make_unique<TVaComm>();
-    app::PortSettings settings = comm_->Settings();
+    serial::PortSettings settings = comm_->Settings();
     settings.port_name = peer_.Path();
     comm_->SetSettings(settings);
     ASSERT_NO_THROW(comm_->Open());
