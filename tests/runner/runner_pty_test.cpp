@@ -287,12 +287,13 @@ TEST_F(RunnerOnPty, ExpectedAutoFollowsTheMeasuredWindowOnEveryPhy) {
         const int received = channel["packets_received"].toInt();
         const int lost = channel["packets_lost"].toInt();
         EXPECT_EQ(expected - received, lost);
-        // The host sees the board act within its round trips: a wider view than one packet
-        // (a program woken late on a busy machine) may hide or add that many.
-        const int unsure =
-            (segment["window_max_us"].toInt() - segment["window_min_us"].toInt()) / phy.interval_us;
+        // The host sees the board act within its round trips. Bounds narrower than one
+        // packet leave a perfect receiver nothing to lose; any width may move the last whole
+        // interval, and a program woken late on a busy machine widens them by that many.
+        const int width = segment["window_max_us"].toInt() - segment["window_min_us"].toInt();
+        const int unsure = (width + phy.interval_us - 1) / phy.interval_us;
         const int loss = static_cast<int>(std::lround(expected * loss_percent / 100.0));
-        if (loss_percent == 0 && unsure == 0) {
+        if (loss_percent == 0 && width < phy.interval_us) {
           EXPECT_EQ(channel["per_text"].toString(), "0.00%") << received << " of " << expected;
         }
         // The tester's phase may put one more packet into the window than whole intervals.
