@@ -7,6 +7,8 @@
 #include "commands/vendor_commands.h"
 #include "wire/command_frame.h"
 #include "wire/command_reply.h"
+#include "wire/event_codes.h"
+#include "wire/opcodes.h"
 #include "wire/packet_text.h"
 
 namespace rf {
@@ -19,15 +21,12 @@ constexpr std::size_t kVendorChecksumAt = 3;
 constexpr std::size_t kProbeSignatureSize = 3;  // the probe's bytes before its checksum
 
 std::string Hex2(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", value & 0xFFU);
-  return text;
+  return wire::HexByteText(value);
 }
 
 std::string ChannelWithMhz(std::uint8_t channel) {
   if (channel > wire::kLastRfChannel) return "channel " + Hex2(channel);
-  return "channel " + std::to_string(channel) + " (" + std::to_string(wire::ChannelMhz(channel)) +
-         " MHz)";
+  return "channel " + wire::ChannelText(channel);
 }
 
 bool ChecksumHolds(wire::ByteView f) {
@@ -132,6 +131,20 @@ void ExchangeSession::Close() {
   tracker_.Forget();
 }
 
+std::optional<CommandOutcome> ExchangeSession::ReceivedOutcome(wire::ByteView packet) {
+  const wire::ReplyOutcome parsed = wire::ParseCommandReply(packet);
+  if (const auto* reply = std::get_if<wire::CommandReply>(&parsed)) {
+    // No Operation answers no command: the status line keeps what it says.
+    if (reply->opcode == wire::kOpNoOperation) return std::nullopt;
+    return tracker_.Replied(*reply);
+  }
+  if (const auto code = wire::HardwareErrorCode(packet)) {
+    return CommandOutcome{Severity::Rejected,
+                          "controller hardware error, Hardware_Code " + wire::HexByteText(*code)};
+  }
+  return std::nullopt;
+}
+
 std::vector<DecodedLine> ExchangeSession::Decode(std::vector<ExchangeItem> items) {
   std::vector<DecodedLine> lines;
   lines.reserve(items.size());
@@ -141,10 +154,9 @@ std::vector<DecodedLine> ExchangeSession::Decode(std::vector<ExchangeItem> items
         item.bytes.size() >= wire::kCommandHeaderSize) {
       tracker_.Sent(wire::ReadLe16(item.bytes, kOpcodeAt), item.at);
     } else if (item.kind == ExchangeItemKind::Packet) {
-      const wire::ReplyOutcome parsed = wire::ParseCommandReply(item.bytes);
-      if (const auto* reply = std::get_if<wire::CommandReply>(&parsed)) {
-        last_ = tracker_.Replied(*reply);
-        line.severity = last_->severity;
+      if (auto outcome = ReceivedOutcome(item.bytes)) {
+        line.severity = outcome->severity;
+        last_ = std::move(outcome);
       }
     }
     lines.push_back(std::move(line));

@@ -50,6 +50,8 @@ class ExchangeSession {
 
  private:
   std::vector<DecodedLine> Decode(std::vector<ExchangeItem> items);
+  // What a received packet means for the status line, if anything.
+  std::optional<CommandOutcome> ReceivedOutcome(wire::ByteView packet);
 
   ExchangeRecorder recorder_;
   CommandTracker tracker_;

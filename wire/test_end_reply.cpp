@@ -64,11 +64,8 @@ std::string TestEndOutcomeText(const TestEndOutcome& o) {
       return "not Command Complete (event " + Hex(o.event_code, kByteDigits) + ")";
     case TestEndVerdict::WrongParameterLength:
       return "parameter length " + std::to_string(o.parameter_length) + ", not 6";
-    case TestEndVerdict::ErrorStatus: {
-      const auto name = StatusName(o.status);
-      return "status " + Hex(o.status, kByteDigits) + " (" +
-             std::string(name ? *name : "undefined") + ")";
-    }
+    case TestEndVerdict::ErrorStatus:
+      return "status " + StatusText(o.status);
   }
   return "unknown outcome";
 }

@@ -109,7 +109,7 @@ TEST(JsonReport, CarriesTheSchemaSettingsStepsAndFigures) {
   EXPECT_EQ(step["opcode"].toString(), "0x201F");
   EXPECT_EQ(step["sent"].toString(), "01 1F 20 00");
   EXPECT_EQ(step["received"].toArray()[0].toString(), "04 0E 06 01 1F 20 00 DC 05");
-  EXPECT_EQ(step["status_text"].toString(), "Success (0x00)");
+  EXPECT_EQ(step["status_text"].toString(), "0x00 Success");
   EXPECT_EQ(step["packets"].toInt(), 1500);
   const QJsonObject high = board["channels"].toArray()[1].toObject();
   EXPECT_EQ(high["segments"].toArray().size(), 2);
