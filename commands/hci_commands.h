@@ -12,6 +12,7 @@
 #include "wire/command_frame.h"
 #include "wire/command_table.h"
 #include "wire/opcodes.h"
+#include "wire/phy.h"
 
 namespace rf {
 
@@ -23,9 +24,8 @@ using wire::kOpLeTransmitterTestV2;
 using wire::kOpReadBdAddr;
 using wire::kOpReset;
 
-// PHY parameter of the version 2 test commands.
-inline constexpr std::uint8_t kPhyLe1M = 0x01;
-inline constexpr std::uint8_t kPhyLe2M = 0x02;
+using wire::kPhyLe1M;
+using wire::kPhyLe2M;
 
 // The longest frame the tool sends (LE Transmitter Test v2).
 inline constexpr std::size_t kMaxFrameSize =

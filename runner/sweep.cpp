@@ -7,16 +7,12 @@
 #include "runner/test_command.h"
 #include "wire/command_table.h"
 #include "wire/status_codes.h"
+#include "wire/value_text.h"
 
 namespace runner {
 namespace {
 
 constexpr std::size_t kCountBytes = 2;
-
-std::string CommandName(std::uint16_t opcode) {
-  const auto info = wire::FindCommand(opcode);
-  return info ? std::string(info->short_name) : "command";
-}
 
 std::string Seconds(Millis time) {
   return std::to_string((time.count() + 999) / 1000) + " s";
@@ -77,7 +73,7 @@ bool Sweep::Step(ChannelResult& result, HciLink& link, const char* board, std::u
                  const wire::Bytes& frame, const char* note, bool any_status) {
   const Exchange exchange = link.Transact(frame, opcode);
   StepRecord step{.board = board,
-                  .command = CommandName(opcode),
+                  .command = wire::CommandShortName(opcode),
                   .opcode = opcode,
                   .sent = exchange.sent,
                   .received = exchange.received,

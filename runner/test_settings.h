@@ -8,16 +8,15 @@
 #include <vector>
 
 #include "runner/test_timing.h"
+#include "wire/rf_channel.h"
 
 namespace runner {
 
 enum class Direction : std::uint8_t { kReceiver, kTransmitter };
 
-inline constexpr std::uint8_t kHighestChannel = 39;
-inline constexpr int kFirstChannelMhz = 2402;
-inline constexpr int kChannelSpacingMhz = 2;
+inline constexpr std::uint8_t kHighestChannel = wire::kLastRfChannel;
 constexpr int ChannelMhz(int channel) {
-  return kFirstChannelMhz + kChannelSpacingMhz * channel;
+  return static_cast<int>(wire::ChannelMhz(static_cast<unsigned>(channel)));
 }
 
 enum class Modulation : std::uint8_t { kStandard = 0, kStable = 1 };
