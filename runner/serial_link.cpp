@@ -28,7 +28,11 @@ void SerialLink::TakeBytes() {
   wire::Bytes chunk;
   std::uint8_t byte = 0;
   while (comm_.ReadChar(byte)) chunk.push_back(byte);
-  for (wire::H4Item& item : parser_.Feed(chunk)) {
+  Take(parser_.Feed(chunk));
+}
+
+void SerialLink::Take(std::vector<wire::H4Item> items) {
+  for (wire::H4Item& item : items) {
     if (item.kind == wire::H4ItemKind::Packet) Record(wire::Direction::Received, item.bytes);
     arrived_.push_back(std::move(item));
   }
@@ -88,6 +92,13 @@ Exchange SerialLink::Transact(const wire::Bytes& frame, std::uint16_t opcode) {
   if (!exchange.reply) {
     // A reply that arrived in the same instant as the timeout still counts.
     TakeBytes();
+    exchange.reply = FindReply(opcode, exchange);
+  }
+  if (!exchange.reply) {
+    // A stray byte that reads as the start of a long data packet holds
+    // whatever follows it until the burst ends; the wait ending is that
+    // end, and a reply it held still counts.
+    Take(parser_.Finish());
     exchange.reply = FindReply(opcode, exchange);
   }
   exchange.took = Since(started);

@@ -27,6 +27,7 @@ class SerialLink : public HciLink {
 
  private:
   void TakeBytes();
+  void Take(std::vector<wire::H4Item> items);
   void Record(wire::Direction direction, const wire::Bytes& packet);
   std::optional<wire::CommandReply> FindReply(std::uint16_t opcode, Exchange& exchange);
 

@@ -439,5 +439,17 @@ TEST_F(RunnerOnPty, EveryPacketBeforeTheReplyIsCapturedAndTsharkReadsEachWhole) 
       << "a packet Wireshark reads as malformed";
 }
 
+// A stray 05 in front of the reply reads as the start of an ISO packet 0x0E04 bytes long and
+// holds the reply; the end of the wait ends the burst and gives it back.
+TEST_F(RunnerOnPty, AReplyHeldByAFalsePacketStartStillCountsWhenTheWaitEnds) {
+  const std::string port = StartBoard({"--junk-before", "0x0C03:05"});
+  const std::string capture = TempPath("held.btsnoop");
+  const RunOutput run =
+      RunRunner({"reset", "--port", port, "--timeout", "300ms", "--capture", capture});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_TRUE(Contains(run.out, "< 05\n< 04 0E 04 01 03 0C 00\nReset: 0x00 Success")) << run.out;
+  EXPECT_EQ(ReadCapture(capture).size(), 2U);
+}
+
 }  // namespace
 }  // namespace runner
