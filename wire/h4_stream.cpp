@@ -131,33 +131,51 @@ std::vector<H4Item> H4StreamParser::Feed(ByteView chunk) {
 
 std::vector<H4Item> H4StreamParser::Finish() {
   std::vector<H4Item> out;
-  if (pending_.empty() || !options_.check_headers) {
+  if (!options_.check_headers) {
     FlushSkipped(out);
     if (!pending_.empty()) out.push_back({H4ItemKind::Incomplete, std::move(pending_)});
     pending_.clear();
     return out;
   }
-  // The bytes after the candidate's indicator, scanned to their own end.
-  H4StreamParser rest(options_);
-  std::vector<H4Item> items = rest.Feed(ByteView(pending_).subspan(1));
-  std::vector<H4Item> tail = rest.Finish();
-  items.insert(items.end(), std::make_move_iterator(tail.begin()),
-               std::make_move_iterator(tail.end()));
-  if (std::ranges::none_of(items, [](const H4Item& i) { return i.kind == H4ItemKind::Packet; })) {
-    FlushSkipped(out);
-    out.push_back({H4ItemKind::Incomplete, std::move(pending_)});
-    pending_.clear();
-    return out;
-  }
-  // A whole packet lay inside: the candidate was none, its indicator is junk.
-  Skip(pending_.front(), out);
+  // The candidate's bytes after its indicator, scanned, may leave a candidate
+  // of their own, and so on: a chain, walked without recursion.
+  struct Level {
+    Bytes candidate;
+    std::vector<H4Item> after;  // what the scan after its indicator gave, up to the next level
+    bool packet_follows = false;
+  };
+  std::vector<Level> chain;
+  Bytes candidate = std::move(pending_);
   pending_.clear();
-  for (H4Item& item : items) {
-    if (item.kind == H4ItemKind::Skipped) {
-      for (std::uint8_t b : item.bytes) Skip(b, out);
-    } else {
+  while (!candidate.empty()) {
+    H4StreamParser scan(options_);
+    Level level{std::move(candidate), {}, false};
+    level.after = scan.Feed(ByteView(level.candidate).subspan(1));
+    scan.FlushSkipped(level.after);
+    level.packet_follows = std::ranges::any_of(
+        level.after, [](const H4Item& i) { return i.kind == H4ItemKind::Packet; });
+    candidate = std::move(scan.pending_);
+    chain.push_back(std::move(level));
+  }
+  for (std::size_t i = chain.size(); i-- > 1;) {
+    chain[i - 1].packet_follows = chain[i - 1].packet_follows || chain[i].packet_follows;
+  }
+  // A candidate with a whole packet after its indicator was none: the
+  // indicator is junk. The first with none is a packet the stream ended in.
+  for (Level& level : chain) {
+    if (!level.packet_follows) {
       FlushSkipped(out);
-      out.push_back(std::move(item));
+      out.push_back({H4ItemKind::Incomplete, std::move(level.candidate)});
+      return out;
+    }
+    Skip(level.candidate.front(), out);
+    for (H4Item& item : level.after) {
+      if (item.kind == H4ItemKind::Skipped) {
+        for (std::uint8_t b : item.bytes) Skip(b, out);
+      } else {
+        FlushSkipped(out);
+        out.push_back(std::move(item));
+      }
     }
   }
   FlushSkipped(out);

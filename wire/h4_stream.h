@@ -21,7 +21,8 @@
 // Finish, a candidate whose bytes after the indicator, scanned by these same
 // rules, hold a whole packet was no packet (its indicator is skipped and the
 // rest comes out as that scan found it); any other is reported as
-// incomplete. The scan costs up to the square of a held candidate's length.
+// incomplete. The scan costs up to the square of a held candidate's length
+// (candidates inside candidates), and no recursion.
 //
 // Each direction takes what the Bluetooth Core lets it carry: a controller
 // sends events and ACL, SCO and ISO data; a host sends commands and data.
