@@ -20,12 +20,8 @@ constexpr std::size_t kVendorPatternAt = 2;
 constexpr std::size_t kVendorChecksumAt = 3;
 constexpr std::size_t kProbeSignatureSize = 3;  // the probe's bytes before its checksum
 
-std::string Hex2(unsigned value) {
-  return wire::HexByteText(value);
-}
-
 std::string ChannelWithMhz(std::uint8_t channel) {
-  if (channel > wire::kLastRfChannel) return "channel " + Hex2(channel);
+  if (channel > wire::kLastRfChannel) return "channel " + wire::HexByteText(channel);
   return "channel " + wire::ChannelText(channel);
 }
 
@@ -42,9 +38,9 @@ std::string DescribeVendorFrame(wire::ByteView f) {
     text = "vendor short command: carrier on " + ChannelWithMhz(f[kVendorChannelAt]);
   } else if (f[0] == kSingleToneOpcode) {
     text = "vendor short command: single tone on " + ChannelWithMhz(f[kVendorChannelAt]) +
-           ", pattern byte " + Hex2(f[kVendorPatternAt]);
+           ", pattern byte " + wire::HexByteText(f[kVendorPatternAt]);
   } else {
-    return "vendor frame, unknown opcode " + Hex2(f[0]);
+    return "vendor frame, unknown opcode " + wire::HexByteText(f[0]);
   }
   if (!ChecksumHolds(f)) text += " (checksum wrong)";
   return text;
