@@ -4,8 +4,8 @@
 
 #include "wire/command_table.h"
 #include "wire/opcodes.h"
-#include "wire/value_text.h"
 #include "wire/status_codes.h"
+#include "wire/value_text.h"
 
 namespace rf {
 namespace {
@@ -24,13 +24,15 @@ bool IsTransmitterTest(std::uint16_t opcode) {
 
 std::string TimeoutText(std::uint16_t opcode) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kCommandTimeout).count();
-  return "no reply to " + wire::CommandShortName(opcode) + " after " + std::to_string(seconds) + " s";
+  return "no reply to " + wire::CommandShortName(opcode) + " after " + std::to_string(seconds) +
+         " s";
 }
 
 std::string SuccessText(const wire::CommandReply& reply) {
   const std::string name = wire::CommandShortName(reply.opcode);
   if (reply.kind == wire::ReplyKind::CommandStatus) return name + " accepted";
-  if (reply.opcode == wire::kOpReadBdAddr && reply.return_parameters.size() == wire::fields::kBdAddr.width) {
+  if (reply.opcode == wire::kOpReadBdAddr &&
+      reply.return_parameters.size() == wire::fields::kBdAddr.width) {
     return name + ": " + wire::BdAddrText(reply.return_parameters);
   }
   if (IsReceiverTest(reply.opcode) || IsTransmitterTest(reply.opcode)) return name + " running";

@@ -72,11 +72,10 @@ std::string IqReportText(ByteView p, const IqLayout& layout, bool connection) {
     return ": " + std::to_string(p.size()) + " parameter bytes, fewer than its " +
            std::to_string(layout.fixed) + ": " + ShownBytes(p);
   }
-  std::string text = connection ? ": Connection_Handle " + HandleText(ReadLe16(p, 1)) +
-                                      ", RX_PHY " + PhyText(p[3], TestRole::Receiver) +
-                                      ", Data_Channel_Index "
-                                : ": Sync_Handle " + HandleText(ReadLe16(p, 1)) +
-                                      ", Channel_Index ";
+  std::string text = connection
+                         ? ": Connection_Handle " + HandleText(ReadLe16(p, 1)) + ", RX_PHY " +
+                               PhyText(p[3], TestRole::Receiver) + ", Data_Channel_Index "
+                         : ": Sync_Handle " + HandleText(ReadLe16(p, 1)) + ", Channel_Index ";
   text += std::to_string(p[layout.channel_at]);
   text += ", RSSI " + RssiText(p, layout.rssi_at);
   text += ", CTE_Type " + CteTypeText(p[layout.cte_type_at]);
@@ -142,8 +141,8 @@ std::string DescribeOtherEvent(ByteView b) {
   }
   const std::string name(event->name);
   if (p.size() < event->min_parameter_length || p.size() > event->max_parameter_length) {
-    return name + ": " + std::to_string(p.size()) + " parameter bytes, which this event cannot have: " +
-           ShownBytes(p);
+    return name + ": " + std::to_string(p.size()) +
+           " parameter bytes, which this event cannot have: " + ShownBytes(p);
   }
   switch (code) {
     case kEventHardwareError:
@@ -181,8 +180,8 @@ std::string DescribeDataPacket(ByteView b) {
     length = b[kDataLengthAt];
     length_name = "Data_Total_Length";
   } else {
-    text += ", PB_Flag " + TwoBitText(first_flag) +
-            ", TS_Flag " + std::to_string(second_flag & kOneBit);
+    text += ", PB_Flag " + TwoBitText(first_flag) + ", TS_Flag " +
+            std::to_string(second_flag & kOneBit);
     length = ReadLe16(b, kDataLengthAt) & kIsoLengthMask;
     length_name = "ISO_Data_Load_Length";
   }

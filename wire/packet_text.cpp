@@ -151,8 +151,8 @@ std::string DescribeReply(const CommandReply& reply) {
   std::string text = complete ? "HCI_Command_Complete" : "HCI_Command_Status";
   if (reply.opcode == kOpNoOperation) {
     // No command answered: the controller only says how many it now takes.
-    text += " for No Operation (" + OpcodeText(reply.opcode) +
-            "): Num_HCI_Command_Packets " + std::to_string(reply.num_hci_command_packets);
+    text += " for No Operation (" + OpcodeText(reply.opcode) + "): Num_HCI_Command_Packets " +
+            std::to_string(reply.num_hci_command_packets);
     if (reply.status) text += ", Status " + StatusText(*reply.status);
     if (!reply.return_parameters.empty()) text += ", then " + HexBytesText(reply.return_parameters);
     return text;

@@ -45,8 +45,8 @@ std::string TestEndOutcomeText(const TestEndOutcome& o) {
     case TestEndVerdict::Result:
       return "packets received: " + std::to_string(o.num_packets);
     case TestEndVerdict::OtherOpcode:
-      return "other opcode " + OpcodeText(o.opcode) + " (count " +
-             std::to_string(o.num_packets) + ")";
+      return "other opcode " + OpcodeText(o.opcode) + " (count " + std::to_string(o.num_packets) +
+             ")";
     case TestEndVerdict::WrongSize:
       return "wrong length (" + std::to_string(o.size) + " bytes)";
     case TestEndVerdict::NotEvent:

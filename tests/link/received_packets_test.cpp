@@ -21,8 +21,8 @@ const Bytes kCredits{0x04, 0x13, 0x05, 0x01, 0x01, 0x00, 0x01, 0x00};
 const Bytes kOverflow{0x04, 0x1A, 0x01, 0x01};
 const Bytes kAcl{0x02, 0x01, 0x20, 0x02, 0x00, 0xAA, 0xBB};
 const Bytes kIso{0x05, 0x01, 0x20, 0x02, 0x00, 0xCC, 0xDD};
-const Bytes kIqReport{0x04, 0x3E, 0x0D, 0x15, 0xFF, 0x0F, 0x13, 0x3A, 0xFE,
-                      0x00, 0x00, 0x01, 0xFF, 0x00, 0x00, 0x00};
+const Bytes kIqReport{0x04, 0x3E, 0x0D, 0x15, 0xFF, 0x0F, 0x13, 0x3A,
+                      0xFE, 0x00, 0x00, 0x01, 0xFF, 0x00, 0x00, 0x00};
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes all;
@@ -37,12 +37,13 @@ std::vector<std::string> Texts(const std::vector<DecodedLine>& lines) {
 }
 
 // The stream cut into pieces of `piece` bytes, each arriving 3 ms after the one before.
-std::vector<DecodedLine> ArriveInPieces(ExchangeSession& s, const Bytes& stream,
-                                        std::size_t piece, microseconds from) {
+std::vector<DecodedLine> ArriveInPieces(ExchangeSession& s, const Bytes& stream, std::size_t piece,
+                                        microseconds from) {
   std::vector<DecodedLine> lines;
   microseconds at = from;
   for (std::size_t i = 0; i < stream.size(); i += piece, at += 3ms) {
-    const auto got = s.Received(wire::ByteView(stream).subspan(i, std::min(piece, stream.size() - i)), at);
+    const auto got =
+        s.Received(wire::ByteView(stream).subspan(i, std::min(piece, stream.size() - i)), at);
     lines.insert(lines.end(), got.begin(), got.end());
   }
   return lines;
@@ -85,9 +86,10 @@ TEST(ReceivedPackets, AStrayIndicatorHoldsTheReplyOnlyUntilTheBurstEnds) {
   // 05 04 04 0E could be an ISO packet's header, and 04 04 0E an event 0x04 of 14 bytes;
   // the burst's end shows neither is.
   EXPECT_TRUE(s.Received(Cat({{0x05, 0x04}, kResetDone}), 20ms).empty());
-  EXPECT_EQ(Texts(s.EndBurst(320ms)),
-            (std::vector<std::string>{"2 bytes skipped (not H4): 05 04",
-                                      "HCI_Command_Complete for HCI_Reset (0x0C03): 0x00 Success"}));
+  EXPECT_EQ(
+      Texts(s.EndBurst(320ms)),
+      (std::vector<std::string>{"2 bytes skipped (not H4): 05 04",
+                                "HCI_Command_Complete for HCI_Reset (0x0C03): 0x00 Success"}));
   EXPECT_EQ(s.LastOutcome()->text, "Reset done");
   EXPECT_EQ(s.Recorder().CapturedPackets(), 2U);
 }
@@ -100,9 +102,9 @@ TEST(ReceivedPackets, NoOperationReturnsCreditsWithoutTouchingTheStatusLine) {
   ASSERT_EQ(s.LastOutcome()->text, "LE Receiver Test running");
   // A controller that rebooted by itself announces its credits with opcode 0x0000.
   const auto lines = s.Received(Bytes{0x04, 0x0E, 0x03, 0x01, 0x00, 0x00}, 900ms);
-  EXPECT_EQ(Texts(lines), (std::vector<std::string>{
-                              "HCI_Command_Complete for No Operation (0x0000): "
-                              "Num_HCI_Command_Packets 1"}));
+  EXPECT_EQ(Texts(lines),
+            (std::vector<std::string>{"HCI_Command_Complete for No Operation (0x0000): "
+                                      "Num_HCI_Command_Packets 1"}));
   EXPECT_EQ(lines[0].severity, Severity::Normal);
   EXPECT_EQ(s.LastOutcome()->text, "LE Receiver Test running");
 }
@@ -116,8 +118,8 @@ TEST(ReceivedPackets, AHardwareErrorMidDwellStandsOutWithItsCode) {
   ASSERT_EQ(lines.size(), 1U);
   EXPECT_EQ(FormatDecodedLine(lines[0]), "   4000 ms ✖ ← HCI_Hardware_Error: Hardware_Code 0x03");
   ASSERT_TRUE(s.LastOutcome());
-  EXPECT_EQ(*s.LastOutcome(), (CommandOutcome{Severity::Rejected,
-                                              "controller hardware error, Hardware_Code 0x03"}));
+  EXPECT_EQ(*s.LastOutcome(),
+            (CommandOutcome{Severity::Rejected, "controller hardware error, Hardware_Code 0x03"}));
 }
 
 }  // namespace

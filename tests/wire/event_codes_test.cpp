@@ -49,12 +49,9 @@ TEST(FindEvent, KnownCodesWithNamesAndParameterRanges) {
 
 TEST(LeSubeventName, NamedCodesAndGaps) {
   const std::vector<std::pair<std::uint8_t, const char*>> named{
-      {0x01, "HCI_LE_Connection_Complete"},
-      {0x0C, "HCI_LE_PHY_Update_Complete"},
-      {0x15, "HCI_LE_Connectionless_IQ_Report"},
-      {0x16, "HCI_LE_Connection_IQ_Report"},
-      {0x17, "HCI_LE_CTE_Request_Failed"},
-      {0x29, "HCI_LE_Enhanced_Connection_Complete [v2]"},
+      {0x01, "HCI_LE_Connection_Complete"},      {0x0C, "HCI_LE_PHY_Update_Complete"},
+      {0x15, "HCI_LE_Connectionless_IQ_Report"}, {0x16, "HCI_LE_Connection_IQ_Report"},
+      {0x17, "HCI_LE_CTE_Request_Failed"},       {0x29, "HCI_LE_Enhanced_Connection_Complete [v2]"},
   };
   for (const auto& [code, name] : named) EXPECT_EQ(LeSubeventName(code), name);
   for (std::uint8_t code : {0x00, 0x2A, 0xFF}) EXPECT_FALSE(LeSubeventName(code)) << int{code};
