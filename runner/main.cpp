@@ -63,7 +63,7 @@ int RunSingle(const RunRequest& request) {
   const Millis timeout = request.plan.reply_timeout;
   int code = kExitPassed;
   const auto exchange = [&](const Command& command) {
-    const wire::Bytes frame = Frame(command);
+    const wire::Bytes frame = FrameOf(command);
     std::cout << "> " << HexText(frame) << '\n';
     return link.Transact(frame, command.opcode);
   };
@@ -149,6 +149,10 @@ void PrintSummary(const RunReport& report) {
                 << DirectionName(r.direction) << "  received " << r.received;
       if (r.segments.size() > 1) std::cout << " (" << r.segments.size() << " segments)";
       if (r.expected) std::cout << "  expected " << *r.expected;
+      if (const std::string basis = ExpectedBasisText(r, report.plan.packet_interval);
+          !basis.empty()) {
+        std::cout << " (" << basis << ")";
+      }
       if (r.per) std::cout << "  PER " << PerText(r) << "  success " << SuccessText(r);
       std::cout << "  " << OutcomeName(r.outcome);
       if (!r.reason.empty()) std::cout << ": " << r.reason;

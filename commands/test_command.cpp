@@ -1,4 +1,4 @@
-#include "runner/test_command.h"
+#include "commands/test_command.h"
 
 #include <stdexcept>
 
@@ -6,7 +6,7 @@
 #include "wire/opcodes.h"
 #include "wire/phy.h"
 
-namespace runner {
+namespace rf {
 namespace {
 
 std::uint16_t OpcodeFor(Direction direction, int version) {
@@ -92,11 +92,11 @@ Command ReadBdAddrCommand() {
   return {wire::kOpReadBdAddr, {}};
 }
 
-wire::Bytes Frame(const Command& command) {
+wire::Bytes FrameOf(const Command& command) {
   // Checked settings never exceed the length byte: 7 fixed bytes, 75 IDs and the power.
   const auto frame = wire::BuildCommand(command.opcode, command.parameters);
   if (!frame) throw std::length_error("command parameters longer than 255 bytes");
   return *frame;
 }
 
-}  // namespace runner
+}  // namespace rf
