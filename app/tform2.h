@@ -161,6 +161,7 @@ class TForm2 : public QWidget, public rf::FormView {
   void SaveCaptureClick();
   void ReportSaved(const QString& path, const QString& error, const QString& failed);
 
+  void SetWindowFont();
   void CreateHeadline();
   void CreateTransmitterBand();
   void CreateReceiverBand();
