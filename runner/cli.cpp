@@ -17,7 +17,7 @@ struct CommandHelp {
   const char* example;
 };
 
-constexpr std::array<CommandHelp, 7> kCommands = {{
+constexpr std::array<CommandHelp, 8> kCommands = {{
     {"reset", "Send HCI Reset and check its reply.", "ble-rf-run reset --port /dev/ttyUSB0"},
     {"addr", "Read the controller's BD_ADDR.", "ble-rf-run addr --port /dev/ttyUSB0"},
     {"tx", "Start the transmitter test on one channel; with --dwell, stop it after that time.",
@@ -35,6 +35,10 @@ constexpr std::array<CommandHelp, 7> kCommands = {{
      "--expected auto --per-limit 30.8 --report run.html"},
     {"send", "Send one raw frame (hex) and print what comes back.",
      "ble-rf-run send --port /dev/ttyUSB0 \"01 03 0C 00\""},
+    {"plan",
+     "Run a certification plan: the steps of a JSON file, each a sweep, on every board; one "
+     "report.",
+     "ble-rf-run plan docs/plans/rx-low-mid-high.json --port /dev/ttyUSB0 --report plan.html"},
 }};
 
 constexpr const char* kExitCodes =
@@ -77,10 +81,10 @@ class Reader {
     return parsed.value;
   }
 
-  std::optional<std::int64_t> Integer(const char* name, std::int64_t low, std::int64_t high) {
+  std::optional<std::int64_t> Integer(const char* name, IntegerRange range) {
     if (!error_.empty() || !parser_.isSet(name)) return std::nullopt;
-    const auto parsed =
-        ParseInteger(parser_.value(name).toStdString(), low, high, std::string("--") + name);
+    const auto parsed = ParseInteger(parser_.value(name).toStdString(), range.low, range.high,
+                                     std::string("--") + name);
     if (!parsed.value) error_ = parsed.error;
     return parsed.value;
   }
@@ -97,9 +101,9 @@ class Reader {
 
 void AddOptions(QCommandLineParser& p, const std::string& command) {
   p.addOption({{"p", "port"},
-               command == "sweep" ? "Serial port of a board; give it again for boards run in "
-                                    "parallel."
-                                  : "Serial port of the board.",
+               Takes(command, {"sweep", "plan"})
+                   ? "Serial port of a board; give it again for boards run in parallel."
+                   : "Serial port of the board.",
                "device"});
   p.addOption({"baud", "Line speed (default 115200).", "rate"});
   p.addOption({"timeout", "Wait this long for each reply (default 2s).", "time"});
@@ -152,12 +156,20 @@ void AddOptions(QCommandLineParser& p, const std::string& command) {
                  "n|auto"});
     p.addOption({"per-limit", "Fail a channel whose PER is above this percentage.", "percent"});
   }
-  if (Takes(command, {"rx", "sweep"})) {
+  if (command == "plan") {
+    p.addOption({"check", "Read and check the plan, naming every problem; run nothing."});
+    p.addOption({"report",
+                 "Write the plan's report: .json, .csv or .html by the file's extension.",
+                 "file"});
+  }
+  if (Takes(command, {"rx", "sweep", "plan"})) {
     p.addOption({"tx-port",
                  "A second board transmits on each channel while the board on --port "
                  "receives (one per --port, in the same order).",
                  "device"});
-    p.addOption({"stop-on-error", "Stop at the first channel with no reply or a rejection."});
+    if (command != "plan") {
+      p.addOption({"stop-on-error", "Stop at the first channel with no reply or a rejection."});
+    }
   }
 }
 
@@ -181,14 +193,14 @@ void ReadTestSettings(Reader& r, const std::string& command, RunRequest& request
     if (!c && r.error().empty()) r.Fail("--channel is needed");
     if (c) plan.channels = *c;
   }
-  if (const auto v = r.Integer("hci-version", 1, 4)) t.version = static_cast<int>(*v);
+  if (const auto v = r.Integer("hci-version", kHciVersionRange)) t.version = static_cast<int>(*v);
   if (const auto v = r.Take<Phy>("phy", ParsePhy)) t.phy = *v;
   if (const auto v = r.Take<Modulation>("modulation", ParseModulation)) t.modulation = *v;
   if (const auto v = r.Take<std::uint8_t>("payload", ParsePayload)) t.payload = *v;
-  if (const auto v = r.Integer("length", 0, 255)) t.length = static_cast<std::uint8_t>(*v);
-  if (const auto v = r.Integer("cte-length", 0, 255)) t.cte.length = static_cast<std::uint8_t>(*v);
+  if (const auto v = r.Integer("length", kByteRange)) t.length = static_cast<std::uint8_t>(*v);
+  if (const auto v = r.Integer("cte-length", kByteRange)) t.cte.length = static_cast<std::uint8_t>(*v);
   if (const auto v = r.Take<CteType>("cte-type", ParseCteType)) t.cte.type = *v;
-  if (const auto v = r.Integer("slots", 0, 255))
+  if (const auto v = r.Integer("slots", kByteRange))
     t.cte.slot_durations = static_cast<std::uint8_t>(*v);
   if (const auto v = r.Take<std::vector<std::uint8_t>>("antennas", ParseAntennas)) {
     t.cte.antenna_ids = *v;
@@ -199,7 +211,7 @@ void ReadTestSettings(Reader& r, const std::string& command, RunRequest& request
     request.dwell_given = true;
   }
   plan.packet_interval = PacketIntervalFor(t);
-  if (const auto v = r.Integer("packet-interval-us", 1, 1'000'000)) {
+  if (const auto v = r.Integer("packet-interval-us", kPacketIntervalUsRange)) {
     plan.packet_interval = Micros(*v);
   }
   if (!r.error().empty()) return;
@@ -243,7 +255,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
     if (command.empty()) return usage("name a command\n\n" + TopHelp(version));
     return usage("unknown command '" + command +
                  "'; commands: reset, addr, tx, rx, end, "
-                 "sweep, send");
+                 "sweep, send, plan");
   }
 
   QCommandLineParser parser;
@@ -253,6 +265,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
   parser.addVersionOption();
   parser.addPositionalArgument(QString::fromUtf8(help->name), "the command");
   if (command == "send") parser.addPositionalArgument("hex", "the frame, e.g. \"01 03 0C 00\"");
+  if (command == "plan") parser.addPositionalArgument("file", "the plan, JSON");
   AddOptions(parser, command);
   if (!parser.parse(arguments)) return usage(parser.errorText().toStdString());
   if (parser.isSet("help")) {
@@ -266,14 +279,19 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
   RunRequest request;
   request.command = command;
   for (const QString& port : parser.values("port")) request.ports.push_back(port.toStdString());
-  if (request.ports.empty()) return usage("--port is needed");
-  if (request.ports.size() > 1 && command != "sweep") {
+  // A plan may name its boards itself.
+  if (request.ports.empty() && command != "plan") return usage("--port is needed");
+  if (request.ports.size() > 1 && command != "sweep" && command != "plan") {
     return usage("several --port options are for sweep only");
   }
   Reader r(parser);
-  if (const auto v = r.Integer("baud", 1, 4'000'000)) request.baudrate = static_cast<int>(*v);
+  if (const auto v = r.Integer("baud", kBaudRange)) {
+    request.baudrate = static_cast<int>(*v);
+    request.baud_given = true;
+  }
   if (const auto v = r.Take<std::chrono::milliseconds>("timeout", ParseDuration)) {
     request.plan.reply_timeout = *v;
+    request.timeout_given = true;
     if (v->count() == 0) r.Fail("--timeout must be longer than 0");
   }
   request.quiet = parser.isSet("quiet");
@@ -292,13 +310,24 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
       if (value == "auto") {
         if (command == "end") r.Fail("end takes --expected N; auto needs a dwell (use rx)");
         request.plan.expected_auto = true;
-      } else if (const auto n = r.Integer("expected", 1, 100'000'000)) {
+      } else if (const auto n = r.Integer("expected", kExpectedRange)) {
         request.plan.expected = static_cast<std::uint64_t>(*n);
       }
     }
     if (const auto v = r.Take<float>("per-limit", ParsePercentLimit)) request.plan.per_limit = *v;
     if (request.plan.per_limit && !request.plan.expected && !request.plan.expected_auto) {
       r.Fail("--per-limit needs --expected");
+    }
+  }
+  if (command == "plan") {
+    request.check_only = parser.isSet("check");
+    request.report_path = parser.value("report").toStdString();
+    if (!request.report_path.empty() && !request.report_path.ends_with(".json") &&
+        !request.report_path.ends_with(".csv") && !request.report_path.ends_with(".html")) {
+      r.Fail("--report takes a file ending in .json, .csv or .html");
+    }
+    for (const QString& port : parser.values("tx-port")) {
+      request.tx_ports.push_back(port.toStdString());
     }
   }
   if (Takes(command, {"rx", "sweep"})) {
@@ -333,6 +362,10 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
     const auto bytes = ParseHexBytes(positional[1].toStdString());
     if (!bytes.value) return usage(bytes.error);
     request.raw = *bytes.value;
+  } else if (command == "plan") {
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2) return usage("plan takes one file, e.g. plan rx.json");
+    request.plan_path = positional[1].toStdString();
   } else if (parser.positionalArguments().size() != 1) {
     return usage("unexpected argument '" + parser.positionalArguments().value(1).toStdString() +
                  "'");

@@ -14,6 +14,9 @@
 #include "runner/cli.h"
 #include "runner/json_report.h"
 #include "runner/packet_figures.h"
+#include "runner/plan_file.h"
+#include "runner/plan_report_json.h"
+#include "runner/plan_run.h"
 #include "runner/run_report.h"
 #include "runner/serial_link.h"
 #include "runner/test_command.h"
@@ -163,27 +166,6 @@ int RunSingle(const RunRequest& request) {
   return code;
 }
 
-void PrintSummary(const RunReport& report) {
-  for (const BoardResult& board : report.boards) {
-    std::cout << "board " << board.port;
-    if (!board.tx_port.empty()) std::cout << " (transmitter " << board.tx_port << ")";
-    if (!board.address.empty()) std::cout << " BD_ADDR " << board.address;
-    std::cout << '\n';
-    if (!board.port_error.empty()) std::cout << "  port: " << board.port_error << '\n';
-    for (const ChannelResult& r : board.channels) {
-      std::cout << "  ch " << r.channel << " | " << ChannelMhz(r.channel) << " MHz  "
-                << DirectionName(r.direction) << "  received " << r.received;
-      if (r.segments.size() > 1) std::cout << " (" << r.segments.size() << " segments)";
-      if (r.expected) std::cout << "  expected " << *r.expected;
-      if (r.per) std::cout << "  PER " << PerText(r) << "  success " << SuccessText(r);
-      std::cout << "  " << OutcomeName(r.outcome);
-      if (!r.reason.empty()) std::cout << ": " << r.reason;
-      std::cout << '\n';
-    }
-  }
-  std::cout << "exit code " << report.exit_code << '\n';
-}
-
 int RunSweep(const RunRequest& request, const std::string& version) {
   RunReport report;
   report.tool_version = version;
@@ -229,7 +211,50 @@ int RunSweep(const RunRequest& request, const std::string& version) {
   if (path.ends_with(".json")) WriteFile(path, JsonReport(report));
   if (path.ends_with(".csv")) WriteFile(path, ToBytes(CsvReport(report)));
   if (path.ends_with(".html")) WriteFile(path, ToBytes(HtmlReport(report)));
-  PrintSummary(report);
+  std::cout << SummaryText(report);
+  return report.exit_code;
+}
+
+// plan FILE: check the file (and the boards), then run it and write its one report.
+int RunPlanFile(const RunRequest& request, const std::string& version) {
+  const std::string& path = request.plan_path;
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) {
+    std::cerr << "ble-rf-run: cannot read " << path << ": " << file.errorString().toStdString()
+              << '\n';
+    return kExitUsage;
+  }
+  PlanCheck check = ParsePlan(file.readAll());
+  // --check alone needs no board; with --port it checks the pairing as a run would.
+  if (check.plan && (!request.check_only || !request.ports.empty())) {
+    check = WithBoards(*check.plan, request.ports, request.tx_ports);
+  }
+  if (!check.plan) {
+    for (const std::string& problem : check.problems) {
+      std::cerr << "ble-rf-run: " << path << ": " << problem << '\n';
+    }
+    return kExitUsage;
+  }
+  CertificationPlan plan = *check.plan;
+  if (request.check_only) {
+    std::size_t channels = 0;
+    for (const PlanStep& step : plan.steps) channels += step.sweep.channels.size();
+    std::cout << path << ": the plan" << (plan.name.empty() ? "" : " \"" + plan.name + "\"")
+              << " is valid: " << plan.steps.size() << " steps, " << channels << " channels, "
+              << DwellFrom(plan, 0).count() / 1000 << " s of dwell per board\n";
+    return kExitPassed;
+  }
+  if (request.baud_given) plan.baudrate = request.baudrate;
+  if (request.timeout_given) {
+    for (PlanStep& step : plan.steps) step.sweep.reply_timeout = request.plan.reply_timeout;
+  }
+  const PlanReport report = RunPlan(
+      plan, PlanRunOptions{.file = path, .tool_version = version, .quiet = request.quiet});
+  const std::string& out = request.report_path;
+  if (out.ends_with(".json")) WriteFile(out, PlanJsonReport(report));
+  if (out.ends_with(".csv")) WriteFile(out, ToBytes(PlanCsvReport(report)));
+  if (out.ends_with(".html")) WriteFile(out, ToBytes(PlanHtmlReport(report)));
+  std::cout << PlanSummaryText(report);
   return report.exit_code;
 }
 
@@ -245,6 +270,7 @@ int main(int argc, char** argv) {
     return line.exit_code;
   }
   const runner::RunRequest& request = *line.request;
+  if (request.command == "plan") return runner::RunPlanFile(request, version);
   const bool sweep = request.command == "sweep" ||
                      ((request.command == "tx" || request.command == "rx") && request.dwell_given);
   return sweep ? runner::RunSweep(request, version) : runner::RunSingle(request);

@@ -46,6 +46,17 @@ Parsed<CteType> ParseCteType(std::string_view text);  // aoa, aod1, aod2 (or 0 t
 // Comma-separated antenna IDs, each 0 to 255.
 Parsed<std::vector<std::uint8_t>> ParseAntennas(std::string_view text);
 
+// The whole-number options' ranges, shared by the command line and the plan file.
+struct IntegerRange {
+  std::int64_t low;
+  std::int64_t high;
+};
+inline constexpr IntegerRange kBaudRange{1, 4'000'000};
+inline constexpr IntegerRange kHciVersionRange{1, 4};
+inline constexpr IntegerRange kByteRange{0, 255};  // length, cte-length, slots
+inline constexpr IntegerRange kPacketIntervalUsRange{1, 1'000'000};
+inline constexpr IntegerRange kExpectedRange{1, 100'000'000};
+
 // A whole number from `low` to `high`, decimal or 0x hex; `what` names the option.
 Parsed<std::int64_t> ParseInteger(std::string_view text, std::int64_t low, std::int64_t high,
                                   std::string_view what);

@@ -25,6 +25,14 @@ std::string PerText(const ChannelResult& result);      // "0.63%", "" when not c
 std::string SuccessText(const ChannelResult& result);  // "99.38%"
 std::string HexText(const wire::Bytes& bytes);         // "01 1F 20 00"
 
+// Quotes a CSV field when it holds a separator, a quote or a line break.
+std::string CsvField(const std::string& text);
+
+// Each board's line and its channels in aligned columns, for stdout.
+std::string BoardTables(const RunReport& report);
+// BoardTables, the tally of outcomes and the exit code.
+std::string SummaryText(const RunReport& report);
+
 // One row per board, direction, PHY and channel.
 std::string CsvReport(const RunReport& report);
 

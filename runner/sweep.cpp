@@ -18,6 +18,22 @@ std::string CommandName(std::uint16_t opcode) {
   return info ? std::string(info->short_name) : "command";
 }
 
+std::string ChannelName(int channel) {
+  return "ch " + std::to_string(channel) + " (" + std::to_string(ChannelMhz(channel)) + " MHz)";
+}
+
+// What became of a channel, as the summary will say it: "ch 39 (2480 MHz): per-failed: PER
+// 25.00% above the limit of 20.00%".
+std::string VerdictLine(const ChannelResult& r) {
+  std::string line = ChannelName(r.channel) + ": " + std::string(OutcomeName(r.outcome));
+  if (!r.reason.empty()) return line + ": " + r.reason;
+  if (r.per) return line + ", PER " + rf::FormatRate(*r.per, ".");
+  if (r.direction == Direction::kReceiver && !Failed(r.outcome)) {
+    return line + ", " + std::to_string(r.received) + " packets";
+  }
+  return line;
+}
+
 std::string Seconds(Millis time) {
   return std::to_string((time.count() + 999) / 1000) + " s";
 }
@@ -56,6 +72,7 @@ std::vector<ChannelResult> Sweep::Run() {
   std::vector<ChannelResult> results;
   for (std::size_t i = 0; i < plan_.channels.size(); ++i) {
     results.push_back(RunChannel(plan_.channels[i], i));
+    if (progress_) progress_(VerdictLine(results.back()));
     if (plan_.stop_on_error && Failed(results.back().outcome) &&
         results.back().outcome != ChannelOutcome::kPerFailed) {
       break;
@@ -164,13 +181,17 @@ ChannelResult Sweep::RunChannel(int channel, std::size_t index) {
   if (transmitter_) result.steps[0].packets.reset();
   for (std::size_t s = 0; s < segments_.size(); ++s) {
     if (progress_) {
-      std::string line =
-          "ch " + std::to_string(channel) + " (" + std::to_string(ChannelMhz(channel)) +
-          " MHz): " + (plan_.direction == Direction::kReceiver ? "receiving" : "transmitting");
+      std::string line = ChannelName(channel) + ": " +
+                         (plan_.direction == Direction::kReceiver ? "receiving" : "transmitting") +
+                         ", channel " + std::to_string(index + 1) + " of " +
+                         std::to_string(plan_.channels.size());
       if (segments_.size() > 1) {
         line += ", segment " + std::to_string(s + 1) + " of " + std::to_string(segments_.size());
       }
-      progress_(line + ", " + Seconds(TimeLeft(index, s)) + " left");
+      // The link's clock runs from the start of the run, so this is the run's elapsed time.
+      const StepRecord& last = result.steps.back();
+      progress_(line + ", " + std::to_string((last.at + last.took).count() / 1000) + " s elapsed, " +
+                Seconds(TimeLeft(index, s)) + " left");
     }
     if (!StartTests(result, channel)) return result;
     board_.Wait(segments_[s]);

@@ -31,6 +31,16 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// The summary's line that holds `part` ("19  2440  rx"), or "" if none does.
+std::string LineWith(const std::string& text, const std::string& part) {
+  const auto at = text.find(part);
+  if (at == std::string::npos) return {};
+  const auto start = text.rfind('\n', at);
+  const auto end = text.find('\n', at);
+  return text.substr(start == std::string::npos ? 0 : start + 1,
+                     end == std::string::npos ? std::string::npos : end - start - 1);
+}
+
 class RunnerOnPty : public testing::Test {
  protected:
   // Starts a simulated board; a test that dies must not leave it running for an hour.
@@ -90,9 +100,14 @@ TEST_F(RunnerOnPty, LowMidHighReceiverSweepGivesCountsPerAndExitCode) {
     EXPECT_EQ(c["per_text"].toString().toStdString(), expected[i].per);
     EXPECT_EQ(c["outcome"].toString().toStdString(), expected[i].outcome);
   }
-  EXPECT_TRUE(Contains(run.out, "ch 19 | 2440 MHz  rx  received 1490  expected 1500  PER 0.67%"))
+  // Aligned columns: channel, MHz, direction, received, expected, PER, success, result.
+  EXPECT_EQ(LineWith(run.out, "19  2440"), "  19  2440  rx       1490      1500    0.67%   99.33%  passed")
       << run.out;
-  EXPECT_TRUE(Contains(run.err, "ch 39 (2480 MHz): receiving")) << run.err;
+  EXPECT_TRUE(Contains(run.out, "passed 2, failed 1, no reply 0, rejected 0, not run 0\nexit code 1"))
+      << run.out;
+  EXPECT_TRUE(Contains(run.err, "ch 39 (2480 MHz): receiving, channel 3 of 3, ")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "ch 39 (2480 MHz): per-failed: PER 100.00% above the limit"))
+      << run.err;
   const QJsonObject address_step =
       ReadJson(report)["boards"].toArray()[0].toObject()["steps"].toArray()[0].toObject();
   EXPECT_EQ(address_step["sent"].toString(), "01 09 10 00");
@@ -110,13 +125,15 @@ TEST_F(RunnerOnPty, ARejectedStepNamesItsStatusAndTheRunGoesOnOrStops) {
                        "rejected: LE Receiver Test v2 rejected: Invalid HCI Command "
                        "Parameters (0x12)"))
       << goes_on.out;
-  EXPECT_TRUE(Contains(goes_on.out, "ch 39 | 2480 MHz")) << goes_on.out;
+  EXPECT_TRUE(Contains(goes_on.out, "39  2480  rx")) << goes_on.out;
+  EXPECT_TRUE(Contains(goes_on.out, "rejected 3, not run 0")) << goes_on.out;
 
   const RunOutput stops = RunRunner({"sweep", "--port", port, "--channels", "low,mid,high",
                                      "--dwell", "50ms", "--stop-on-error"});
   EXPECT_EQ(stops.exit_code, 5);
-  EXPECT_TRUE(Contains(stops.out, "ch 0 | 2402 MHz")) << stops.out;
-  EXPECT_FALSE(Contains(stops.out, "ch 19 | 2440 MHz")) << stops.out;
+  EXPECT_TRUE(Contains(stops.out, "0  2402  rx")) << stops.out;
+  EXPECT_FALSE(Contains(stops.out, "19  2440  rx")) << stops.out;
+  EXPECT_TRUE(Contains(stops.out, "rejected 1, not run 2")) << stops.out;
 }
 
 TEST_F(RunnerOnPty, AMutedTestEndTimesOut) {
