@@ -25,9 +25,9 @@ constexpr double kWidestBar = 60;
 constexpr double kHighestPer = 100;
 constexpr double kLimitHeadroom = 1.25;  // the limit line sits below the top
 // Text metrics for laying labels out: the chart's font is 12 px, and a sans-serif glyph is at
-// most about 0.6 em wide; a line needs 1.2 em.
+// most about 0.65 em wide (DejaVu Sans digits are 0.64); a line needs 1.2 em.
 constexpr double kFontSize = 12;
-constexpr double kGlyphWidth = 0.6 * kFontSize;
+constexpr double kGlyphWidth = 0.65 * kFontSize;
 constexpr double kLineHeight = 1.2 * kFontSize;
 constexpr double kTextGap = 4;  // between neighbouring texts
 constexpr double kSin45 = 0.70710678;

@@ -69,8 +69,9 @@ std::string BoardTables(const RunReport& report) {
     std::vector<std::vector<std::string>> rows = {
         {"ch", "MHz", "dir", "received", "expected", "PER", "success", "result"}};
     for (const ChannelResult& r : board.channels) {
+      // A split dwell shows its parts: "300+200=500".
       std::string received = std::to_string(r.received);
-      if (r.segments.size() > 1) received += " (" + std::to_string(r.segments.size()) + " segments)";
+      if (r.segments.size() > 1) received = SegmentsText(r) + "=" + received;
       std::string result(OutcomeName(r.outcome));
       if (!r.reason.empty()) result += ": " + r.reason;
       rows.push_back({std::to_string(r.channel), std::to_string(ChannelMhz(r.channel)),
