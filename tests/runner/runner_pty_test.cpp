@@ -8,7 +8,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,7 +47,9 @@ class RunnerOnPty : public testing::Test {
  protected:
   // Starts a simulated board; a test that dies must not leave it running for an hour.
   const std::string& StartBoard(Args args) {
-    args.insert(args.end(), {"--lifetime-s", "60"});
+    if (std::ranges::find(args, "--lifetime-s") == args.end()) {
+      args.insert(args.end(), {"--lifetime-s", "60"});
+    }
     sims_.push_back(std::make_unique<SimProcess>(args));
     EXPECT_FALSE(sims_.back()->PortPath().empty()) << "the simulated board did not start";
     return sims_.back()->PortPath();
@@ -376,6 +380,145 @@ TEST_F(RunnerOnPty, OutOfRangeValuesAreRefusedBeforeAnythingIsSent) {
   EXPECT_TRUE(ReadText(record).empty());
 }
 
+// A certification plan as a lab writes one: two receiver steps and a transmitter step, on two
+// boards at once, one answering late and one with junk before its counts.
+TEST_F(RunnerOnPty, APlanOfThreeStepsOnTwoBoardsWritesOneReportWithThePlansVerdict) {
+  const std::string late =
+      StartBoard({"--packets-per-channel", "0:1600,19:1590,39:1200", "--delay-ms", "40"});
+  const std::string noisy = StartBoard({"--packets", "1600", "--junk-before", "0x201F:FF0013"});
+  const std::string plan = TempPath("plan.json");
+  {
+    std::ofstream out(plan);
+    out << R"({"name": "lab plan", "steps": [
+      {"name": "rx low mid", "direction": "rx", "channels": "low,mid", "dwell": "200ms",
+       "expected": 1600, "per-limit": 5},
+      {"name": "rx high 2M", "direction": "rx", "phy": "2m", "channels": ["high"],
+       "dwell": "200ms", "expected": 1600, "per-limit": 5},
+      {"name": "tx emissions", "direction": "tx", "hci-version": 4, "power": "max",
+       "channels": "0,39", "dwell": "100ms"}]})";
+  }
+  const std::string report = TempPath("plan-report.json");
+  const RunOutput run =
+      RunRunner({"plan", plan, "--port", late, "--port", noisy, "--report", report});
+  // Board one's channel 39 lost a quarter of the packets in step 2: the plan fails with it.
+  EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+  const QJsonObject json = ReadJson(report);
+  EXPECT_EQ(json["schema"].toString(), "ble-rf-plan/report");
+  EXPECT_EQ(json["exit_code"].toInt(), 1);
+  EXPECT_EQ(json["plan"].toString(), "lab plan");
+  const QJsonArray steps = json["steps"].toArray();
+  ASSERT_EQ(steps.size(), 3);
+  const struct {
+    const char* name;
+    int exit_code;
+    int channels;
+  } expected[] = {{"rx low mid", 0, 2}, {"rx high 2M", 1, 1}, {"tx emissions", 0, 2}};
+  for (int s = 0; s < 3; ++s) {
+    const QJsonObject step = steps[s].toObject();
+    EXPECT_EQ(step["name"].toString().toStdString(), expected[s].name);
+    EXPECT_EQ(step["exit_code"].toInt(), expected[s].exit_code) << expected[s].name;
+    const QJsonObject sweep = step["report"].toObject();
+    EXPECT_EQ(sweep["schema"].toString(), "ble-rf-run/report");
+    const QJsonArray boards = sweep["boards"].toArray();
+    ASSERT_EQ(boards.size(), 2);
+    EXPECT_EQ(boards[0].toObject()["port"].toString().toStdString(), late);
+    EXPECT_EQ(boards[1].toObject()["port"].toString().toStdString(), noisy);
+    for (const QJsonValue& board : boards) {
+      EXPECT_EQ(board["channels"].toArray().size(), expected[s].channels) << expected[s].name;
+    }
+  }
+  const QJsonObject failed =
+      Channels(steps[1].toObject()["report"].toObject(), 0)[0].toObject();
+  EXPECT_EQ(failed["per_text"].toString(), "25.00%");
+  EXPECT_EQ(failed["outcome"].toString(), "per-failed");
+  EXPECT_EQ(Channels(steps[0].toObject()["report"].toObject(), 1)[1].toObject()["per_text"],
+            "0.00%");
+  // The transmitter step sent version 4 with the maximum power to both boards.
+  EXPECT_EQ(steps[2].toObject()["report"].toObject()["settings"].toObject()["phy"], "LE 1M");
+  EXPECT_EQ(json["tally"].toObject()["passed"].toInt(), 5);
+  EXPECT_EQ(json["tally"].toObject()["failed"].toInt(), 1);
+  EXPECT_EQ(json["tally"].toObject()["measured"].toInt(), 4);
+  EXPECT_TRUE(Contains(run.out, "  step 2 \"rx high 2M\": FAILED (PER above the limit)")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "passed 5, measured 4, failed 1, no reply 0, rejected 0, "
+                                "not run 0\nexit code 1"))
+      << run.out;
+  EXPECT_TRUE(Contains(run.err, "[" + late + "] step 2 of 3: ch 39 (2480 MHz): per-failed"))
+      << run.err;
+
+  // The same plan where every step passes passes, and the CSV carries each row's step.
+  const std::string csv = TempPath("plan.csv");
+  const RunOutput passing =
+      RunRunner({"plan", plan, "--port", noisy, "--report", csv, "--quiet"});
+  EXPECT_EQ(passing.exit_code, 0) << passing.out << passing.err;
+  const std::string rows = ReadText(csv);
+  EXPECT_TRUE(Contains(rows, "step,step_name,port,")) << rows;
+  EXPECT_TRUE(Contains(rows, "2,rx high 2M," + noisy + ",,00:1B:DC:47:30:01,rx,LE 2M,39,2480,"))
+      << rows;
+  EXPECT_TRUE(passing.err.empty()) << passing.err;
+}
+
+// A board that is pulled out during the first step: the other board finishes the plan, the
+// lost one's later step says why it did not run, and the plan fails on the port.
+TEST_F(RunnerOnPty, APlanGoesOnOnTheOtherBoardWhenOneVanishesMidDwell) {
+  const std::string staying = StartBoard({"--packets", "1600"});
+  const std::string leaving = StartBoard({"--packets", "1600", "--lifetime-s", "1"});
+  const std::string plan = TempPath("vanish.json");
+  {
+    std::ofstream out(plan);
+    out << R"({"timeout": "500ms", "steps": [
+      {"direction": "rx", "channels": "low,mid,high", "dwell": "500ms", "expected": 1600,
+       "per-limit": 5},
+      {"direction": "rx", "channels": "low,mid", "dwell": "100ms", "expected": 1600,
+       "per-limit": 5}]})";
+  }
+  const std::string report = TempPath("vanish-report.json");
+  const RunOutput run =
+      RunRunner({"plan", plan, "--port", staying, "--port", leaving, "--report", report});
+  EXPECT_EQ(run.exit_code, 3) << run.out << run.err;
+  const QJsonArray steps = ReadJson(report)["steps"].toArray();
+  ASSERT_EQ(steps.size(), 2);
+  for (const QJsonValue& step : steps) {
+    for (const QJsonValue& channel : Channels(step["report"].toObject(), 0)) {
+      EXPECT_EQ(channel["outcome"].toString(), "passed");
+    }
+  }
+  const QJsonObject lost =
+      steps[1].toObject()["report"].toObject()["boards"].toArray()[1].toObject();
+  EXPECT_FALSE(lost["port_error"].toString().isEmpty());
+  EXPECT_TRUE(lost["channels"].toArray().isEmpty());
+  EXPECT_EQ(steps[1].toObject()["tally"].toObject()["not_run"].toInt(), 2);
+}
+
+// The shipped example plans check, and a plan with mistakes is refused before any byte goes
+// to a board, every mistake named.
+TEST_F(RunnerOnPty, PlanCheckPassesTheExamplesAndNamesEveryMistake) {
+  for (const char* example : {"rx-low-mid-high.json", "tx-emissions.json"}) {
+    const RunOutput check = RunRunner({"plan", "--check", std::string(PLANS_DIR) + example});
+    EXPECT_EQ(check.exit_code, 0) << check.err;
+    EXPECT_TRUE(Contains(check.out, "is valid: 3 steps, 9 channels")) << check.out;
+  }
+  const std::string record = TempPath("untouched.bin");
+  const std::string port = StartBoard({"--record", record});
+  const std::string plan = TempPath("bad.json");
+  {
+    std::ofstream out(plan);
+    out << R"({"steps": [{"direction": "rx", "channels": "0", "length": 300},
+                         {"name": "tx", "direction": "tx", "channels": "41"}]})";
+  }
+  for (const bool check_only : {true, false}) {
+    Args args = {"plan", plan, "--port", port};
+    if (check_only) args.push_back("--check");
+    const RunOutput run = RunRunner(args);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_TRUE(Contains(run.err, "step 1, \"length\": --length takes 0 to 255, not '300'"))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, "step 2 (\"tx\"), \"channels\": --channels takes channels 0 to "
+                                  "39"))
+        << run.err;
+  }
+  EXPECT_TRUE(ReadText(record).empty());
+}
+
 TEST_F(RunnerOnPty, AMissingPortIsExitCode3) {
   const RunOutput single = RunRunner({"reset", "--port", "/dev/no-such-board"});
   EXPECT_EQ(single.exit_code, 3);
@@ -398,7 +541,7 @@ TEST_F(RunnerOnPty, SingleCommandsPrintTheirReplies) {
 }
 
 TEST_F(RunnerOnPty, HelpShowsEachCommandsOptionsAnExampleAndTheExitCodes) {
-  for (const char* command : {"reset", "addr", "tx", "rx", "end", "sweep", "send"}) {
+  for (const char* command : {"reset", "addr", "tx", "rx", "end", "sweep", "send", "plan"}) {
     const RunOutput help = RunRunner({command, "--help"});
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_TRUE(Contains(help.out, std::string("Example:\n  ble-rf-run ") + command)) << help.out;
