@@ -122,11 +122,32 @@ std::string OutcomeText(const ChannelResult& r) {
   return "";
 }
 
+// "0, 19, 39" or, for runs of neighbours, "0-39 (40 channels)": a full sweep's 40 numbers
+// made the settings table wider than the page.
+std::string ChannelListText(const std::vector<int>& channels) {
+  std::string text;
+  for (std::size_t i = 0; i < channels.size();) {
+    std::size_t last = i;
+    while (last + 1 < channels.size() && channels[last + 1] == channels[last] + 1) ++last;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(channels[i]);
+    if (last > i + 1) {
+      text += "-" + std::to_string(channels[last]);
+    } else if (last == i + 1) {
+      text += ", " + std::to_string(channels[last]);
+    }
+    i = last + 1;
+  }
+  if (text.find('-') != std::string::npos) {
+    text += " (" + std::to_string(channels.size()) + " channels)";
+  }
+  return text;
+}
+
 std::string SettingsTable(const RunReport& report) {
   const SweepPlan& s = report.plan;
   const TestSettings& t = s.settings;
-  std::string channels;
-  for (int c : s.channels) channels += (channels.empty() ? "" : ", ") + std::to_string(c);
+  const std::string channels = ChannelListText(s.channels);
   std::string expected = s.expected_auto ? "auto (" + std::to_string(s.packet_interval.count()) +
                                                " us packet interval)"
                          : s.expected ? std::to_string(*s.expected) + " per channel"
@@ -323,7 +344,10 @@ std::string PageHead(const std::string& title) {
 std::string VerdictParagraph(int exit_code, const std::string& passed_text) {
   const bool passed = exit_code == kExitPassed;
   return std::string("<p class=\"verdict ") + (passed ? "good" : "bad") + "\">" +
-         (passed ? passed_text : "Not passed: exit code " + std::to_string(exit_code)) + "</p>\n";
+         (passed ? passed_text
+                 : "Not passed: " + Escape(VerdictText(exit_code)) + ", exit code " +
+                       std::to_string(exit_code)) +
+         "</p>\n";
 }
 
 // Each board's heading, chart and channel table; `heading` is h2 for a sweep, h3 in a plan.
