@@ -70,6 +70,7 @@ PlanReport RunPlan(const CertificationPlan& plan, const PlanRunOptions& options)
                      .plan = step.sweep,
                      .run_start = run_start,
                      .progress = nullptr};
+        job.plan.dwell_after = DwellFrom(plan, s + 1);
         job.progress = [&say, port, where](const std::string& line) {
           say(port, where + ": " + line);
         };

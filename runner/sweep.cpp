@@ -83,7 +83,7 @@ std::vector<ChannelResult> Sweep::Run() {
 
 Millis Sweep::TimeLeft(std::size_t channel_index, std::size_t segment) const {
   const auto channels_left = static_cast<std::int64_t>(plan_.channels.size() - channel_index - 1);
-  Millis left = plan_.dwell * channels_left;
+  Millis left = plan_.dwell_after + plan_.dwell * channels_left;
   for (std::size_t s = segment; s < segments_.size(); ++s) {
     left += std::chrono::duration_cast<Millis>(segments_[s]);
   }
