@@ -158,8 +158,7 @@ void AddOptions(QCommandLineParser& p, const std::string& command) {
   }
   if (command == "plan") {
     p.addOption({"check", "Read and check the plan, naming every problem; run nothing."});
-    p.addOption({"report",
-                 "Write the plan's report: .json, .csv or .html by the file's extension.",
+    p.addOption({"report", "Write the plan's report: .json, .csv or .html by the file's extension.",
                  "file"});
   }
   if (Takes(command, {"rx", "sweep", "plan"})) {
@@ -198,7 +197,8 @@ void ReadTestSettings(Reader& r, const std::string& command, RunRequest& request
   if (const auto v = r.Take<Modulation>("modulation", ParseModulation)) t.modulation = *v;
   if (const auto v = r.Take<std::uint8_t>("payload", ParsePayload)) t.payload = *v;
   if (const auto v = r.Integer("length", kByteRange)) t.length = static_cast<std::uint8_t>(*v);
-  if (const auto v = r.Integer("cte-length", kByteRange)) t.cte.length = static_cast<std::uint8_t>(*v);
+  if (const auto v = r.Integer("cte-length", kByteRange))
+    t.cte.length = static_cast<std::uint8_t>(*v);
   if (const auto v = r.Take<CteType>("cte-type", ParseCteType)) t.cte.type = *v;
   if (const auto v = r.Integer("slots", kByteRange))
     t.cte.slot_durations = static_cast<std::uint8_t>(*v);

@@ -24,8 +24,8 @@ struct RunRequest {
   std::string capture_path;
   wire::Bytes raw;  // send
   bool quiet = false;
-  std::string plan_path;     // plan
-  bool check_only = false;   // plan --check: read and check the file, run nothing
+  std::string plan_path;       // plan
+  bool check_only = false;     // plan --check: read and check the file, run nothing
   bool timeout_given = false;  // a plan's own timeout and baud rate give way to the options
   bool baud_given = false;
 };

@@ -248,8 +248,17 @@ int RunPlanFile(const RunRequest& request, const std::string& version) {
   if (request.timeout_given) {
     for (PlanStep& step : plan.steps) step.sweep.reply_timeout = request.plan.reply_timeout;
   }
-  const PlanReport report = RunPlan(
-      plan, PlanRunOptions{.file = path, .tool_version = version, .quiet = request.quiet});
+  PlanCaptures captures;
+  const PlanReport report =
+      RunPlan(plan, PlanRunOptions{.file = path, .tool_version = version, .quiet = request.quiet},
+              request.capture_path.empty() ? nullptr : &captures);
+  for (std::size_t i = 0; i < captures.boards.size(); ++i) {
+    const std::size_t boards = captures.boards.size();
+    WriteCapture(CapturePathFor(request.capture_path, i, boards, false), captures.boards[i]);
+    if (!plan.tx_ports.empty()) {
+      WriteCapture(CapturePathFor(request.capture_path, i, boards, true), captures.transmitters[i]);
+    }
+  }
   const std::string& out = request.report_path;
   if (out.ends_with(".json")) WriteFile(out, PlanJsonReport(report));
   if (out.ends_with(".csv")) WriteFile(out, ToBytes(PlanCsvReport(report)));

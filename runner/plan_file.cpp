@@ -18,9 +18,9 @@ constexpr int kNumberDigits = 15;
 
 constexpr std::array kPlanKeys = {"name", "ports", "tx-ports", "baud", "timeout", "steps"};
 constexpr std::array kStepKeys = {
-    "name",   "direction", "channels", "hci-version", "phy",   "modulation",
-    "payload", "length",   "cte-length", "cte-type",  "slots", "antennas",
-    "power",  "dwell",     "packet-interval-us", "expected", "per-limit", "stop-on-error"};
+    "name",    "direction", "channels",           "hci-version", "phy",       "modulation",
+    "payload", "length",    "cte-length",         "cte-type",    "slots",     "antennas",
+    "power",   "dwell",     "packet-interval-us", "expected",    "per-limit", "stop-on-error"};
 
 template <std::size_t N>
 std::string KeyList(const std::array<const char*, N>& keys) {
@@ -90,8 +90,8 @@ class KeyReader {
     if (!object_.contains(key)) return std::nullopt;
     auto text = OptionText(object_[key], list_allowed);
     if (!text) {
-      Problem(key, list_allowed ? "takes text, a number or a list of them"
-                                : "takes text or a number");
+      Problem(key,
+              list_allowed ? "takes text, a number or a list of them" : "takes text or a number");
     }
     return text;
   }
@@ -181,8 +181,9 @@ PlanStep ReadStep(const QJsonObject& object, std::size_t index, Millis timeout,
     r.Problem("per-limit", "--per-limit needs --expected");
   }
   if (plan.direction == Direction::kTransmitter && (plan.expected || plan.expected_auto)) {
-    r.Problem("expected", "a transmitter test counts no packets: expected and per-limit are for "
-                          "rx steps");
+    r.Problem("expected",
+              "a transmitter test counts no packets: expected and per-limit are for "
+              "rx steps");
   }
   return step;
 }

@@ -46,8 +46,7 @@ std::string VerdictText(int exit_code) {
 std::string StepOutline(const SweepPlan& plan) {
   const std::size_t n = plan.channels.size();
   return DirectionName(plan.direction) + ", " + std::string(PhyName(plan.settings.phy)) + ", " +
-         std::to_string(n) + (n == 1 ? " channel" : " channels") + " of " +
-         DwellText(plan.dwell);
+         std::to_string(n) + (n == 1 ? " channel" : " channels") + " of " + DwellText(plan.dwell);
 }
 
 std::string PlanSummaryText(const PlanReport& report) {
@@ -74,8 +73,7 @@ std::string PlanCsvReport(const PlanReport& report) {
   std::string csv;
   for (std::size_t i = 0; i < report.steps.size(); ++i) {
     const std::string rows = CsvReport(report.steps[i].run);
-    const std::string prefix =
-        std::to_string(i + 1) + "," + CsvField(report.steps[i].name) + ",";
+    const std::string prefix = std::to_string(i + 1) + "," + CsvField(report.steps[i].name) + ",";
     std::size_t at = 0;
     bool header = true;
     while (at < rows.size()) {

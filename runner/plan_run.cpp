@@ -34,7 +34,8 @@ Millis DwellFrom(const CertificationPlan& plan, std::size_t from) {
   return total;
 }
 
-PlanReport RunPlan(const CertificationPlan& plan, const PlanRunOptions& options) {
+PlanReport RunPlan(const CertificationPlan& plan, const PlanRunOptions& options,
+                   PlanCaptures* captures) {
   PlanReport report;
   report.name = plan.name;
   report.file = options.file;
@@ -44,6 +45,10 @@ PlanReport RunPlan(const CertificationPlan& plan, const PlanRunOptions& options)
   const std::size_t boards = plan.ports.size();
   const std::size_t steps = plan.steps.size();
   std::vector<std::vector<BoardStep>> found(boards, std::vector<BoardStep>(steps));
+  if (captures) {
+    captures->boards.assign(boards, {});
+    captures->transmitters.assign(boards, {});
+  }
   std::mutex progress_lock;
   const auto say = [&, several = boards > 1](const std::string& port, const std::string& line) {
     if (options.quiet) return;
@@ -59,10 +64,10 @@ PlanReport RunPlan(const CertificationPlan& plan, const PlanRunOptions& options)
       for (std::size_t s = 0; s < steps; ++s) {
         const PlanStep& step = plan.steps[s];
         const std::string where = "step " + std::to_string(s + 1) + " of " + std::to_string(steps);
-        say(port, where + " \"" + step.name + "\" (" + StepOutline(step.sweep) + "), " +
-                      std::to_string((DwellFrom(plan, s).count() + kMsPerSecond - 1) /
-                                     kMsPerSecond) +
-                      " s of dwell left in the plan");
+        say(port,
+            where + " \"" + step.name + "\" (" + StepOutline(step.sweep) + "), " +
+                std::to_string((DwellFrom(plan, s).count() + kMsPerSecond - 1) / kMsPerSecond) +
+                " s of dwell left in the plan");
         const bool paired = step.sweep.direction == Direction::kReceiver;
         BoardJob job{.port = port,
                      .tx_port = paired ? tx_port : std::string(),
@@ -76,8 +81,16 @@ PlanReport RunPlan(const CertificationPlan& plan, const PlanRunOptions& options)
         };
         BoardStep& out = found[b][s];
         out.started = Now();
-        out.result = RunBoard(job).result;
+        BoardOutput output = RunBoard(job);
         out.finished = Now();
+        out.result = std::move(output.result);
+        // Each thread appends to its own board's logs only.
+        if (captures) {
+          CaptureLog& mine = captures->boards[b];
+          mine.insert(mine.end(), output.capture.begin(), output.capture.end());
+          CaptureLog& sender = captures->transmitters[b];
+          sender.insert(sender.end(), output.tx_capture.begin(), output.tx_capture.end());
+        }
       }
     }));
     threads.back()->start();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "runner/capture_log.h"
 #include "runner/plan_file.h"
 #include "runner/plan_report.h"
 
@@ -15,7 +16,15 @@ struct PlanRunOptions {
   bool quiet = false;  // no progress on stderr
 };
 
-PlanReport RunPlan(const CertificationPlan& plan, const PlanRunOptions& options);
+// Each board's exchanges over the whole plan, step after step, for its btsnoop capture.
+struct PlanCaptures {
+  std::vector<CaptureLog> boards;        // by the plan's ports
+  std::vector<CaptureLog> transmitters;  // by the plan's tx ports
+};
+
+// `captures`, when given, receives every board's packets.
+PlanReport RunPlan(const CertificationPlan& plan, const PlanRunOptions& options,
+                   PlanCaptures* captures = nullptr);
 
 // The time a board spends dwelling from step `from` on, for "left in the plan".
 Millis DwellFrom(const CertificationPlan& plan, std::size_t from);

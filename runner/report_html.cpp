@@ -17,8 +17,8 @@ constexpr int kPlotHeight = 220;
 constexpr int kLeft = 70;
 constexpr int kRight = 110;  // room for the limit's label beside its line
 constexpr int kTop = 30;
-constexpr int kLabelGap = 12;    // between the axis and the channel labels
-constexpr int kTitleBand = 30;   // below the labels, for the axis title
+constexpr int kLabelGap = 12;   // between the axis and the channel labels
+constexpr int kTitleBand = 30;  // below the labels, for the axis title
 constexpr int kTicks = 5;
 constexpr double kBarShare = 0.7;  // of a channel's slot
 constexpr double kWidestBar = 60;
@@ -269,8 +269,8 @@ std::string ChannelChartSvg(const BoardResult& board, const SweepPlan& plan) {
     svg += "<rect x=\"" + Number(x) + "\" y=\"" + Number(bar_top) + "\" width=\"" +
            Number(bar_width) + "\" height=\"" + Number(axis_y - bar_top) + "\" class=\"" +
            (failed ? "bar failed" : "bar") + "\"><title>ch " + std::to_string(r.channel) + " | " +
-           std::to_string(ChannelMhz(r.channel)) + " MHz: " +
-           (show_per ? PerText(r) : std::to_string(r.received) + " packets") + " (" +
+           std::to_string(ChannelMhz(r.channel)) +
+           " MHz: " + (show_per ? PerText(r) : std::to_string(r.received) + " packets") + " (" +
            OutcomeText(r) + ")</title></rect>\n";
     const double centre = x + bar_width / 2;
     if (failed) {
@@ -284,8 +284,8 @@ std::string ChannelChartSvg(const BoardResult& board, const SweepPlan& plan) {
     if (i % labels.every != 0) continue;
     // Level labels hang below the axis centred; turned ones end at their channel.
     const double label_y = axis_y + kLabelGap + (labels.angle == 0 ? kFontSize * 0.8 : 0);
-    svg += "<text transform=\"translate(" + Number(centre) + "," + Number(label_y) +
-           ") rotate(" + std::to_string(-labels.angle) + ")\" class=\"label\" text-anchor=\"" +
+    svg += "<text transform=\"translate(" + Number(centre) + "," + Number(label_y) + ") rotate(" +
+           std::to_string(-labels.angle) + ")\" class=\"label\" text-anchor=\"" +
            (labels.angle == 0 ? "middle" : "end") +
            (labels.angle == 90 ? "\" dominant-baseline=\"middle" : "") + "\">" + label_of(r) +
            "</text>\n";
@@ -321,7 +321,8 @@ std::string PageHead(const std::string& title) {
          "h1{font-size:22px}h2{font-size:18px;margin-top:28px}h3{font-size:15px;margin-top:18px}\n"
          "table{border-collapse:collapse;margin:8px 0}\n"
          "th,td{border:1px solid #999;padding:3px 8px;text-align:left;font-size:13px}\n"
-         "table.results td{text-align:right}table.results td:nth-last-child(-n+2){text-align:left}\n"
+         "table.results td{text-align:right}table.results "
+         "td:nth-last-child(-n+2){text-align:left}\n"
          "table.steps td{text-align:right}table.steps td:nth-child(2),table.steps td:nth-child(3),"
          "table.steps td:last-child{text-align:left}\n"
          "tr.failed td{background:#fde0e0;font-weight:bold}\n"

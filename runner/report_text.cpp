@@ -64,7 +64,8 @@ std::string BoardTables(const RunReport& report) {
     if (!board.tx_port.empty()) text += " (transmitter " + board.tx_port + ")";
     if (!board.address.empty()) text += " BD_ADDR " + board.address;
     text += "\n";
-    if (!board.port_error.empty()) text += std::string(kIndent) + "port: " + board.port_error + "\n";
+    if (!board.port_error.empty())
+      text += std::string(kIndent) + "port: " + board.port_error + "\n";
     if (board.channels.empty()) continue;
     std::vector<std::vector<std::string>> rows = {
         {"ch", "MHz", "dir", "received", "expected", "PER", "success", "result"}};

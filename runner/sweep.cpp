@@ -12,6 +12,7 @@ namespace runner {
 namespace {
 
 constexpr std::size_t kCountBytes = 2;
+constexpr std::int64_t kMsPerSecond = 1000;
 
 std::string CommandName(std::uint16_t opcode) {
   const auto info = wire::FindCommand(opcode);
@@ -190,8 +191,8 @@ ChannelResult Sweep::RunChannel(int channel, std::size_t index) {
       }
       // The link's clock runs from the start of the run, so this is the run's elapsed time.
       const StepRecord& last = result.steps.back();
-      progress_(line + ", " + std::to_string((last.at + last.took).count() / 1000) + " s elapsed, " +
-                Seconds(TimeLeft(index, s)) + " left");
+      progress_(line + ", " + std::to_string((last.at + last.took).count() / kMsPerSecond) +
+                " s elapsed, " + Seconds(TimeLeft(index, s)) + " left");
     }
     if (!StartTests(result, channel)) return result;
     board_.Wait(segments_[s]);

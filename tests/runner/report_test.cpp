@@ -119,7 +119,6 @@ TEST(JsonReport, CarriesTheSchemaSettingsStepsAndFigures) {
   EXPECT_EQ(high["outcome"].toString(), "per-failed");
 }
 
-
 // The chart as a browser lays it out, read back from the SVG: where each text sits and how
 // much room it takes in the chart's 12 px sans-serif (DejaVu Sans: digits 0.64 em wide, a
 // line from ascender to descender 1.164 em high).
@@ -143,13 +142,15 @@ std::string Unescaped(std::string text) {
 
 std::vector<ChartText> TextsOfClass(const std::string& svg, const std::string& cls) {
   std::vector<ChartText> texts;
-  const std::regex turned("<text transform=\"translate\\(([-0-9.]+),([-0-9.]+)\\) rotate\\((-?[0-9]+)"
-                          "\\)\" class=\"" + cls + "\"[^>]*>([^<]*)</text>");
+  const std::regex turned(
+      "<text transform=\"translate\\(([-0-9.]+),([-0-9.]+)\\) rotate\\((-?[0-9]+)"
+      "\\)\" class=\"" +
+      cls + "\"[^>]*>([^<]*)</text>");
   const std::regex placed("<text x=\"([-0-9.]+)\" y=\"([-0-9.]+)\" class=\"" + cls +
                           "\"[^>]*>([^<]*)</text>");
   for (std::sregex_iterator it(svg.begin(), svg.end(), turned), end; it != end; ++it) {
-    texts.push_back({std::stod((*it)[1]), std::stod((*it)[2]), -std::stoi((*it)[3]),
-                     Unescaped((*it)[4])});
+    texts.push_back(
+        {std::stod((*it)[1]), std::stod((*it)[2]), -std::stoi((*it)[3]), Unescaped((*it)[4])});
   }
   for (std::sregex_iterator it(svg.begin(), svg.end(), placed), end; it != end; ++it) {
     texts.push_back({std::stod((*it)[1]), std::stod((*it)[2]), 0, Unescaped((*it)[3])});
@@ -205,9 +206,8 @@ TEST_P(ChartLayout, ChannelLabelsDoNotOverlapEachOtherOrTheAxisTitle) {
     }
   }
   const std::vector<ChartText> titles = TextsOfClass(svg, "axis-title");
-  const auto x_title = std::ranges::find_if(titles, [](const ChartText& t) {
-    return t.text == "channel | MHz";
-  });
+  const auto x_title =
+      std::ranges::find_if(titles, [](const ChartText& t) { return t.text == "channel | MHz"; });
   ASSERT_NE(x_title, titles.end());
   for (const ChartText& label : labels) {
     const double lowest = label.y + label.Width() * std::sin(label.angle * kPi / 180);
@@ -246,54 +246,52 @@ TEST_P(ChartLayout, TheAxisHasATopAboveZeroAndDistinctTicks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Chart, ChartLayout,
-    testing::Values(
-        ChartCase{"FortyChannelsOfPer",
-                  Channels(40,
-                           [](ChannelResult& r, int c) {
-                             r.expected = 1600;
-                             r.per = static_cast<float>(c % 7) * 3.21F;
-                             r.outcome = ChannelOutcome::kPassed;
-                           }),
-                  30.8F},
-        ChartCase{"FortyChannelsEveryOtherFailed",
-                  Channels(40,
-                           [](ChannelResult& r, int c) {
-                             r.expected = 1600;
-                             r.per = c % 2 ? 100.0F : 0.0F;
-                             r.outcome = c % 2 ? ChannelOutcome::kPerFailed
-                                               : ChannelOutcome::kPassed;
-                           }),
-                  30.8F},
-        ChartCase{"FortyChannelsNoPacketsAtAll", Channels(40, [](ChannelResult&, int) {}),
-                  std::nullopt},
-        ChartCase{"ThreeChannelsAllPerZero",
-                  Channels(3,
-                           [](ChannelResult& r, int) {
-                             r.expected = 1600;
-                             r.received = 1600;
-                             r.per = 0.0F;
-                           }),
-                  std::nullopt},
-        ChartCase{"SixteenChannelsOfFullLoss",
-                  Channels(16,
-                           [](ChannelResult& r, int) {
-                             r.expected = 1600;
-                             r.per = 100.0F;
-                           }),
-                  std::nullopt},
-        ChartCase{"TwoChannelsFewPackets",
-                  Channels(2, [](ChannelResult& r, int c) { r.received = c + 1; }),
-                  std::nullopt}));
+    testing::Values(ChartCase{"FortyChannelsOfPer",
+                              Channels(40,
+                                       [](ChannelResult& r, int c) {
+                                         r.expected = 1600;
+                                         r.per = static_cast<float>(c % 7) * 3.21F;
+                                         r.outcome = ChannelOutcome::kPassed;
+                                       }),
+                              30.8F},
+                    ChartCase{"FortyChannelsEveryOtherFailed",
+                              Channels(40,
+                                       [](ChannelResult& r, int c) {
+                                         r.expected = 1600;
+                                         r.per = c % 2 ? 100.0F : 0.0F;
+                                         r.outcome = c % 2 ? ChannelOutcome::kPerFailed
+                                                           : ChannelOutcome::kPassed;
+                                       }),
+                              30.8F},
+                    ChartCase{"FortyChannelsNoPacketsAtAll",
+                              Channels(40, [](ChannelResult&, int) {}), std::nullopt},
+                    ChartCase{"ThreeChannelsAllPerZero",
+                              Channels(3,
+                                       [](ChannelResult& r, int) {
+                                         r.expected = 1600;
+                                         r.received = 1600;
+                                         r.per = 0.0F;
+                                       }),
+                              std::nullopt},
+                    ChartCase{"SixteenChannelsOfFullLoss",
+                              Channels(16,
+                                       [](ChannelResult& r, int) {
+                                         r.expected = 1600;
+                                         r.per = 100.0F;
+                                       }),
+                              std::nullopt},
+                    ChartCase{"TwoChannelsFewPackets",
+                              Channels(2, [](ChannelResult& r, int c) { r.received = c + 1; }),
+                              std::nullopt}));
 
 TEST(Summary, AlignsTheColumnsAndTalliesEveryOutcome) {
   RunReport report = KnownRun();
   report.plan.channels = {0, 19, 39, 5};  // the fourth never ran
-  report.boards[0].channels.insert(
-      report.boards[0].channels.begin() + 1,
-      ChannelResult{.channel = 19,
-                    .received = 0,
-                    .outcome = ChannelOutcome::kNoReply,
-                    .reason = "no reply to LE Test End within 2 s"});
+  report.boards[0].channels.insert(report.boards[0].channels.begin() + 1,
+                                   ChannelResult{.channel = 19,
+                                                 .received = 0,
+                                                 .outcome = ChannelOutcome::kNoReply,
+                                                 .reason = "no reply to LE Test End within 2 s"});
   EXPECT_EQ(SummaryText(report),
             "board /dev/pts/7 BD_ADDR 00:1B:DC:47:30:01\n"
             "  ch   MHz  dir     received  expected     PER  success  result\n"

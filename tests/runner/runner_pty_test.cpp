@@ -105,9 +105,11 @@ TEST_F(RunnerOnPty, LowMidHighReceiverSweepGivesCountsPerAndExitCode) {
     EXPECT_EQ(c["outcome"].toString().toStdString(), expected[i].outcome);
   }
   // Aligned columns: channel, MHz, direction, received, expected, PER, success, result.
-  EXPECT_EQ(LineWith(run.out, "19  2440"), "  19  2440  rx       1490      1500    0.67%   99.33%  passed")
+  EXPECT_EQ(LineWith(run.out, "19  2440"),
+            "  19  2440  rx       1490      1500    0.67%   99.33%  passed")
       << run.out;
-  EXPECT_TRUE(Contains(run.out, "passed 2, failed 1, no reply 0, rejected 0, not run 0\nexit code 1"))
+  EXPECT_TRUE(
+      Contains(run.out, "passed 2, failed 1, no reply 0, rejected 0, not run 0\nexit code 1"))
       << run.out;
   EXPECT_TRUE(Contains(run.err, "ch 39 (2480 MHz): receiving, channel 3 of 3, ")) << run.err;
   EXPECT_TRUE(Contains(run.err, "ch 39 (2480 MHz): per-failed: PER 100.00% above the limit"))
@@ -398,8 +400,11 @@ TEST_F(RunnerOnPty, APlanOfThreeStepsOnTwoBoardsWritesOneReportWithThePlansVerdi
        "channels": "0,39", "dwell": "100ms"}]})";
   }
   const std::string report = TempPath("plan-report.json");
-  const RunOutput run =
-      RunRunner({"plan", plan, "--port", late, "--port", noisy, "--report", report});
+  const std::string capture = TempPath("plan.btsnoop");
+  const std::string first_capture = TempPath("plan-1.btsnoop");
+  TempPath("plan-2.btsnoop");
+  const RunOutput run = RunRunner(
+      {"plan", plan, "--port", late, "--port", noisy, "--report", report, "--capture", capture});
   // Board one's channel 39 lost a quarter of the packets in step 2: the plan fails with it.
   EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
   const QJsonObject json = ReadJson(report);
@@ -427,8 +432,7 @@ TEST_F(RunnerOnPty, APlanOfThreeStepsOnTwoBoardsWritesOneReportWithThePlansVerdi
       EXPECT_EQ(board["channels"].toArray().size(), expected[s].channels) << expected[s].name;
     }
   }
-  const QJsonObject failed =
-      Channels(steps[1].toObject()["report"].toObject(), 0)[0].toObject();
+  const QJsonObject failed = Channels(steps[1].toObject()["report"].toObject(), 0)[0].toObject();
   EXPECT_EQ(failed["per_text"].toString(), "25.00%");
   EXPECT_EQ(failed["outcome"].toString(), "per-failed");
   EXPECT_EQ(Channels(steps[0].toObject()["report"].toObject(), 1)[1].toObject()["per_text"],
@@ -438,17 +442,27 @@ TEST_F(RunnerOnPty, APlanOfThreeStepsOnTwoBoardsWritesOneReportWithThePlansVerdi
   EXPECT_EQ(json["tally"].toObject()["passed"].toInt(), 5);
   EXPECT_EQ(json["tally"].toObject()["failed"].toInt(), 1);
   EXPECT_EQ(json["tally"].toObject()["measured"].toInt(), 4);
-  EXPECT_TRUE(Contains(run.out, "  step 2 \"rx high 2M\": FAILED (PER above the limit)")) << run.out;
-  EXPECT_TRUE(Contains(run.out, "passed 5, measured 4, failed 1, no reply 0, rejected 0, "
-                                "not run 0\nexit code 1"))
+  EXPECT_TRUE(Contains(run.out, "  step 2 \"rx high 2M\": FAILED (PER above the limit)"))
+      << run.out;
+  EXPECT_TRUE(Contains(run.out,
+                       "passed 5, measured 4, failed 1, no reply 0, rejected 0, "
+                       "not run 0\nexit code 1"))
       << run.out;
   EXPECT_TRUE(Contains(run.err, "[" + late + "] step 2 of 3: ch 39 (2480 MHz): per-failed"))
       << run.err;
+  // The first board's capture holds all three steps: receiver v2 on three channels, then the
+  // transmitter v4 at full power on two.
+  std::vector<std::uint16_t> starts;
+  for (const auto& frame : ReadCapture(first_capture)) {
+    if (!frame.sent || frame.bytes.size() < 3) continue;
+    const auto opcode = static_cast<std::uint16_t>(frame.bytes[1] | frame.bytes[2] << 8);
+    if (opcode == 0x2033 || opcode == 0x207B) starts.push_back(opcode);
+  }
+  EXPECT_EQ(starts, (std::vector<std::uint16_t>{0x2033, 0x2033, 0x2033, 0x207B, 0x207B}));
 
   // The same plan where every step passes passes, and the CSV carries each row's step.
   const std::string csv = TempPath("plan.csv");
-  const RunOutput passing =
-      RunRunner({"plan", plan, "--port", noisy, "--report", csv, "--quiet"});
+  const RunOutput passing = RunRunner({"plan", plan, "--port", noisy, "--report", csv, "--quiet"});
   EXPECT_EQ(passing.exit_code, 0) << passing.out << passing.err;
   const std::string rows = ReadText(csv);
   EXPECT_TRUE(Contains(rows, "step,step_name,port,")) << rows;
@@ -512,8 +526,9 @@ TEST_F(RunnerOnPty, PlanCheckPassesTheExamplesAndNamesEveryMistake) {
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_TRUE(Contains(run.err, "step 1, \"length\": --length takes 0 to 255, not '300'"))
         << run.err;
-    EXPECT_TRUE(Contains(run.err, "step 2 (\"tx\"), \"channels\": --channels takes channels 0 to "
-                                  "39"))
+    EXPECT_TRUE(Contains(run.err,
+                         "step 2 (\"tx\"), \"channels\": --channels takes channels 0 to "
+                         "39"))
         << run.err;
   }
   EXPECT_TRUE(ReadText(record).empty());
