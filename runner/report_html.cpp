@@ -324,7 +324,7 @@ std::string PageHead(const std::string& title) {
          "table.results td{text-align:right}table.results "
          "td:nth-last-child(-n+2){text-align:left}\n"
          "table.steps td{text-align:right}table.steps td:nth-child(2),table.steps td:nth-child(3),"
-         "table.steps td:last-child{text-align:left}\n"
+         "table.steps td:last-child{text-align:left}table.steps th{white-space:nowrap}\n"
          "tr.failed td{background:#fde0e0;font-weight:bold}\n"
          ".verdict{font-size:18px;font-weight:bold}.verdict.bad{color:#b00}"
          ".verdict.good{color:#060}\n"
