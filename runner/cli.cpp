@@ -296,8 +296,8 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
   }
   request.quiet = parser.isSet("quiet");
   request.capture_path = parser.value("capture").toStdString();
-  if (Takes(command, {"tx", "rx", "sweep"})) {
-    ReadTestSettings(r, command, request);
+  if (Takes(command, {"tx", "rx", "sweep"})) ReadTestSettings(r, command, request);
+  if (Takes(command, {"tx", "rx", "sweep", "plan"})) {
     request.report_path = parser.value("report").toStdString();
     if (!request.report_path.empty() && !request.report_path.ends_with(".json") &&
         !request.report_path.ends_with(".csv") && !request.report_path.ends_with(".html")) {
@@ -319,21 +319,14 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
       r.Fail("--per-limit needs --expected");
     }
   }
-  if (command == "plan") {
-    request.check_only = parser.isSet("check");
-    request.report_path = parser.value("report").toStdString();
-    if (!request.report_path.empty() && !request.report_path.ends_with(".json") &&
-        !request.report_path.ends_with(".csv") && !request.report_path.ends_with(".html")) {
-      r.Fail("--report takes a file ending in .json, .csv or .html");
-    }
+  if (command == "plan") request.check_only = parser.isSet("check");
+  if (Takes(command, {"rx", "sweep", "plan"})) {
     for (const QString& port : parser.values("tx-port")) {
       request.tx_ports.push_back(port.toStdString());
     }
   }
+  // A plan pairs its boards once it has read its own (WithBoards).
   if (Takes(command, {"rx", "sweep"})) {
-    for (const QString& port : parser.values("tx-port")) {
-      request.tx_ports.push_back(port.toStdString());
-    }
     if (!request.tx_ports.empty() && request.tx_ports.size() != request.ports.size()) {
       r.Fail("give one --tx-port for each --port");
     }

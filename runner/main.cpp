@@ -241,7 +241,8 @@ int RunPlanFile(const RunRequest& request, const std::string& version) {
     for (const PlanStep& step : plan.steps) channels += step.sweep.channels.size();
     std::cout << path << ": the plan" << (plan.name.empty() ? "" : " \"" + plan.name + "\"")
               << " is valid: " << plan.steps.size() << " steps, " << channels << " channels, "
-              << DwellFrom(plan, 0).count() / 1000 << " s of dwell per board\n";
+              << std::chrono::duration_cast<std::chrono::seconds>(DwellFrom(plan, 0)).count()
+              << " s of dwell per board\n";
     return kExitPassed;
   }
   if (request.baud_given) plan.baudrate = request.baudrate;

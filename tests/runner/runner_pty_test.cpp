@@ -503,6 +503,38 @@ TEST_F(RunnerOnPty, APlanGoesOnOnTheOtherBoardWhenOneVanishesMidDwell) {
   EXPECT_EQ(steps[1].toObject()["tally"].toObject()["not_run"].toInt(), 2);
 }
 
+// Two-board PER in a plan: the transmitting board sends for the receiver steps only and
+// rests while the board under test transmits on its own.
+TEST_F(RunnerOnPty, APlansTransmittingBoardSendsForReceiverStepsOnly) {
+  const std::string receiver = StartBoard({"--packets", "1600", "--transmitter"});
+  const std::string sent_path = TempPath("plan-tx-board.bin");
+  const std::string transmitter = StartBoard({"--transmitter", "--record", sent_path});
+  const std::string plan = TempPath("paired.json");
+  {
+    std::ofstream out(plan);
+    out << R"({"steps": [
+      {"direction": "rx", "phy": "2m", "channels": "0,39", "dwell": "100ms", "expected": 1600,
+       "per-limit": 1},
+      {"direction": "tx", "channels": "19", "dwell": "100ms"}]})";
+  }
+  const std::string report = TempPath("paired.json.report.json");
+  const RunOutput run =
+      RunRunner({"plan", plan, "--port", receiver, "--tx-port", transmitter, "--report", report});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  const QJsonArray steps = ReadJson(report)["steps"].toArray();
+  ASSERT_EQ(steps.size(), 2);
+  const auto board = [&](int step) {
+    return steps[step].toObject()["report"].toObject()["boards"].toArray()[0].toObject();
+  };
+  EXPECT_EQ(board(0)["tx_port"].toString().toStdString(), transmitter);
+  EXPECT_TRUE(board(1)["tx_port"].isNull());
+  // LE Transmitter Test v2 on channels 0 and 39 with the 2M PHY, and nothing on channel 19.
+  const std::string sent = ReadText(sent_path);
+  EXPECT_TRUE(Contains(sent, std::string("\x01\x34\x20\x04\x00\x25\x00\x02", 8)));
+  EXPECT_TRUE(Contains(sent, std::string("\x01\x34\x20\x04\x27\x25\x00\x02", 8)));
+  EXPECT_FALSE(Contains(sent, std::string("\x01\x34\x20\x04\x13", 5)));
+}
+
 // The shipped example plans check, and a plan with mistakes is refused before any byte goes
 // to a board, every mistake named.
 TEST_F(RunnerOnPty, PlanCheckPassesTheExamplesAndNamesEveryMistake) {
