@@ -177,13 +177,7 @@ void ReadTestSettings(Reader& r, const std::string& command, RunRequest& request
   TestSettings& t = plan.settings;
   if (command == "tx") plan.direction = Direction::kTransmitter;
   if (command == "sweep") {
-    if (const auto d = r.Take<std::string>("direction", [](std::string_view v) {
-          if (v == "rx" || v == "tx") return Parsed<std::string>{std::string(v), {}};
-          return Parsed<std::string>::Fail("--direction takes rx or tx, not '" + std::string(v) +
-                                           "'");
-        })) {
-      plan.direction = *d == "tx" ? Direction::kTransmitter : Direction::kReceiver;
-    }
+    if (const auto d = r.Take<Direction>("direction", ParseDirection)) plan.direction = *d;
     plan.channels = {0, 19, 39};
     if (const auto c = r.Take<std::vector<int>>("channels", ParseChannels)) plan.channels = *c;
   } else {

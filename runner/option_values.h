@@ -31,6 +31,8 @@ std::string_view PhyName(Phy phy);
 
 Parsed<Modulation> ParseModulation(std::string_view text);  // standard, stable
 
+Parsed<Direction> ParseDirection(std::string_view text);  // rx (receiver test), tx
+
 // A list of channels and ranges with low (0), mid (19), high (39): "low,mid,high",
 // "0-39", "0,10-12,39". Order is kept; a channel given twice is refused.
 Parsed<std::vector<int>> ParseChannels(std::string_view text);

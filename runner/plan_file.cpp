@@ -6,7 +6,6 @@
 #include <QJsonParseError>
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 #include "runner/option_values.h"
 
@@ -109,15 +108,6 @@ class KeyReader {
   std::vector<std::string>& problems_;
 };
 
-std::optional<Direction> ParseDirectionKey(KeyReader& r) {
-  const auto parse = [](std::string_view v) {
-    if (v == "rx") return Parsed<Direction>{Direction::kReceiver, {}};
-    if (v == "tx") return Parsed<Direction>{Direction::kTransmitter, {}};
-    return Parsed<Direction>::Fail("--direction takes rx or tx, not '" + std::string(v) + "'");
-  };
-  return r.Take<Direction>("direction", +parse);
-}
-
 // "step 2" or "step 2 ("Coded receiver")": how a problem names its step.
 std::string StepWhere(std::size_t index, const std::string& name) {
   const std::string number = "step " + std::to_string(index + 1);
@@ -141,7 +131,7 @@ PlanStep ReadStep(const QJsonObject& object, std::size_t index, Millis timeout,
   SweepPlan& plan = step.sweep;
   TestSettings& t = plan.settings;
   plan.reply_timeout = timeout;
-  if (const auto d = ParseDirectionKey(r)) plan.direction = *d;
+  if (const auto d = r.Take<Direction>("direction", ParseDirection)) plan.direction = *d;
   if (!object.contains("direction")) r.Problem("\"direction\" is needed: rx or tx");
   if (const auto c = r.Take<std::vector<int>>("channels", ParseChannels, true)) plan.channels = *c;
   if (!object.contains("channels")) r.Problem("\"channels\" is needed, e.g. \"low,mid,high\"");
