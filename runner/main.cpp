@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QSysInfo>
 #include <QThread>
 #include <cstdio>
 #include <iostream>
@@ -12,11 +13,11 @@
 #include "link/per_statistics.h"
 #include "runner/board_run.h"
 #include "runner/cli.h"
-#include "runner/json_report.h"
 #include "runner/packet_figures.h"
 #include "runner/plan_file.h"
 #include "runner/plan_report_json.h"
 #include "runner/plan_run.h"
+#include "runner/record_file.h"
 #include "runner/run_report.h"
 #include "runner/serial_link.h"
 #include "runner/test_command.h"
@@ -32,29 +33,6 @@ constexpr std::uint8_t kCommandIndicator = 0x01;
 
 std::string Now() {
   return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
-}
-
-bool WriteFile(const std::string& path, const QByteArray& bytes) {
-  QFile file(QString::fromStdString(path));
-  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()) {
-    return true;
-  }
-  std::cerr << "ble-rf-run: cannot write " << path << ": " << file.errorString().toStdString()
-            << '\n';
-  return false;
-}
-
-QByteArray ToBytes(const std::string& text) {
-  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QByteArray ToBytes(const wire::Bytes& bytes) {
-  return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                    static_cast<qsizetype>(bytes.size()));
-}
-
-void WriteCapture(const std::string& path, const CaptureLog& log) {
-  if (!path.empty()) WriteFile(path, ToBytes(CaptureFile(log)));
 }
 
 std::string CommandName(std::uint16_t opcode) {
@@ -80,7 +58,7 @@ int Report(const Exchange& exchange, std::uint16_t opcode, std::string_view what
 int RunSingle(const RunRequest& request) {
   const auto run_start = std::chrono::steady_clock::now();
   auto comm = std::make_unique<TVaComm>();
-  app::PortSettings settings = comm->Settings();
+  serial::PortSettings settings = comm->Settings();
   settings.port_name = QString::fromStdString(request.ports.front());
   settings.baudrate = request.baudrate;
   comm->SetSettings(settings);
@@ -162,7 +140,12 @@ int RunSingle(const RunRequest& request) {
     std::cerr << "ble-rf-run: " << error.what() << '\n';
     code = kExitPort;
   }
-  WriteCapture(request.capture_path, capture);
+  if (!request.capture_path.empty()) {
+    if (const auto why = WriteCaptureRecord(request.capture_path, capture)) {
+      std::cerr << "ble-rf-run: " << *why << '\n';
+      code = MoreSerious(code, kExitRecordFailed);
+    }
+  }
   return code;
 }
 
@@ -170,6 +153,9 @@ int RunSweep(const RunRequest& request, const std::string& version) {
   RunReport report;
   report.tool_version = version;
   report.command = request.command;
+  report.arguments = request.arguments;
+  report.host = QSysInfo::machineHostName().toStdString();
+  report.lab = request.lab;
   report.started = Now();
   report.plan = request.plan;
   const auto run_start = std::chrono::steady_clock::now();
@@ -198,19 +184,7 @@ int RunSweep(const RunRequest& request, const std::string& version) {
   for (BoardOutput& out : outputs) report.boards.push_back(out.result);
   report.finished = Now();
   report.exit_code = ExitCodeFor(report.boards);
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (request.capture_path.empty()) break;
-    WriteCapture(CapturePathFor(request.capture_path, i, outputs.size(), false),
-                 outputs[i].capture);
-    if (!request.tx_ports.empty()) {
-      WriteCapture(CapturePathFor(request.capture_path, i, outputs.size(), true),
-                   outputs[i].tx_capture);
-    }
-  }
-  const std::string& path = request.report_path;
-  if (path.ends_with(".json")) WriteFile(path, JsonReport(report));
-  if (path.ends_with(".csv")) WriteFile(path, ToBytes(CsvReport(report)));
-  if (path.ends_with(".html")) WriteFile(path, ToBytes(HtmlReport(report)));
+  WriteRunRecords(request, report, outputs);
   std::cout << SummaryText(report);
   return report.exit_code;
 }
@@ -245,25 +219,47 @@ int RunPlanFile(const RunRequest& request, const std::string& version) {
               << " s of dwell per board\n";
     return kExitPassed;
   }
+  // The boards may come from the file, so the records are checked once they are known.
+  const bool two_board = !plan.tx_ports.empty();
+  if (const auto why = RecordPathsProblem(
+          RecordPaths(request.report_paths, request.capture_path, plan.ports.size(), two_board))) {
+    std::cerr << "ble-rf-run: " << *why << '\n';
+    return kExitUsage;
+  }
   if (request.baud_given) plan.baudrate = request.baudrate;
   if (request.timeout_given) {
     for (PlanStep& step : plan.steps) step.sweep.reply_timeout = request.plan.reply_timeout;
   }
   PlanCaptures captures;
-  const PlanReport report =
-      RunPlan(plan, PlanRunOptions{.file = path, .tool_version = version, .quiet = request.quiet},
-              request.capture_path.empty() ? nullptr : &captures);
+  PlanReport report = RunPlan(plan,
+                              PlanRunOptions{.file = path,
+                                             .tool_version = version,
+                                             .arguments = request.arguments,
+                                             .host = QSysInfo::machineHostName().toStdString(),
+                                             .quiet = request.quiet},
+                              request.capture_path.empty() ? nullptr : &captures);
+  const auto note = [&report](const std::optional<std::string>& why) {
+    if (why) {
+      std::cerr << "ble-rf-run: " << *why << '\n';
+      report.exit_code = MoreSerious(report.exit_code, kExitRecordFailed);
+    }
+  };
   for (std::size_t i = 0; i < captures.boards.size(); ++i) {
     const std::size_t boards = captures.boards.size();
-    WriteCapture(CapturePathFor(request.capture_path, i, boards, false), captures.boards[i]);
-    if (!plan.tx_ports.empty()) {
-      WriteCapture(CapturePathFor(request.capture_path, i, boards, true), captures.transmitters[i]);
+    note(WriteCaptureRecord(CapturePathFor(request.capture_path, i, boards, false),
+                            captures.boards[i]));
+    if (two_board) {
+      note(WriteCaptureRecord(CapturePathFor(request.capture_path, i, boards, true),
+                              captures.transmitters[i]));
     }
   }
-  const std::string& out = request.report_path;
-  if (out.ends_with(".json")) WriteFile(out, PlanJsonReport(report));
-  if (out.ends_with(".csv")) WriteFile(out, ToBytes(PlanCsvReport(report)));
-  if (out.ends_with(".html")) WriteFile(out, ToBytes(PlanHtmlReport(report)));
+  for (const std::string& out : request.report_paths) {
+    QByteArray bytes;
+    if (out.ends_with(".json")) bytes = PlanJsonReport(report);
+    if (out.ends_with(".csv")) bytes = QByteArray::fromStdString(PlanCsvReport(report));
+    if (out.ends_with(".html")) bytes = QByteArray::fromStdString(PlanHtmlReport(report));
+    note(WriteRecord(out, bytes));
+  }
   std::cout << PlanSummaryText(report);
   return report.exit_code;
 }

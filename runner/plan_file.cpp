@@ -77,6 +77,14 @@ class KeyReader {
     return parsed.value;
   }
 
+  std::optional<std::chrono::milliseconds> Duration(const char* key) {
+    const auto text = Text(key, false);
+    if (!text) return std::nullopt;
+    auto parsed = ParseDuration(*text, std::string("--") + key);
+    if (!parsed.value) Problem(key, parsed.error);
+    return parsed.value;
+  }
+
   std::optional<bool> Flag(const char* key) {
     if (!object_.contains(key)) return std::nullopt;
     if (object_[key].isBool()) return object_[key].toBool();
@@ -151,7 +159,7 @@ PlanStep ReadStep(const QJsonObject& object, std::size_t index, Millis timeout,
     t.cte.antenna_ids = *v;
   }
   if (const auto v = r.Take<std::uint8_t>("power", ParsePower)) t.power = *v;
-  if (const auto v = r.Take<std::chrono::milliseconds>("dwell", ParseDuration)) plan.dwell = *v;
+  if (const auto v = r.Duration("dwell")) plan.dwell = *v;
   plan.packet_interval = PacketIntervalFor(t);
   if (const auto v = r.Integer("packet-interval-us", kPacketIntervalUsRange)) {
     plan.packet_interval = Micros(*v);
@@ -227,7 +235,7 @@ PlanCheck ParsePlan(const QByteArray& json) {
   plan.tx_ports = TextList(root, "tx-ports", r);
   if (const auto v = r.Integer("baud", kBaudRange)) plan.baudrate = static_cast<int>(*v);
   Millis timeout = kReplyTimeout;
-  if (const auto v = r.Take<std::chrono::milliseconds>("timeout", ParseDuration)) {
+  if (const auto v = r.Duration("timeout")) {
     if (v->count() == 0) r.Problem("timeout", "--timeout must be longer than 0");
     timeout = *v;
   }

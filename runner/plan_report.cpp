@@ -7,6 +7,7 @@ namespace runner {
 namespace {
 
 constexpr const char* kCsvLineEnd = "\r\n";
+constexpr const char* kCsvComment = "# ";
 
 std::string DwellText(Millis dwell) {
   constexpr std::int64_t kMsPerSecond = 1000;
@@ -70,26 +71,35 @@ std::string PlanSummaryText(const PlanReport& report) {
 }
 
 std::string PlanCsvReport(const PlanReport& report) {
-  std::string csv;
+  // How each step was made stays in the comment lines a reader skips, each naming its step,
+  // all before the one header.
+  std::string comments = "# plan: " + report.name + kCsvLineEnd + "# plan_file: " + report.file +
+                         kCsvLineEnd + "# plan_exit_code: " + std::to_string(report.exit_code) +
+                         kCsvLineEnd;
+  std::string header;
+  std::string rows;
   for (std::size_t i = 0; i < report.steps.size(); ++i) {
-    const std::string rows = CsvReport(report.steps[i].run);
-    const std::string prefix = std::to_string(i + 1) + "," + CsvField(report.steps[i].name) + ",";
-    std::size_t at = 0;
-    bool header = true;
-    while (at < rows.size()) {
-      std::size_t end = rows.find(kCsvLineEnd, at);
-      if (end == std::string::npos) end = rows.size();
-      const std::string line = rows.substr(at, end - at);
-      if (!header) {
-        csv += prefix + line + kCsvLineEnd;
-      } else if (i == 0) {
-        csv += "step,step_name," + line + kCsvLineEnd;
+    const std::string step_csv = CsvReport(report.steps[i].run);
+    const std::string number = std::to_string(i + 1);
+    const std::string prefix = number + "," + CsvField(report.steps[i].name) + ",";
+    bool header_seen = false;
+    for (std::size_t at = 0; at < step_csv.size();) {
+      std::size_t end = step_csv.find(kCsvLineEnd, at);
+      if (end == std::string::npos) end = step_csv.size();
+      const std::string line = step_csv.substr(at, end - at);
+      at = end + std::string_view(kCsvLineEnd).size();
+      if (line.starts_with(kCsvComment)) {
+        comments += kCsvComment + std::string("step ") + number + " " +
+                    line.substr(std::string_view(kCsvComment).size()) + kCsvLineEnd;
+      } else if (!header_seen) {
+        header_seen = true;
+        header = "step,step_name," + line + kCsvLineEnd;
+      } else {
+        rows += prefix + line + kCsvLineEnd;
       }
-      header = false;
-      at = end + 2;
     }
   }
-  return csv;
+  return comments + header + rows;
 }
 
 }  // namespace runner

@@ -100,6 +100,8 @@ PlanReport RunPlan(const CertificationPlan& plan, const PlanRunOptions& options,
     PlanStepReport step{.name = plan.steps[s].name, .run = {}};
     step.run.tool_version = options.tool_version;
     step.run.command = "plan";
+    step.run.arguments = options.arguments;
+    step.run.host = options.host;
     step.run.plan = plan.steps[s].sweep;
     for (std::size_t b = 0; b < boards; ++b) {
       const BoardStep& out = found[b][s];

@@ -13,6 +13,8 @@ namespace runner {
 struct PlanRunOptions {
   std::string file;  // for the report
   std::string tool_version;
+  std::vector<std::string> arguments;  // the command line, for every step's report
+  std::string host;
   bool quiet = false;  // no progress on stderr
 };
 

@@ -11,6 +11,19 @@ namespace {
 
 constexpr const char* kDecimalPoint = ".";
 
+// One "# key: value" line; a line break in a value (a note) stays inside its line.
+std::string CsvComment(const std::string& key, const std::string& value) {
+  std::string line = "# " + key + ": ";
+  for (char c : value) {
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  return line + "\r\n";
+}
+
 std::string SegmentsText(const ChannelResult& result) {
   std::string text;
   for (const Segment& s : result.segments) {
@@ -114,13 +127,16 @@ std::string HexText(const wire::Bytes& bytes) {
 }
 
 std::string CsvReport(const RunReport& report) {
-  std::string csv =
+  // How the run was made goes first, as comment lines a reader skips with the "#".
+  std::string csv;
+  for (const auto& [key, value] : TraceFields(report)) csv += CsvComment(key, value);
+  csv +=
       "port,tx_port,address,direction,phy,channel,mhz,segment_packets,packets_received,"
-      "packets_expected,packets_lost,per,success,outcome,reason\r\n";
+      "packets_expected,packets_lost,per,success,outcome,reason,tx_address\r\n";
   for (const BoardResult& board : report.boards) {
     if (!board.port_error.empty()) {
       csv += CsvField(board.port) + "," + CsvField(board.tx_port) + ",,,,,,,,,,,,port," +
-             CsvField(board.port_error) + "\r\n";
+             CsvField(board.port_error) + ",\r\n";
       continue;
     }
     for (const ChannelResult& r : board.channels) {
@@ -132,7 +148,7 @@ std::string CsvReport(const RunReport& report) {
              SegmentsText(r) + "," + std::to_string(r.received) + "," +
              (r.expected ? std::to_string(*r.expected) : "") + "," + lost + "," + PerText(r) + "," +
              SuccessText(r) + "," + std::string(OutcomeName(r.outcome)) + "," + CsvField(r.reason) +
-             "\r\n";
+             "," + board.tx_address + "\r\n";
     }
   }
   return csv;

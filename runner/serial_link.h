@@ -6,7 +6,7 @@
 #include <chrono>
 #include <deque>
 
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 #include "runner/capture_log.h"
 #include "runner/hci_link.h"
 #include "wire/h4_stream.h"

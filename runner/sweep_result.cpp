@@ -9,10 +9,12 @@ namespace {
 int Severity(int exit_code) {
   switch (exit_code) {
     case kExitPort:
-      return 4;
+      return 5;
     case kExitNoReply:
-      return 3;
+      return 4;
     case kExitRejected:
+      return 3;
+    case kExitRecordFailed:
       return 2;
     case kExitPerFailed:
       return 1;
@@ -37,11 +39,13 @@ int ExitCodeOf(ChannelOutcome outcome) {
 
 }  // namespace
 
+int MoreSerious(int a, int b) {
+  return Severity(b) > Severity(a) ? b : a;
+}
+
 int ExitCodeFor(const std::vector<BoardResult>& boards) {
   int code = kExitPassed;
-  const auto raise = [&code](int candidate) {
-    if (Severity(candidate) > Severity(code)) code = candidate;
-  };
+  const auto raise = [&code](int candidate) { code = MoreSerious(code, candidate); };
   for (const BoardResult& board : boards) {
     if (!board.port_error.empty()) raise(kExitPort);
     for (const ChannelResult& channel : board.channels) raise(ExitCodeOf(channel.outcome));

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "dwell": "fast"},
                                   {"direction": "sideways", "channels": "0"}]})",
                     {"step 1, \"payload\": --payload takes 0 to 7",
-                     "step 1, \"dwell\": a duration is a whole number with ms, s or min",
+                     "step 1, \"dwell\": --dwell takes a time with its unit",
                      "step 2, \"direction\": --direction takes rx or tx"}},
         InvalidCase{"ReceiverVersion4",
                     Step(R"("hci-version": 4)"),

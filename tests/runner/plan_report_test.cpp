@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace runner {
 namespace {
 
@@ -52,19 +54,29 @@ TEST(PlanReport, TheMostSeriousStepDecidesAndAPortLostInAnyStepWins) {
 
 TEST(PlanReport, CsvPutsTheStepBeforeEachRowAndQuotesItsName) {
   const std::string csv = PlanCsvReport(KnownPlan());
-  EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
-            "step,step_name,port,tx_port,address,direction,phy,channel,mhz,segment_packets,"
-            "packets_received,packets_expected,packets_lost,per,success,outcome,reason");
-  EXPECT_NE(csv.find("\r\n1,\"1M, PRBS9\",/dev/pts/7,,00:1B:DC:47:30:01,rx,LE 1M,1,2404,"),
-            std::string::npos)
-      << csv;
-  EXPECT_NE(csv.find("\r\n2,<2M>,/dev/pts/7,"), std::string::npos) << csv;
-  // One header, then the five channels of the three steps.
-  std::size_t lines = 0;
-  for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) {
-    ++lines;
+  // How the plan and each step were made come first as comments, then one header and the five
+  // channels of the three steps.
+  std::vector<std::string> comments;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < csv.size();) {
+    const std::size_t end = csv.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
+    const std::string line = csv.substr(at, end - at);
+    (line.starts_with("# ") ? comments : lines).push_back(line);
+    EXPECT_TRUE(line.starts_with("# ") == lines.empty()) << "a comment after the header: " << line;
+    at = end + 2;
   }
-  EXPECT_EQ(lines, 6U);
+  ASSERT_EQ(lines.size(), 6U) << csv;
+  EXPECT_TRUE(lines[0].starts_with(
+      "step,step_name,port,tx_port,address,direction,phy,channel,mhz,segment_packets,"))
+      << lines[0];
+  EXPECT_TRUE(
+      lines[2].starts_with("1,\"1M, PRBS9\",/dev/pts/7,,00:1B:DC:47:30:01,rx,LE 1M,1,2404,"))
+      << lines[2];
+  EXPECT_TRUE(lines[3].starts_with("2,<2M>,/dev/pts/7,")) << lines[3];
+  EXPECT_EQ(comments[0], "# plan: lab plan");
+  EXPECT_NE(std::ranges::find(comments, "# step 3 exit_code: 0"), comments.end()) << csv;
+  EXPECT_NE(std::ranges::find(comments, "# step 2 exit_code: 5"), comments.end()) << csv;
 }
 
 TEST(PlanReport, SummaryGivesEachStepsVerdictAndThePlansTally) {

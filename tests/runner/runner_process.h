@@ -2,6 +2,7 @@
 // The real ble-rf-run program, run to its end with a bound on the time it may take.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,14 @@ struct RunOutput {
   std::chrono::milliseconds took{0};
 };
 
+struct RunHooks {
+  std::function<void()> in_child;       // in the child between fork and exec (async-safe calls)
+  std::function<void()> while_running;  // in the test once the program has started
+};
+
 RunOutput RunRunner(const std::vector<std::string>& args,
-                    std::chrono::milliseconds limit = std::chrono::milliseconds(30'000));
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(30'000),
+                    const RunHooks& hooks = {});
 
 std::string ReadText(const std::string& path);
 

@@ -1,4 +1,4 @@
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -15,8 +15,8 @@
 #include <termios.h>
 #endif
 
-#include "app/serial_error_text.h"
-#include "app/serial_line.h"
+#include "serial/serial_error_text.h"
+#include "serial/serial_line.h"
 
 namespace {
 
@@ -128,20 +128,20 @@ bool TVaComm::Active() const {
 }
 
 std::string TVaComm::PortName() const {
-  return app::ChosenPortName(settings_, app::kHostPortNaming).toStdString();
+  return serial::ChosenPortName(settings_, serial::kHostPortNaming).toStdString();
 }
 
 QString TVaComm::SystemLocation() const {
-  return app::SystemLocation(app::ChosenPortName(settings_, app::kHostPortNaming),
-                             app::kHostPortNaming);
+  return serial::SystemLocation(serial::ChosenPortName(settings_, serial::kHostPortNaming),
+                             serial::kHostPortNaming);
 }
 
 void TVaComm::Open() {
   if (Active()) return;
   const QString location = SystemLocation();
-  if (location.isEmpty() || !DeviceExists(location)) Throw(app::DeviceNotFoundText(location));
-  const auto line = app::ToSerialLine(settings_);
-  if (!line) Throw(app::SettingsRefusedText(kInvalidSettingErrorNumber));
+  if (location.isEmpty() || !DeviceExists(location)) Throw(serial::DeviceNotFoundText(location));
+  const auto line = serial::ToSerialLine(settings_);
+  if (!line) Throw(serial::SettingsRefusedText(kInvalidSettingErrorNumber));
 
   serial_->setPortName(DeviceBehind(location));
   serial_->setBaudRate(kNeutralBaudrate);
@@ -155,13 +155,13 @@ void TVaComm::Open() {
   if (!opened) {
     opening_ = false;
     if (serial_->error() == QSerialPort::DeviceNotFoundError) {
-      Throw(app::DeviceNotFoundText(location));  // unplugged since the check above
+      Throw(serial::DeviceNotFoundText(location));  // unplugged since the check above
     }
     const bool busy = serial_->error() == QSerialPort::PermissionError ||
                       serial_->error() == QSerialPort::OpenError;
-    const int error_number = app::ErrorNumberFromDescription(
+    const int error_number = serial::ErrorNumberFromDescription(
         serial_->errorString(), busy ? kBusyErrorNumber : kOtherOpenErrorNumber);
-    Throw(app::CannotOpenText(location, error_number));
+    Throw(serial::CannotOpenText(location, error_number));
   }
   ResetSession();
   ApplyLine(*line);
@@ -172,16 +172,16 @@ void TVaComm::Open() {
   opening_ = false;
 }
 
-void TVaComm::ApplyLine(const app::SerialLine& line) {
+void TVaComm::ApplyLine(const serial::SerialLine& line) {
   const bool applied = serial_->setBaudRate(line.baudrate) && serial_->setDataBits(line.databits) &&
                        serial_->setParity(line.parity) && serial_->setStopBits(line.stopbits) &&
                        serial_->setFlowControl(line.flow);
   if (!applied) {
     const int error_number =
-        app::ErrorNumberFromDescription(serial_->errorString(), kInvalidSettingErrorNumber);
+        serial::ErrorNumberFromDescription(serial_->errorString(), kInvalidSettingErrorNumber);
     opening_ = false;
     Close();
-    Throw(app::SettingsRefusedText(error_number));
+    Throw(serial::SettingsRefusedText(error_number));
   }
   // Not every device has modem lines (a pseudo terminal refuses them with ENOTTY). The
   // line carries data all the same, so a refusal here does not fail the open.
@@ -238,7 +238,7 @@ int TVaComm::WriteBuf(const std::uint8_t* buf, int count) {
     return 0;
   }
   const qint64 queued = serial_->write(reinterpret_cast<const char*>(buf), count);
-  if (queued != count) Throw(app::WriteFailedText(SystemLocation(), serial_->errorString()));
+  if (queued != count) Throw(serial::WriteFailedText(SystemLocation(), serial_->errorString()));
   return count;
 }
 
@@ -251,7 +251,7 @@ bool TVaComm::WaitForQueueRoom(int count) {
   waited.start();
   while (serial_->bytesToWrite() + count > kOutputQueueLimit) {
     const qint64 left = kQueueWait.count() - waited.elapsed();
-    if (left <= 0) Throw(app::OutputBufferFullText());
+    if (left <= 0) Throw(serial::OutputBufferFullText());
     serial_->waitForBytesWritten(static_cast<int>(left));
     if (loss_pending_) return false;
   }
@@ -306,9 +306,9 @@ void TVaComm::ScheduleDelivery() {
 }
 
 void TVaComm::OnSerialError(QSerialPort::SerialPortError error) {
-  if (opening_ || closing_ || loss_pending_ || !Active() || !app::IsDeviceLoss(error)) return;
+  if (opening_ || closing_ || loss_pending_ || !Active() || !serial::IsDeviceLoss(error)) return;
   loss_pending_ = true;
-  pending_loss_reason_ = app::PortLostText(SystemLocation(), error);
+  pending_loss_reason_ = serial::PortLostText(SystemLocation(), error);
   // Queued: closing from inside QSerialPort's own signal, or running the program's
   // handler there, would re-enter code that is still on the stack.
   QMetaObject::invokeMethod(

@@ -4,7 +4,7 @@
 #include <QSerialPort>
 #include <QString>
 
-namespace app {
+namespace serial {
 
 // `location` is the device's full system name ("/dev/ttyUSB0", "\\.\COM3").
 QString DeviceNotFoundText(const QString& location);
@@ -31,4 +31,4 @@ int ErrorNumberFromDescription(const QString& description, int fallback);
 // and timeouts of a bounded wait do not count.
 bool IsDeviceLoss(QSerialPort::SerialPortError error);
 
-}  // namespace app
+}  // namespace serial
