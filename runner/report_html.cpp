@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -122,9 +123,16 @@ std::string OutcomeText(const ChannelResult& r) {
   return "";
 }
 
-std::string SettingsTable(const RunReport& report) {
+// The trace fields that are the same in every step of a plan; its page shows them once.
+constexpr std::array<std::string_view, 6> kRunWideFields = {"command_line", "tool",     "host",
+                                                            "dut",          "operator", "note"};
+
+std::string SettingsTable(const RunReport& report, bool run_wide_fields = true) {
   std::string html = "<table class=\"settings\">\n";
   for (auto [name, value] : TraceFields(report)) {
+    if (!run_wide_fields && std::ranges::find(kRunWideFields, name) != kRunWideFields.end()) {
+      continue;
+    }
     std::ranges::replace(name, '_', ' ');
     html += "<tr><th>" + Escape(name) + "</th><td>" + Escape(value) + "</td></tr>\n";
   }
@@ -360,11 +368,15 @@ std::string PlanHtmlReport(const PlanReport& report) {
   std::string html = PageHead("Certification plan " + name + " " + report.started) +
                      "<h1>Certification plan: " + Escape(name) + "</h1>\n";
   html += VerdictParagraph(report.exit_code, "Every step passed");
+  // Every step carries the same command line and host.
+  const RunReport first = report.steps.empty() ? RunReport{} : report.steps.front().run;
   const std::pair<std::string, std::string> rows[] = {
       {"Plan file", report.file},
+      {"Command line", CommandLineText(first.arguments)},
+      {"Tool", "ble-rf-run " + report.tool_version},
+      {"Host", first.host},
       {"Started", report.started},
       {"Finished", report.finished},
-      {"Tool", "ble-rf-run " + report.tool_version},
       {"Exit code", std::to_string(report.exit_code)},
   };
   html += "<table class=\"settings\">\n";
@@ -376,7 +388,7 @@ std::string PlanHtmlReport(const PlanReport& report) {
     const PlanStepReport& step = report.steps[i];
     html += "<h2>Step " + std::to_string(i + 1) + ": " + Escape(step.name) + " &#x2014; " +
             Escape(VerdictText(step.run.exit_code)) + "</h2>\n";
-    html += SettingsTable(step.run);
+    html += SettingsTable(step.run, false);
     html += BoardSections(step.run, "h3");
   }
   return html + "</body>\n</html>\n";
