@@ -73,7 +73,7 @@ int RunSingle(const RunRequest& request) {
   const Millis timeout = request.plan.reply_timeout;
   int code = kExitPassed;
   const auto exchange = [&](const Command& command) {
-    const wire::Bytes frame = Frame(command);
+    const wire::Bytes frame = FrameOf(command);
     std::cout << "> " << HexText(frame) << '\n';
     return link.Transact(frame, command.opcode);
   };

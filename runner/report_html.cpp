@@ -139,7 +139,7 @@ std::string SettingsTable(const RunReport& report, bool run_wide_fields = true) 
   return html + "</table>\n";
 }
 
-std::string ResultTable(const BoardResult& board) {
+std::string ResultTable(const BoardResult& board, Micros interval) {
   std::string html =
       "<table class=\"results\">\n<thead><tr><th>ch</th><th>MHz</th><th>dir</th>"
       "<th>packets (segments)</th><th>received</th><th>expected</th><th>PER</th>"
@@ -149,12 +149,14 @@ std::string ResultTable(const BoardResult& board) {
     for (const Segment& s : r.segments) {
       segments += (segments.empty() ? "" : " + ") + std::to_string(s.packets);
     }
+    const std::string basis = ExpectedBasisText(r, interval);
     html += std::string("<tr") + (Failed(r.outcome) ? " class=\"failed\"" : "") + "><td>" +
             std::to_string(r.channel) + "</td><td>" + std::to_string(ChannelMhz(r.channel)) +
             "</td><td>" + DirectionName(r.direction) + "</td><td>" + segments + "</td><td>" +
             std::to_string(r.received) + "</td><td>" +
-            (r.expected ? std::to_string(*r.expected) : "") + "</td><td>" + PerText(r) +
-            "</td><td>" + SuccessText(r) + "</td><td>" + OutcomeText(r) + "</td><td>" +
+            (r.expected ? std::to_string(*r.expected) : "") +
+            (basis.empty() ? "" : "<br><small>" + Escape(basis) + "</small>") + "</td><td>" +
+            PerText(r) + "</td><td>" + SuccessText(r) + "</td><td>" + OutcomeText(r) + "</td><td>" +
             Escape(r.reason) + "</td></tr>\n";
   }
   return html + "</tbody>\n</table>\n";
@@ -329,7 +331,7 @@ std::string BoardSections(const RunReport& report, const std::string& heading) {
       continue;
     }
     if (!board.channels.empty()) html += ChannelChartSvg(board, report.plan);
-    html += ResultTable(board);
+    html += ResultTable(board, report.plan.packet_interval);
   }
   return html;
 }

@@ -33,6 +33,13 @@ std::string SegmentsText(const ChannelResult& result) {
   return text;
 }
 
+// "101.9" (milliseconds, one decimal).
+std::string MillisText(Micros time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(time.count()) / 1000);
+  return text;
+}
+
 constexpr const char* kColumnGap = "  ";
 constexpr const char* kIndent = "  ";
 
@@ -59,6 +66,19 @@ std::string AlignedRows(const std::vector<std::vector<std::string>>& rows,
 }
 
 }  // namespace
+
+std::string ExpectedBasisText(const ChannelResult& result, Micros interval) {
+  std::string windows;
+  for (const Segment& s : result.segments) {
+    if (!s.expected) return "";
+    if (!windows.empty()) windows += " + ";
+    windows += MillisText(s.window.estimate) + " ms (" + MillisText(s.window.shortest) + " to " +
+               MillisText(s.window.longest) + ")";
+  }
+  if (windows.empty()) return "";
+  return std::string(WindowSideName(result.segments.front().window.side)) + " window " + windows +
+         " at " + std::to_string(interval.count()) + " us";
+}
 
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -88,6 +108,11 @@ std::string BoardTables(const RunReport& report) {
       if (r.segments.size() > 1) received = SegmentsText(r) + "=" + received;
       std::string result(OutcomeName(r.outcome));
       if (!r.reason.empty()) result += ": " + r.reason;
+      // Where --expected auto took its count from, after the result so the columns stay narrow.
+      if (const std::string basis = ExpectedBasisText(r, report.plan.packet_interval);
+          !basis.empty()) {
+        result += " (expected from the " + basis + ")";
+      }
       rows.push_back({std::to_string(r.channel), std::to_string(ChannelMhz(r.channel)),
                       DirectionName(r.direction), received,
                       r.expected ? std::to_string(*r.expected) : "-", r.per ? PerText(r) : "-",
@@ -132,11 +157,11 @@ std::string CsvReport(const RunReport& report) {
   for (const auto& [key, value] : TraceFields(report)) csv += CsvComment(key, value);
   csv +=
       "port,tx_port,address,direction,phy,channel,mhz,segment_packets,packets_received,"
-      "packets_expected,packets_lost,per,success,outcome,reason,tx_address\r\n";
+      "packets_expected,packets_lost,per,success,outcome,reason,tx_address,expected_basis\r\n";
   for (const BoardResult& board : report.boards) {
     if (!board.port_error.empty()) {
       csv += CsvField(board.port) + "," + CsvField(board.tx_port) + ",,,,,,,,,,,,port," +
-             CsvField(board.port_error) + ",\r\n";
+             CsvField(board.port_error) + ",,\r\n";
       continue;
     }
     for (const ChannelResult& r : board.channels) {
@@ -148,7 +173,8 @@ std::string CsvReport(const RunReport& report) {
              SegmentsText(r) + "," + std::to_string(r.received) + "," +
              (r.expected ? std::to_string(*r.expected) : "") + "," + lost + "," + PerText(r) + "," +
              SuccessText(r) + "," + std::string(OutcomeName(r.outcome)) + "," + CsvField(r.reason) +
-             "," + board.tx_address + "\r\n";
+             "," + board.tx_address + "," +
+             CsvField(ExpectedBasisText(r, report.plan.packet_interval)) + "\r\n";
     }
   }
   return csv;

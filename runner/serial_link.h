@@ -24,18 +24,31 @@ class SerialLink : public HciLink {
 
   Exchange Transact(const wire::Bytes& frame, std::uint16_t opcode) override;
   void Wait(std::chrono::microseconds duration) override;
+  std::size_t Unanswered() const override { return unanswered_.size(); }
+  std::vector<LateReply> AwaitLateReplies(Millis limit) override;
 
  private:
+  struct Pending {
+    std::uint64_t command = 0;
+    std::uint16_t opcode = 0;
+  };
+
   void TakeBytes();
   void Record(wire::Direction direction, const wire::Bytes& packet);
-  std::optional<wire::CommandReply> FindReply(std::uint16_t opcode, Exchange& exchange);
+  void Route(Exchange* exchange);
+  template <typename Done>
+  void RunUntil(Done done, Millis limit);
 
   TVaComm& comm_;
-  std::chrono::steady_clock::time_point runStart_;
+  std::chrono::steady_clock::time_point run_start_;
   Millis timeout_;
   CaptureLog* capture_;
   wire::H4StreamParser parser_{wire::kFromController};
-  std::deque<wire::H4Item> arrived_;  // parsed, not yet looked at by an exchange
+  std::deque<wire::H4Item> arrived_;    // parsed, not yet routed
+  std::vector<wire::Bytes> unclaimed_;  // came between exchanges: the next one's record
+  std::deque<Pending> unanswered_;      // oldest first
+  std::vector<LateReply> late_;         // routed, not yet handed out
+  std::uint64_t last_command_ = 0;
   QMetaObject::Connection rx_;
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runner/hci_link.h"
+#include "runner/listening_window.h"
 #include "runner/sweep_result.h"
 #include "runner/test_settings.h"
 #include "runner/test_timing.h"
@@ -23,7 +24,8 @@ struct SweepPlan {
   TestSettings settings;
   std::vector<int> channels;
   Millis dwell{1000};
-  // The tester's packet interval: splits the dwell and gives --expected auto.
+  // The tester's packet interval: splits the dwell and, with the window each segment was
+  // measured to last, gives --expected auto.
   Micros packet_interval{625};
   std::optional<std::uint64_t> expected;  // packets the tester sent per channel
   bool expected_auto = false;
@@ -49,11 +51,22 @@ class Sweep {
   std::vector<ChannelResult> Run();
 
  private:
+  // When a segment's tests started, on the board under test and the transmitting board.
+  struct Starts {
+    CommandTiming receiver;
+    CommandTiming transmitter;
+  };
+
   ChannelResult RunChannel(int channel, std::size_t index);
+  StepRecord Record(const Exchange& exchange, const char* board, std::uint16_t opcode,
+                    const char* note);
   bool Step(ChannelResult& result, HciLink& link, const char* board, std::uint16_t opcode,
-            const wire::Bytes& frame, const char* note, bool any_status = false);
-  bool StartTests(ChannelResult& result, int channel);
-  bool EndTests(ChannelResult& result, Millis dwell);
+            const wire::Bytes& frame, const char* note, bool any_status = false,
+            CommandTiming* timing = nullptr);
+  bool StartTests(ChannelResult& result, int channel, Starts& starts);
+  bool EndTests(ChannelResult& result, Millis dwell, const Starts& starts);
+  void Settle(ChannelResult& result, HciLink& link, const char* board);
+  void KeepLate(ChannelResult& result, const char* board, const std::vector<LateReply>& late);
   void Evaluate(ChannelResult& result) const;
   Millis TimeLeft(std::size_t channel_index, std::size_t segment) const;
 
@@ -62,6 +75,7 @@ class Sweep {
   HciLink* transmitter_;
   ProgressSink progress_;
   std::vector<Micros> segments_;
+  std::vector<ChannelResult> done_;  // the channels run so far, for their late replies
 };
 
 }  // namespace runner

@@ -180,7 +180,7 @@ TEST(Sweep, ProgressCountsChannelsTimeLeftAndGivesEachVerdict) {
   EXPECT_EQ(progress, (std::vector<std::string>{
                           "ch 0 (2402 MHz): receiving, channel 1 of 2, 0 s elapsed, 7 s left",
                           "ch 0 (2402 MHz): per-failed: PER 25.00% above the limit of 20.00%",
-                          "ch 39 (2480 MHz): receiving, channel 2 of 2, 0 s elapsed, 6 s left",
+                          "ch 39 (2480 MHz): receiving, channel 2 of 2, 1 s elapsed, 6 s left",
                           "ch 39 (2480 MHz): per-failed: PER 25.00% above the limit of 20.00%"}));
 
   ScriptedLink silent("dut", log, [](std::uint16_t opcode, const wire::Bytes&) {

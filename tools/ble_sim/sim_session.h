@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -33,6 +34,8 @@ class SimSession {
   void ReceiveChunk();
   void StreamOwedEvents();
   void Answer(const std::vector<Packet>& packets);
+  void SendDueReplies();
+  std::chrono::milliseconds UntilNextReply() const;
   void Send(std::span<const std::uint8_t> bytes);
   void RunFlood(const FloodPlan& plan);
   std::uint64_t WriteFloodChunk(std::uint64_t written, std::uint64_t target);
@@ -57,6 +60,13 @@ class SimSession {
   std::optional<int> exit_code_;
   std::chrono::steady_clock::time_point stream_start_;
   std::uint64_t streamed_ = 0;
+  // Replies not yet due, in the order of their commands.
+  struct HeldReply {
+    std::chrono::steady_clock::time_point due;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::deque<HeldReply> held_;
+  std::uint64_t commands_seen_ = 0;
 };
 
 }  // namespace sim
