@@ -123,9 +123,24 @@ std::string DescribeItem(const ExchangeItem& item) {
   return {};
 }
 
-void ExchangeSession::Open(microseconds unix_time) {
-  recorder_.Start(unix_time);
+std::string CaptureFailureText(const CaptureFile& capture) {
+  if (capture.FileBytes() == 0) return "no capture of this session: " + capture.Error();
+  return "capture stopped after " + std::to_string(capture.FilePackets()) +
+         " packets: " + capture.Error();
+}
+
+void ExchangeSession::Open(microseconds unix_time, const std::string& capture_path) {
+  recorder_.Start(unix_time, capture_path);
   tracker_.Forget();
+  capture_failure_noted_ = false;
+}
+
+void ExchangeSession::NoteCaptureFailure(std::vector<DecodedLine>& lines, microseconds at) {
+  if (capture_failure_noted_ || recorder_.Capture().Error().empty()) return;
+  capture_failure_noted_ = true;
+  CommandOutcome outcome{Severity::Notice, CaptureFailureText(recorder_.Capture())};
+  lines.push_back({at, std::nullopt, outcome.severity, outcome.text});
+  last_ = std::move(outcome);
 }
 
 void ExchangeSession::Close() {
@@ -149,6 +164,7 @@ std::vector<DecodedLine> ExchangeSession::Decode(std::vector<ExchangeItem> items
     }
     lines.push_back(std::move(line));
   }
+  if (!items.empty()) NoteCaptureFailure(lines, items.back().at);
   return lines;
 }
 

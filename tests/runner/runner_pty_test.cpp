@@ -170,17 +170,23 @@ TEST_F(RunnerOnPty, ADwellPastTheCountLimitIsSplitAndSummed) {
   ASSERT_EQ(segments.size(), 2);
   int received = 0;
   int expected = 0;
+  double uncertain_packets = 0;
   for (const QJsonValue& segment : segments) {
     // Half the dwell and the start's round trip: a little over 50,000 intervals.
     EXPECT_GE(segment["window_us"].toInt(), 500'000);
     EXPECT_GE(segment["packets_expected"].toInt(), 50'000);
     received += segment["packets"].toInt();
     expected += segment["packets_expected"].toInt();
+    // Where in its bounds the board really counted is unknown to the host: at 10 us a
+    // program woken a few ms late on a busy host moves the figure by that many packets.
+    uncertain_packets +=
+        (segment["window_max_us"].toDouble() - segment["window_min_us"].toDouble()) / 10.0;
   }
   EXPECT_EQ(channel["packets_received"].toInt(), received);
   EXPECT_EQ(channel["packets_expected"].toInt(), expected);
-  // A fifth lost; at 10 us a program woken a few ms late on a busy host moves it by tenths.
-  EXPECT_NEAR(channel["per_percent"].toDouble(), 20.0, 0.5);
+  // A fifth lost, within what the bounds of the two windows leave open.
+  const double tolerance = 0.2 + 100.0 * uncertain_packets / expected;
+  EXPECT_NEAR(channel["per_percent"].toDouble(), 20.0, tolerance);
   // The board saw: clear, then start and end twice.
   const std::string record = ReadText(paths_[0]);
   const std::string test_end("\x01\x1F\x20\x00", 4);
