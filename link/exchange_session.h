@@ -54,6 +54,8 @@ class ExchangeSession {
   std::vector<DecodedLine> Decode(std::vector<ExchangeItem> items);
   // Once per session: a note, and the status line, when the capture stopped.
   void NoteCaptureFailure(std::vector<DecodedLine>& lines, microseconds at);
+  // What a received packet means for the status line, if anything.
+  std::optional<CommandOutcome> ReceivedOutcome(wire::ByteView packet);
 
   ExchangeRecorder recorder_;
   CommandTracker tracker_;

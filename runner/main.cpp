@@ -23,6 +23,7 @@
 #include "runner/test_command.h"
 #include "wire/command_table.h"
 #include "wire/status_codes.h"
+#include "wire/value_text.h"
 
 namespace runner {
 namespace {
@@ -33,13 +34,6 @@ constexpr std::uint8_t kCommandIndicator = 0x01;
 
 std::string Now() {
   return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
-}
-
-std::string CommandName(std::uint16_t opcode) {
-  const auto info = wire::FindCommand(opcode);
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "0x%04X", opcode);
-  return info ? std::string(info->short_name) : std::string("command ") + hex;
 }
 
 // One exchange of the single-board commands, printed; returns its exit code.
@@ -86,11 +80,9 @@ int RunSingle(const RunRequest& request) {
       const Exchange e = exchange(c);
       code = Report(e, c.opcode, "Read BD_ADDR", timeout);
       const wire::Bytes& p = e.reply ? e.reply->return_parameters : wire::Bytes{};
-      if (code == kExitPassed && p.size() >= 6) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", p[5], p[4], p[3], p[2],
-                      p[1], p[0]);
-        std::cout << "BD_ADDR " << text << '\n';
+      if (code == kExitPassed && p.size() >= wire::fields::kBdAddr.width) {
+        std::cout << "BD_ADDR "
+                  << wire::BdAddrText(wire::ByteView(p).first(wire::fields::kBdAddr.width)) << '\n';
       }
     } else if (request.command == "end") {
       const Command c = TestEndCommand();
@@ -121,7 +113,7 @@ int RunSingle(const RunRequest& request) {
       const std::uint16_t opcode =
           isCommand ? wire::ReadLe16(frame, kOpcodeLowAt) : std::uint16_t{0};
       const Exchange e = link.Transact(frame, opcode);
-      code = Report(e, opcode, CommandName(opcode), timeout);
+      code = Report(e, opcode, wire::CommandShortName(opcode), timeout);
     } else {  // tx or rx without a dwell: start and leave running
       const Command end = TestEndCommand();
       const Exchange cleared = exchange(end);
@@ -129,7 +121,7 @@ int RunSingle(const RunRequest& request) {
       if (code == kExitPassed) {
         const int channel = request.plan.channels.front();
         const Command start = TestCommand(request.plan.direction, request.plan.settings, channel);
-        code = Report(exchange(start), start.opcode, CommandName(start.opcode), timeout);
+        code = Report(exchange(start), start.opcode, wire::CommandShortName(start.opcode), timeout);
         if (code == kExitPassed) {
           std::cout << "running on channel " << channel << " (" << ChannelMhz(channel)
                     << " MHz) until 'ble-rf-run end'\n";

@@ -8,6 +8,7 @@
 #include "runner/test_command.h"
 #include "wire/command_table.h"
 #include "wire/status_codes.h"
+#include "wire/value_text.h"
 
 namespace runner {
 namespace {
@@ -15,11 +16,6 @@ namespace {
 constexpr std::size_t kCountBytes = 2;
 constexpr std::int64_t kMsPerSecond = 1000;
 constexpr const char* kSettleNote = "brings the board back to a known state after a silence";
-
-std::string CommandName(std::uint16_t opcode) {
-  const auto info = wire::FindCommand(opcode);
-  return info ? std::string(info->short_name) : "command";
-}
 
 std::string ChannelName(int channel) {
   return "ch " + std::to_string(channel) + " (" + std::to_string(ChannelMhz(channel)) + " MHz)";
@@ -101,7 +97,7 @@ Millis Sweep::TimeLeft(std::size_t channel_index, std::size_t segment) const {
 StepRecord Sweep::Record(const Exchange& exchange, const char* board, std::uint16_t opcode,
                          const char* note) {
   return StepRecord{.board = board,
-                    .command = CommandName(opcode),
+                    .command = wire::CommandShortName(opcode),
                     .opcode = opcode,
                     .sent = exchange.sent,
                     .received = exchange.received,
