@@ -17,7 +17,7 @@ struct CommandHelp {
   const char* example;
 };
 
-constexpr std::array<CommandHelp, 7> kCommands = {{
+constexpr std::array<CommandHelp, 8> kCommands = {{
     {"reset", "Send HCI Reset and check its reply.", "ble-rf-run reset --port /dev/ttyUSB0"},
     {"addr", "Read the controller's BD_ADDR.", "ble-rf-run addr --port /dev/ttyUSB0"},
     {"tx", "Start the transmitter test on one channel; with --dwell, stop it after that time.",
@@ -35,6 +35,10 @@ constexpr std::array<CommandHelp, 7> kCommands = {{
      "--expected auto --per-limit 30.8 --report run.html"},
     {"send", "Send one raw frame (hex) and print what comes back.",
      "ble-rf-run send --port /dev/ttyUSB0 \"01 03 0C 00\""},
+    {"plan",
+     "Run a certification plan: the steps of a JSON file, each a sweep, on every board; one "
+     "report.",
+     "ble-rf-run plan docs/plans/rx-low-mid-high.json --port /dev/ttyUSB0 --report plan.html"},
 }};
 
 constexpr const char* kExitCodes =
@@ -91,10 +95,10 @@ class Reader {
       Fail("--" + std::string(name) + " has no effect " + where + ": " + why);
   }
 
-  std::optional<std::int64_t> Integer(const char* name, std::int64_t low, std::int64_t high) {
+  std::optional<std::int64_t> Integer(const char* name, IntegerRange range) {
     if (!error_.empty() || !parser_.isSet(name)) return std::nullopt;
-    const auto parsed =
-        ParseInteger(parser_.value(name).toStdString(), low, high, std::string("--") + name);
+    const auto parsed = ParseInteger(parser_.value(name).toStdString(), range.low, range.high,
+                                     std::string("--") + name);
     if (!parsed.value) error_ = parsed.error;
     return parsed.value;
   }
@@ -113,9 +117,9 @@ class Reader {
 
 void AddOptions(QCommandLineParser& p, const std::string& command) {
   p.addOption({{"p", "port"},
-               command == "sweep" ? "Serial port of a board; give it again for boards run in "
-                                    "parallel."
-                                  : "Serial port of the board.",
+               Takes(command, {"sweep", "plan"})
+                   ? "Serial port of a board; give it again for boards run in parallel."
+                   : "Serial port of the board.",
                "device"});
   p.addOption({"baud", "Line speed (default 115200).", "rate"});
   p.addOption({"timeout", "Wait this long for each reply (default 2s).", "time"});
@@ -176,7 +180,15 @@ void AddOptions(QCommandLineParser& p, const std::string& command) {
                  "n|auto"});
     p.addOption({"per-limit", "Fail a channel whose PER is above this percentage.", "percent"});
   }
-  if (Takes(command, {"rx", "sweep"})) {
+  if (command == "plan") {
+    p.addOption({{"q", "quiet"}, "No progress lines on stderr."});
+    p.addOption({"check", "Read and check the plan, naming every problem; run nothing."});
+    p.addOption({"report",
+                 "Write the plan's report: .json, .csv or .html by the file's extension; give it "
+                 "again for several formats.",
+                 "file"});
+  }
+  if (Takes(command, {"rx", "sweep", "plan"})) {
     p.addOption({"tx-port",
                  "A second board transmits on each channel while the board on --port "
                  "receives (one per --port, in the same order).",
@@ -192,13 +204,7 @@ void ReadTestSettings(Reader& r, const std::string& command, RunRequest& request
   TestSettings& t = plan.settings;
   if (command == "tx") plan.direction = Direction::kTransmitter;
   if (command == "sweep") {
-    if (const auto d = r.Take<std::string>("direction", [](std::string_view v) {
-          if (v == "rx" || v == "tx") return Parsed<std::string>{std::string(v), {}};
-          return Parsed<std::string>::Fail("--direction takes rx or tx, not '" + std::string(v) +
-                                           "'");
-        })) {
-      plan.direction = *d == "tx" ? Direction::kTransmitter : Direction::kReceiver;
-    }
+    if (const auto d = r.Take<Direction>("direction", ParseDirection)) plan.direction = *d;
     plan.channels = {0, 19, 39};
     if (const auto c = r.Take<std::vector<int>>("channels", ParseChannels)) plan.channels = *c;
   } else {
@@ -207,14 +213,15 @@ void ReadTestSettings(Reader& r, const std::string& command, RunRequest& request
     if (!c && r.error().empty()) r.Fail("--channel is needed");
     if (c) plan.channels = *c;
   }
-  if (const auto v = r.Integer("hci-version", 1, 4)) t.version = static_cast<int>(*v);
+  if (const auto v = r.Integer("hci-version", kHciVersionRange)) t.version = static_cast<int>(*v);
   if (const auto v = r.Take<Phy>("phy", ParsePhy)) t.phy = *v;
   if (const auto v = r.Take<Modulation>("modulation", ParseModulation)) t.modulation = *v;
   if (const auto v = r.Take<std::uint8_t>("payload", ParsePayload)) t.payload = *v;
-  if (const auto v = r.Integer("length", 0, 255)) t.length = static_cast<std::uint8_t>(*v);
-  if (const auto v = r.Integer("cte-length", 0, 255)) t.cte.length = static_cast<std::uint8_t>(*v);
+  if (const auto v = r.Integer("length", kByteRange)) t.length = static_cast<std::uint8_t>(*v);
+  if (const auto v = r.Integer("cte-length", kByteRange))
+    t.cte.length = static_cast<std::uint8_t>(*v);
   if (const auto v = r.Take<CteType>("cte-type", ParseCteType)) t.cte.type = *v;
-  if (const auto v = r.Integer("slots", 0, 255))
+  if (const auto v = r.Integer("slots", kByteRange))
     t.cte.slot_durations = static_cast<std::uint8_t>(*v);
   if (const auto v = r.Take<std::vector<std::uint8_t>>("antennas", ParseAntennas)) {
     t.cte.antenna_ids = *v;
@@ -225,7 +232,7 @@ void ReadTestSettings(Reader& r, const std::string& command, RunRequest& request
     request.dwell_given = true;
   }
   plan.packet_interval = PacketIntervalFor(t);
-  if (const auto v = r.Integer("packet-interval-us", 1, 1'000'000)) {
+  if (const auto v = r.Integer("packet-interval-us", kPacketIntervalUsRange)) {
     plan.packet_interval = Micros(*v);
   }
   if (!r.error().empty()) return;
@@ -314,7 +321,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
     if (command.empty()) return usage("name a command\n\n" + TopHelp(version));
     return usage("unknown command '" + command +
                  "'; commands: reset, addr, tx, rx, end, "
-                 "sweep, send");
+                 "sweep, send, plan");
   }
 
   QCommandLineParser parser;
@@ -324,6 +331,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
   parser.addVersionOption();
   parser.addPositionalArgument(QString::fromUtf8(help->name), "the command");
   if (command == "send") parser.addPositionalArgument("hex", "the frame, e.g. \"01 03 0C 00\"");
+  if (command == "plan") parser.addPositionalArgument("file", "the plan, JSON");
   AddOptions(parser, command);
   if (!parser.parse(arguments)) {
     // An option of another command (or no command at all) changes nothing here: say so with
@@ -347,22 +355,27 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
   RunRequest request;
   request.command = command;
   for (const QString& port : parser.values("port")) request.ports.push_back(port.toStdString());
-  if (request.ports.empty()) return usage("--port is needed");
-  if (request.ports.size() > 1 && command != "sweep") {
+  // A plan may name its boards itself.
+  if (request.ports.empty() && command != "plan") return usage("--port is needed");
+  if (request.ports.size() > 1 && command != "sweep" && command != "plan") {
     return usage("several --port options are for sweep only");
   }
   Reader r(parser);
-  if (const auto v = r.Integer("baud", 1, 4'000'000)) request.baudrate = static_cast<int>(*v);
+  if (const auto v = r.Integer("baud", kBaudRange)) {
+    request.baudrate = static_cast<int>(*v);
+    request.baud_given = true;
+  }
   if (const auto v = r.Duration("timeout")) {
     request.plan.reply_timeout = *v;
+    request.timeout_given = true;
     if (v->count() == 0) r.Fail("--timeout must be longer than 0");
   }
   request.capture_path = parser.value("capture").toStdString();
   request.arguments.reserve(static_cast<std::size_t>(arguments.size()));
   for (const QString& argument : arguments) request.arguments.push_back(argument.toStdString());
-  if (Takes(command, {"tx", "rx", "sweep"})) {
-    request.quiet = parser.isSet("quiet");
-    ReadTestSettings(r, command, request);
+  if (Takes(command, {"tx", "rx", "sweep", "plan"})) request.quiet = parser.isSet("quiet");
+  if (Takes(command, {"tx", "rx", "sweep"})) ReadTestSettings(r, command, request);
+  if (Takes(command, {"tx", "rx", "sweep", "plan"})) {
     for (const QString& value : parser.values("report")) {
       const std::string path = value.toStdString();
       if (!path.ends_with(".json") && !path.ends_with(".csv") && !path.ends_with(".html")) {
@@ -370,6 +383,8 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
       }
       request.report_paths.push_back(path);
     }
+  }
+  if (Takes(command, {"tx", "rx", "sweep"})) {
     request.lab = LabNotes{.dut = parser.value("dut").toStdString(),
                            .operator_name = parser.value("operator").toStdString(),
                            .note = parser.value("note").toStdString()};
@@ -380,7 +395,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
       if (value == "auto") {
         if (command == "end") r.Fail("end takes --expected N; auto needs a dwell (use rx)");
         request.plan.expected_auto = true;
-      } else if (const auto n = r.Integer("expected", 1, 100'000'000)) {
+      } else if (const auto n = r.Integer("expected", kExpectedRange)) {
         request.plan.expected = static_cast<std::uint64_t>(*n);
       }
     }
@@ -389,10 +404,14 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
       r.Fail("--per-limit needs --expected");
     }
   }
-  if (Takes(command, {"rx", "sweep"})) {
+  if (command == "plan") request.check_only = parser.isSet("check");
+  if (Takes(command, {"rx", "sweep", "plan"})) {
     for (const QString& port : parser.values("tx-port")) {
       request.tx_ports.push_back(port.toStdString());
     }
+  }
+  // A plan pairs its boards once it has read its own (WithBoards).
+  if (Takes(command, {"rx", "sweep"})) {
     if (!request.tx_ports.empty() && request.tx_ports.size() != request.ports.size()) {
       r.Fail("give one --tx-port for each --port");
     }
@@ -419,6 +438,10 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
     const auto bytes = ParseHexBytes(positional[1].toStdString());
     if (!bytes.value) return usage(bytes.error);
     request.raw = *bytes.value;
+  } else if (command == "plan") {
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2) return usage("plan takes one file, e.g. plan rx.json");
+    request.plan_path = positional[1].toStdString();
   } else if (parser.positionalArguments().size() != 1) {
     return usage("unexpected argument '" + parser.positionalArguments().value(1).toStdString() +
                  "'");

@@ -16,7 +16,7 @@ namespace runner {
 inline constexpr int kDefaultBaudrate = 115200;
 
 struct RunRequest {
-  std::string command;  // reset, addr, tx, rx, end, sweep, send
+  std::string command;  // reset, addr, tx, rx, end, sweep, send, plan
   std::vector<std::string> ports;
   std::vector<std::string> tx_ports;  // paired with ports by position
   int baudrate = kDefaultBaudrate;
@@ -28,6 +28,10 @@ struct RunRequest {
   std::vector<std::string> arguments;  // the command line as given, program name first
   wire::Bytes raw;                     // send
   bool quiet = false;
+  std::string plan_path;       // plan
+  bool check_only = false;     // plan --check: read and check the file, run nothing
+  bool timeout_given = false;  // a plan's own timeout and baud rate give way to the options
+  bool baud_given = false;
 };
 
 struct CommandLine {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QSysInfo>
 #include <QThread>
 #include <cstdio>
@@ -13,6 +14,9 @@
 #include "runner/board_run.h"
 #include "runner/cli.h"
 #include "runner/packet_figures.h"
+#include "runner/plan_file.h"
+#include "runner/plan_report_json.h"
+#include "runner/plan_run.h"
 #include "runner/record_file.h"
 #include "runner/run_report.h"
 #include "runner/serial_link.h"
@@ -137,31 +141,6 @@ int RunSingle(const RunRequest& request) {
   return code;
 }
 
-void PrintSummary(const RunReport& report) {
-  for (const BoardResult& board : report.boards) {
-    std::cout << "board " << board.port;
-    if (!board.tx_port.empty()) std::cout << " (transmitter " << board.tx_port << ")";
-    if (!board.address.empty()) std::cout << " BD_ADDR " << board.address;
-    std::cout << '\n';
-    if (!board.port_error.empty()) std::cout << "  port: " << board.port_error << '\n';
-    for (const ChannelResult& r : board.channels) {
-      std::cout << "  ch " << r.channel << " | " << ChannelMhz(r.channel) << " MHz  "
-                << DirectionName(r.direction) << "  received " << r.received;
-      if (r.segments.size() > 1) std::cout << " (" << r.segments.size() << " segments)";
-      if (r.expected) std::cout << "  expected " << *r.expected;
-      if (const std::string basis = ExpectedBasisText(r, report.plan.packet_interval);
-          !basis.empty()) {
-        std::cout << " (" << basis << ")";
-      }
-      if (r.per) std::cout << "  PER " << PerText(r) << "  success " << SuccessText(r);
-      std::cout << "  " << OutcomeName(r.outcome);
-      if (!r.reason.empty()) std::cout << ": " << r.reason;
-      std::cout << '\n';
-    }
-  }
-  std::cout << "exit code " << report.exit_code << '\n';
-}
-
 int RunSweep(const RunRequest& request, const std::string& version) {
   RunReport report;
   report.tool_version = version;
@@ -198,7 +177,82 @@ int RunSweep(const RunRequest& request, const std::string& version) {
   report.finished = Now();
   report.exit_code = ExitCodeFor(report.boards);
   WriteRunRecords(request, report, outputs);
-  PrintSummary(report);
+  std::cout << SummaryText(report);
+  return report.exit_code;
+}
+
+// plan FILE: check the file (and the boards), then run it and write its one report.
+int RunPlanFile(const RunRequest& request, const std::string& version) {
+  const std::string& path = request.plan_path;
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) {
+    std::cerr << "ble-rf-run: cannot read " << path << ": " << file.errorString().toStdString()
+              << '\n';
+    return kExitUsage;
+  }
+  PlanCheck check = ParsePlan(file.readAll());
+  // --check alone needs no board; with --port it checks the pairing as a run would.
+  if (check.plan && (!request.check_only || !request.ports.empty())) {
+    check = WithBoards(*check.plan, request.ports, request.tx_ports);
+  }
+  if (!check.plan) {
+    for (const std::string& problem : check.problems) {
+      std::cerr << "ble-rf-run: " << path << ": " << problem << '\n';
+    }
+    return kExitUsage;
+  }
+  CertificationPlan plan = *check.plan;
+  if (request.check_only) {
+    std::size_t channels = 0;
+    for (const PlanStep& step : plan.steps) channels += step.sweep.channels.size();
+    std::cout << path << ": the plan" << (plan.name.empty() ? "" : " \"" + plan.name + "\"")
+              << " is valid: " << plan.steps.size() << " steps, " << channels << " channels, "
+              << std::chrono::duration_cast<std::chrono::seconds>(DwellFrom(plan, 0)).count()
+              << " s of dwell per board\n";
+    return kExitPassed;
+  }
+  // The boards may come from the file, so the records are checked once they are known.
+  const bool two_board = !plan.tx_ports.empty();
+  if (const auto why = RecordPathsProblem(
+          RecordPaths(request.report_paths, request.capture_path, plan.ports.size(), two_board))) {
+    std::cerr << "ble-rf-run: " << *why << '\n';
+    return kExitUsage;
+  }
+  if (request.baud_given) plan.baudrate = request.baudrate;
+  if (request.timeout_given) {
+    for (PlanStep& step : plan.steps) step.sweep.reply_timeout = request.plan.reply_timeout;
+  }
+  PlanCaptures captures;
+  PlanReport report = RunPlan(plan,
+                              PlanRunOptions{.file = path,
+                                             .tool_version = version,
+                                             .arguments = request.arguments,
+                                             .host = QSysInfo::machineHostName().toStdString(),
+                                             .quiet = request.quiet},
+                              request.capture_path.empty() ? nullptr : &captures);
+  const auto note = [&report](const std::optional<std::string>& why) {
+    if (why) {
+      std::cerr << "ble-rf-run: " << *why << '\n';
+      report.exit_code = MoreSerious(report.exit_code, kExitRecordFailed);
+    }
+  };
+  for (std::size_t i = 0; i < captures.boards.size(); ++i) {
+    const std::size_t boards = captures.boards.size();
+    note(WriteCaptureRecord(CapturePathFor(request.capture_path, i, boards, false),
+                            captures.boards[i]));
+    if (two_board) {
+      note(WriteCaptureRecord(CapturePathFor(request.capture_path, i, boards, true),
+                              captures.transmitters[i]));
+    }
+  }
+  for (const std::string& out : request.report_paths) {
+    QByteArray bytes;
+    if (out.ends_with(".json")) bytes = PlanJsonReport(report);
+    if (out.ends_with(".csv")) bytes = QByteArray::fromStdString(PlanCsvReport(report));
+    if (out.ends_with(".html")) bytes = QByteArray::fromStdString(PlanHtmlReport(report));
+    note(WriteRecord(out, bytes));
+  }
+  std::cout << PlanSummaryText(report);
   return report.exit_code;
 }
 
@@ -214,6 +268,7 @@ int main(int argc, char** argv) {
     return line.exit_code;
   }
   const runner::RunRequest& request = *line.request;
+  if (request.command == "plan") return runner::RunPlanFile(request, version);
   const bool sweep = request.command == "sweep" ||
                      ((request.command == "tx" || request.command == "rx") && request.dwell_given);
   return sweep ? runner::RunSweep(request, version) : runner::RunSingle(request);

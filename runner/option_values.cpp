@@ -154,6 +154,12 @@ Parsed<Modulation> ParseModulation(std::string_view text) {
                                   std::string(text) + "'");
 }
 
+Parsed<Direction> ParseDirection(std::string_view text) {
+  if (text == "rx") return {Direction::kReceiver, {}};
+  if (text == "tx") return {Direction::kTransmitter, {}};
+  return Parsed<Direction>::Fail("--direction takes rx or tx, not '" + std::string(text) + "'");
+}
+
 Parsed<std::vector<int>> ParseChannels(std::string_view text) {
   const auto fail = [&] {
     return Parsed<std::vector<int>>::Fail(

@@ -31,6 +31,8 @@ std::string_view PhyName(Phy phy);
 
 Parsed<Modulation> ParseModulation(std::string_view text);  // standard, stable
 
+Parsed<Direction> ParseDirection(std::string_view text);  // rx (receiver test), tx
+
 // A list of channels and ranges with low (0), mid (19), high (39): "low,mid,high",
 // "0-39", "0,10-12,39". Order is kept; a channel given twice is refused.
 Parsed<std::vector<int>> ParseChannels(std::string_view text);
@@ -47,6 +49,17 @@ std::string_view CteTypeName(CteType type);           // "aoa", "aod1", "aod2"
 
 // Comma-separated antenna IDs, each 0 to 255.
 Parsed<std::vector<std::uint8_t>> ParseAntennas(std::string_view text);
+
+// The whole-number options' ranges, shared by the command line and the plan file.
+struct IntegerRange {
+  std::int64_t low;
+  std::int64_t high;
+};
+inline constexpr IntegerRange kBaudRange{1, 4'000'000};
+inline constexpr IntegerRange kHciVersionRange{1, 4};
+inline constexpr IntegerRange kByteRange{0, 255};  // length, cte-length, slots
+inline constexpr IntegerRange kPacketIntervalUsRange{1, 1'000'000};
+inline constexpr IntegerRange kExpectedRange{1, 100'000'000};
 
 // A whole number from `low` to `high`, decimal or 0x hex; `what` names the option.
 Parsed<std::int64_t> ParseInteger(std::string_view text, std::int64_t low, std::int64_t high,

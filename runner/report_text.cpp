@@ -1,24 +1,15 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "link/per_statistics.h"
 #include "runner/option_values.h"
 #include "runner/run_report.h"
+#include "runner/tally.h"
 
 namespace runner {
 namespace {
 
 constexpr const char* kDecimalPoint = ".";
-
-// Quotes a field when it holds a separator, a quote or a line break.
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
 
 // One "# key: value" line; a line break in a value (a note) stays inside its line.
 std::string CsvComment(const std::string& key, const std::string& value) {
@@ -49,6 +40,31 @@ std::string MillisText(Micros time) {
   return text;
 }
 
+constexpr const char* kColumnGap = "  ";
+constexpr const char* kIndent = "  ";
+
+// Columns padded to their widest cell: numbers to the right, words to the left. The last
+// column is left as it is, so a long reason does not widen the others.
+std::string AlignedRows(const std::vector<std::vector<std::string>>& rows,
+                        const std::vector<bool>& right_aligned) {
+  std::vector<std::size_t> widths(right_aligned.size(), 0);
+  for (const auto& row : rows) {
+    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+  }
+  std::string text;
+  for (const auto& row : rows) {
+    std::string line = kIndent;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const std::string pad(widths[c] - row[c].size(), ' ');
+      const bool last = c + 1 == row.size();
+      if (c > 0) line += kColumnGap;
+      line += right_aligned[c] ? pad + row[c] : (last ? row[c] : row[c] + pad);
+    }
+    text += line + "\n";
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string ExpectedBasisText(const ChannelResult& result, Micros interval) {
@@ -62,6 +78,54 @@ std::string ExpectedBasisText(const ChannelResult& result, Micros interval) {
   if (windows.empty()) return "";
   return std::string(WindowSideName(result.segments.front().window.side)) + " window " + windows +
          " at " + std::to_string(interval.count()) + " us";
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string BoardTables(const RunReport& report) {
+  std::string text;
+  for (const BoardResult& board : report.boards) {
+    text += "board " + board.port;
+    if (!board.tx_port.empty()) text += " (transmitter " + board.tx_port + ")";
+    if (!board.address.empty()) text += " BD_ADDR " + board.address;
+    text += "\n";
+    if (!board.port_error.empty())
+      text += std::string(kIndent) + "port: " + board.port_error + "\n";
+    if (board.channels.empty()) continue;
+    std::vector<std::vector<std::string>> rows = {
+        {"ch", "MHz", "dir", "received", "expected", "PER", "success", "result"}};
+    for (const ChannelResult& r : board.channels) {
+      // A split dwell shows its parts: "300+200=500".
+      std::string received = std::to_string(r.received);
+      if (r.segments.size() > 1) received = SegmentsText(r) + "=" + received;
+      std::string result(OutcomeName(r.outcome));
+      if (!r.reason.empty()) result += ": " + r.reason;
+      // Where --expected auto took its count from, after the result so the columns stay narrow.
+      if (const std::string basis = ExpectedBasisText(r, report.plan.packet_interval);
+          !basis.empty()) {
+        result += " (expected from the " + basis + ")";
+      }
+      rows.push_back({std::to_string(r.channel), std::to_string(ChannelMhz(r.channel)),
+                      DirectionName(r.direction), received,
+                      r.expected ? std::to_string(*r.expected) : "-", r.per ? PerText(r) : "-",
+                      r.success ? SuccessText(r) : "-", result});
+    }
+    text += AlignedRows(rows, {true, true, false, true, true, true, true, false});
+  }
+  return text;
+}
+
+std::string SummaryText(const RunReport& report) {
+  return BoardTables(report) + TallyText(TallyOf(report)) + "\nexit code " +
+         std::to_string(report.exit_code) + "\n";
 }
 
 std::string DirectionName(Direction direction) {

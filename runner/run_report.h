@@ -39,6 +39,13 @@ std::string HexText(const wire::Bytes& bytes);         // "01 1F 20 00"
 // 625 us", segments joined by " + "; "" when the count was given.
 std::string ExpectedBasisText(const ChannelResult& result, Micros interval);
 
+// Quotes a CSV field when it holds a separator, a quote or a line break.
+std::string CsvField(const std::string& text);
+
+// Each board's line and its channels in aligned columns, for stdout.
+std::string BoardTables(const RunReport& report);
+// BoardTables, the tally of outcomes and the exit code.
+std::string SummaryText(const RunReport& report);
 // The shortest decimal that reads back as `value`: 30.8 for the float nearest 30.8, where a
 // plain widening to double would print 30.799999237060547.
 std::string DecimalText(float value);

@@ -14,7 +14,24 @@ namespace runner {
 namespace {
 
 constexpr std::size_t kCountBytes = 2;
+constexpr std::int64_t kMsPerSecond = 1000;
 constexpr const char* kSettleNote = "brings the board back to a known state after a silence";
+
+std::string ChannelName(int channel) {
+  return "ch " + std::to_string(channel) + " (" + std::to_string(ChannelMhz(channel)) + " MHz)";
+}
+
+// What became of a channel, as the summary will say it: "ch 39 (2480 MHz): per-failed: PER
+// 25.00% above the limit of 20.00%".
+std::string VerdictLine(const ChannelResult& r) {
+  std::string line = ChannelName(r.channel) + ": " + std::string(OutcomeName(r.outcome));
+  if (!r.reason.empty()) return line + ": " + r.reason;
+  if (r.per) return line + ", PER " + rf::FormatRate(*r.per, ".");
+  if (r.direction == Direction::kReceiver && !Failed(r.outcome)) {
+    return line + ", " + std::to_string(r.received) + " packets";
+  }
+  return line;
+}
 
 std::string Seconds(Millis time) {
   return std::to_string((time.count() + 999) / 1000) + " s";
@@ -54,6 +71,7 @@ std::vector<ChannelResult> Sweep::Run() {
   done_.clear();
   for (std::size_t i = 0; i < plan_.channels.size(); ++i) {
     ChannelResult result = RunChannel(plan_.channels[i], i);
+    if (progress_) progress_(VerdictLine(result));
     const bool last = i + 1 == plan_.channels.size();
     const bool stop = plan_.stop_on_error && Failed(result.outcome) &&
                       result.outcome != ChannelOutcome::kPerFailed;
@@ -69,7 +87,7 @@ std::vector<ChannelResult> Sweep::Run() {
 
 Millis Sweep::TimeLeft(std::size_t channel_index, std::size_t segment) const {
   const auto channels_left = static_cast<std::int64_t>(plan_.channels.size() - channel_index - 1);
-  Millis left = plan_.dwell * channels_left;
+  Millis left = plan_.dwell_after + plan_.dwell * channels_left;
   for (std::size_t s = segment; s < segments_.size(); ++s) {
     left += std::chrono::duration_cast<Millis>(segments_[s]);
   }
@@ -232,8 +250,8 @@ ChannelResult Sweep::RunChannel(int channel, std::size_t index) {
   const Command end = TestEndCommand();
   // Whatever an earlier run left going is stopped first; a board with nothing running may
   // answer with an error status, which is fine here.
-  if (transmitter_ &&
-      !Step(result, *transmitter_, "tx", end.opcode, FrameOf(end), "clears an earlier test", true)) {
+  if (transmitter_ && !Step(result, *transmitter_, "tx", end.opcode, FrameOf(end),
+                            "clears an earlier test", true)) {
     return result;
   }
   if (!Step(result, board_, "dut", end.opcode, FrameOf(end), "clears an earlier test", true)) {
@@ -243,13 +261,17 @@ ChannelResult Sweep::RunChannel(int channel, std::size_t index) {
   if (transmitter_) result.steps[0].packets.reset();
   for (std::size_t s = 0; s < segments_.size(); ++s) {
     if (progress_) {
-      std::string line =
-          "ch " + std::to_string(channel) + " (" + std::to_string(ChannelMhz(channel)) +
-          " MHz): " + (plan_.direction == Direction::kReceiver ? "receiving" : "transmitting");
+      std::string line = ChannelName(channel) + ": " +
+                         (plan_.direction == Direction::kReceiver ? "receiving" : "transmitting") +
+                         ", channel " + std::to_string(index + 1) + " of " +
+                         std::to_string(plan_.channels.size());
       if (segments_.size() > 1) {
         line += ", segment " + std::to_string(s + 1) + " of " + std::to_string(segments_.size());
       }
-      progress_(line + ", " + Seconds(TimeLeft(index, s)) + " left");
+      // The link's clock runs from the start of the run, so this is the run's elapsed time.
+      const StepRecord& last = result.steps.back();
+      progress_(line + ", " + std::to_string((last.at + last.took).count() / kMsPerSecond) +
+                " s elapsed, " + Seconds(TimeLeft(index, s)) + " left");
     }
     Starts starts;
     if (!StartTests(result, channel, starts)) return result;
@@ -279,8 +301,7 @@ void Sweep::Evaluate(ChannelResult& result) const {
                       ") than a tester at one packet every " +
                       std::to_string(plan_.packet_interval.count()) + " us can send in the " +
                       std::to_string(overfull->window.longest.count()) + " us the " +
-                      std::string(WindowSideName(overfull->window.side)) +
-                      " window lasted at most";
+                      std::string(WindowSideName(overfull->window.side)) + " window lasted at most";
       return;
     }
   } else {

@@ -32,6 +32,9 @@ struct SweepPlan {
   std::optional<float> per_limit;  // percent
   bool stop_on_error = false;      // else a failed channel is recorded and the next one runs
   Millis reply_timeout = kReplyTimeout;
+  // Dwell still to come after this sweep (the later steps of a plan), so that the time left
+  // in the progress lines is the whole run's.
+  Millis dwell_after{0};
 };
 
 // The interval of the test packets the settings describe (what --expected auto assumes).

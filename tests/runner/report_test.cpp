@@ -5,7 +5,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 #include <functional>
+#include <regex>
+#include <set>
 
 #include "runner/json_report.h"
 #include "runner/run_report.h"
@@ -307,6 +310,192 @@ TEST(JsonReport, WritesPercentagesAsTheirShortestDecimal) {
   EXPECT_NE(json.find("\"per_percent\": 0.67,"), std::string::npos) << json;
   EXPECT_EQ(json.find("30.799"), std::string::npos);
   EXPECT_EQ(json.find("0.670000"), std::string::npos);
+}
+
+// The chart as a browser lays it out, read back from the SVG: where each text sits and how
+// much room it takes in the chart's 12 px sans-serif (DejaVu Sans: digits 0.64 em wide, a
+// line from ascender to descender 1.164 em high).
+constexpr double kFont = 12;
+constexpr double kTextHeight = 1.164 * kFont;
+constexpr double kGlyph = 0.65 * kFont;
+constexpr double kPi = 3.14159265358979;
+
+struct ChartText {
+  double x = 0;
+  double y = 0;
+  int angle = 0;  // degrees, counter-clockwise
+  std::string text;
+  double Width() const { return static_cast<double>(text.size()) * kGlyph; }
+};
+
+std::string Unescaped(std::string text) {
+  // A glyph written as an entity is one glyph wide.
+  return std::regex_replace(text, std::regex("&#x[0-9A-Fa-f]+;"), "X");
+}
+
+std::vector<ChartText> TextsOfClass(const std::string& svg, const std::string& cls) {
+  std::vector<ChartText> texts;
+  const std::regex turned(
+      "<text transform=\"translate\\(([-0-9.]+),([-0-9.]+)\\) rotate\\((-?[0-9]+)"
+      "\\)\" class=\"" +
+      cls + "\"[^>]*>([^<]*)</text>");
+  const std::regex placed("<text x=\"([-0-9.]+)\" y=\"([-0-9.]+)\" class=\"" + cls +
+                          "\"[^>]*>([^<]*)</text>");
+  for (std::sregex_iterator it(svg.begin(), svg.end(), turned), end; it != end; ++it) {
+    texts.push_back(
+        {std::stod((*it)[1]), std::stod((*it)[2]), -std::stoi((*it)[3]), Unescaped((*it)[4])});
+  }
+  for (std::sregex_iterator it(svg.begin(), svg.end(), placed), end; it != end; ++it) {
+    texts.push_back({std::stod((*it)[1]), std::stod((*it)[2]), 0, Unescaped((*it)[3])});
+  }
+  return texts;
+}
+
+double ViewBoxHeight(const std::string& svg) {
+  std::smatch m;
+  std::regex_search(svg, m, std::regex("viewBox=\"0 0 [0-9]+ ([0-9]+)\""));
+  return m.empty() ? 0 : std::stod(m[1]);
+}
+
+BoardResult Channels(int count, const std::function<void(ChannelResult&, int)>& fill) {
+  BoardResult board{.port = "/dev/pts/7"};
+  for (int c = 0; c < count; ++c) {
+    ChannelResult r{.channel = c, .outcome = ChannelOutcome::kMeasured};
+    fill(r, c);
+    board.channels.push_back(r);
+  }
+  return board;
+}
+
+struct ChartCase {
+  std::string name;
+  BoardResult board;
+  std::optional<float> per_limit;
+  friend void PrintTo(const ChartCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ChartLayout : public testing::TestWithParam<ChartCase> {
+ protected:
+  std::string Svg() {
+    SweepPlan plan;
+    plan.per_limit = GetParam().per_limit;
+    return ChannelChartSvg(GetParam().board, plan);
+  }
+};
+
+// Neighbouring channel labels keep a line's height between them across their slant, and the
+// last of them ends above the axis title and inside the picture.
+TEST_P(ChartLayout, ChannelLabelsDoNotOverlapEachOtherOrTheAxisTitle) {
+  const std::string svg = Svg();
+  const std::vector<ChartText> labels = TextsOfClass(svg, "label");
+  ASSERT_GE(labels.size(), 2U);
+  for (std::size_t i = 1; i < labels.size(); ++i) {
+    const double apart = labels[i].x - labels[i - 1].x;
+    ASSERT_EQ(labels[i].angle, labels[0].angle);
+    if (labels[i].angle == 0) {
+      EXPECT_GE(apart, (labels[i].Width() + labels[i - 1].Width()) / 2) << labels[i].text;
+    } else {
+      EXPECT_GE(apart * std::sin(labels[i].angle * kPi / 180), kTextHeight) << labels[i].text;
+    }
+  }
+  const std::vector<ChartText> titles = TextsOfClass(svg, "axis-title");
+  const auto x_title =
+      std::ranges::find_if(titles, [](const ChartText& t) { return t.text == "channel | MHz"; });
+  ASSERT_NE(x_title, titles.end());
+  for (const ChartText& label : labels) {
+    const double lowest = label.y + label.Width() * std::sin(label.angle * kPi / 180);
+    EXPECT_LT(lowest, x_title->y - kTextHeight) << label.text;
+  }
+  EXPECT_LE(x_title->y, ViewBoxHeight(svg));
+}
+
+// Values and failure marks above neighbouring bars stay apart.
+TEST_P(ChartLayout, TextsAboveTheBarsDoNotOverlap) {
+  const std::string svg = Svg();
+  std::vector<ChartText> above = TextsOfClass(svg, "value");
+  const std::vector<ChartText> marks = TextsOfClass(svg, "mark");
+  above.insert(above.end(), marks.begin(), marks.end());
+  std::ranges::sort(above, {}, &ChartText::x);
+  for (std::size_t i = 1; i < above.size(); ++i) {
+    if (std::abs(above[i].y - above[i - 1].y) >= kTextHeight) continue;  // different heights
+    EXPECT_GE(above[i].x - above[i - 1].x, (above[i].Width() + above[i - 1].Width()) / 2)
+        << above[i - 1].text << " | " << above[i].text;
+  }
+}
+
+// The value axis has a top above 0 and ticks that read as different numbers.
+TEST_P(ChartLayout, TheAxisHasATopAboveZeroAndDistinctTicks) {
+  const std::vector<ChartText> ticks = TextsOfClass(Svg(), "tick");
+  ASSERT_GE(ticks.size(), 2U);
+  std::set<std::string> distinct;
+  double top = 0;
+  for (const ChartText& t : ticks) {
+    distinct.insert(t.text);
+    top = std::max(top, std::stod(t.text));
+  }
+  EXPECT_EQ(distinct.size(), ticks.size());
+  EXPECT_GT(top, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chart, ChartLayout,
+    testing::Values(ChartCase{"FortyChannelsOfPer",
+                              Channels(40,
+                                       [](ChannelResult& r, int c) {
+                                         r.expected = 1600;
+                                         r.per = static_cast<float>(c % 7) * 3.21F;
+                                         r.outcome = ChannelOutcome::kPassed;
+                                       }),
+                              30.8F},
+                    ChartCase{"FortyChannelsEveryOtherFailed",
+                              Channels(40,
+                                       [](ChannelResult& r, int c) {
+                                         r.expected = 1600;
+                                         r.per = c % 2 ? 100.0F : 0.0F;
+                                         r.outcome = c % 2 ? ChannelOutcome::kPerFailed
+                                                           : ChannelOutcome::kPassed;
+                                       }),
+                              30.8F},
+                    ChartCase{"FortyChannelsNoPacketsAtAll",
+                              Channels(40, [](ChannelResult&, int) {}), std::nullopt},
+                    ChartCase{"ThreeChannelsAllPerZero",
+                              Channels(3,
+                                       [](ChannelResult& r, int) {
+                                         r.expected = 1600;
+                                         r.received = 1600;
+                                         r.per = 0.0F;
+                                       }),
+                              std::nullopt},
+                    ChartCase{"SixteenChannelsOfFullLoss",
+                              Channels(16,
+                                       [](ChannelResult& r, int) {
+                                         r.expected = 1600;
+                                         r.per = 100.0F;
+                                       }),
+                              std::nullopt},
+                    ChartCase{"TwoChannelsFewPackets",
+                              Channels(2, [](ChannelResult& r, int c) { r.received = c + 1; }),
+                              std::nullopt}));
+
+TEST(Summary, AlignsTheColumnsAndTalliesEveryOutcome) {
+  RunReport report = KnownRun();
+  report.plan.channels = {0, 19, 39, 5};  // the fourth never ran
+  report.boards[0].channels.insert(report.boards[0].channels.begin() + 1,
+                                   ChannelResult{.channel = 19,
+                                                 .received = 0,
+                                                 .outcome = ChannelOutcome::kNoReply,
+                                                 .reason = "no reply to LE Test End within 2 s"});
+  EXPECT_EQ(SummaryText(report),
+            "board /dev/pts/7 BD_ADDR 00:1B:DC:47:30:01\n"
+            "  ch   MHz  dir     received  expected     PER  success  result\n"
+            "   0  2402  rx          1500      1600   6.25%   93.75%  passed\n"
+            "  19  2440  rx             0         -       -        -  no-reply: no reply to LE "
+            "Test End within 2 s\n"
+            "  39  2480  rx   300+200=500      1600  68.75%   31.25%  per-failed: PER 68.75% above "
+            "the limit of 30.80% (expected from the receiver window 500.2 ms (500.0 to 500.9) + "
+            "500.0 ms (499.8 to 500.1) at 625 us)\n"
+            "passed 1, failed 1, no reply 1, rejected 0, not run 1\n"
+            "exit code 1\n");
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,11 +34,23 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// The summary's line that holds `part` ("19  2440  rx"), or "" if none does.
+std::string LineWith(const std::string& text, const std::string& part) {
+  const auto at = text.find(part);
+  if (at == std::string::npos) return {};
+  const auto start = text.rfind('\n', at);
+  const auto end = text.find('\n', at);
+  return text.substr(start == std::string::npos ? 0 : start + 1,
+                     end == std::string::npos ? std::string::npos : end - start - 1);
+}
+
 class RunnerOnPty : public testing::Test {
  protected:
   // Starts a simulated board; a test that dies must not leave it running for an hour.
   const std::string& StartBoard(Args args) {
-    args.insert(args.end(), {"--lifetime-s", "60"});
+    if (std::ranges::find(args, "--lifetime-s") == args.end()) {
+      args.insert(args.end(), {"--lifetime-s", "60"});
+    }
     sims_.push_back(std::make_unique<SimProcess>(args));
     EXPECT_FALSE(sims_.back()->PortPath().empty()) << "the simulated board did not start";
     return sims_.back()->PortPath();
@@ -91,9 +105,16 @@ TEST_F(RunnerOnPty, LowMidHighReceiverSweepGivesCountsPerAndExitCode) {
     EXPECT_EQ(c["per_text"].toString().toStdString(), expected[i].per);
     EXPECT_EQ(c["outcome"].toString().toStdString(), expected[i].outcome);
   }
-  EXPECT_TRUE(Contains(run.out, "ch 19 | 2440 MHz  rx  received 1490  expected 1500  PER 0.67%"))
+  // Aligned columns: channel, MHz, direction, received, expected, PER, success, result.
+  EXPECT_EQ(LineWith(run.out, "19  2440"),
+            "  19  2440  rx       1490      1500    0.67%   99.33%  passed")
       << run.out;
-  EXPECT_TRUE(Contains(run.err, "ch 39 (2480 MHz): receiving")) << run.err;
+  EXPECT_TRUE(
+      Contains(run.out, "passed 2, failed 1, no reply 0, rejected 0, not run 0\nexit code 1"))
+      << run.out;
+  EXPECT_TRUE(Contains(run.err, "ch 39 (2480 MHz): receiving, channel 3 of 3, ")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "ch 39 (2480 MHz): per-failed: PER 100.00% above the limit"))
+      << run.err;
   const QJsonObject address_step =
       ReadJson(report)["boards"].toArray()[0].toObject()["steps"].toArray()[0].toObject();
   EXPECT_EQ(address_step["sent"].toString(), "01 09 10 00");
@@ -111,13 +132,15 @@ TEST_F(RunnerOnPty, ARejectedStepNamesItsStatusAndTheRunGoesOnOrStops) {
                        "rejected: LE Receiver Test v2 rejected: 0x12 Invalid HCI "
                        "Command Parameters"))
       << goes_on.out;
-  EXPECT_TRUE(Contains(goes_on.out, "ch 39 | 2480 MHz")) << goes_on.out;
+  EXPECT_TRUE(Contains(goes_on.out, "39  2480  rx")) << goes_on.out;
+  EXPECT_TRUE(Contains(goes_on.out, "rejected 3, not run 0")) << goes_on.out;
 
   const RunOutput stops = RunRunner({"sweep", "--port", port, "--channels", "low,mid,high",
                                      "--dwell", "50ms", "--stop-on-error"});
   EXPECT_EQ(stops.exit_code, 5);
-  EXPECT_TRUE(Contains(stops.out, "ch 0 | 2402 MHz")) << stops.out;
-  EXPECT_FALSE(Contains(stops.out, "ch 19 | 2440 MHz")) << stops.out;
+  EXPECT_TRUE(Contains(stops.out, "0  2402  rx")) << stops.out;
+  EXPECT_FALSE(Contains(stops.out, "19  2440  rx")) << stops.out;
+  EXPECT_TRUE(Contains(stops.out, "rejected 1, not run 2")) << stops.out;
 }
 
 TEST_F(RunnerOnPty, AMutedTestEndTimesOut) {
@@ -486,6 +509,190 @@ TEST_F(RunnerOnPty, OutOfRangeValuesAreRefusedBeforeAnythingIsSent) {
   EXPECT_TRUE(ReadText(record).empty());
 }
 
+// A certification plan as a lab writes one: two receiver steps and a transmitter step, on two
+// boards at once, one answering late and one with junk before its counts.
+TEST_F(RunnerOnPty, APlanOfThreeStepsOnTwoBoardsWritesOneReportWithThePlansVerdict) {
+  const std::string late =
+      StartBoard({"--packets-per-channel", "0:1600,19:1590,39:1200", "--delay-ms", "40"});
+  const std::string noisy = StartBoard({"--packets", "1600", "--junk-before", "0x201F:FF0013"});
+  const std::string plan = TempPath("plan.json");
+  {
+    std::ofstream out(plan);
+    out << R"({"name": "lab plan", "steps": [
+      {"name": "rx low mid", "direction": "rx", "channels": "low,mid", "dwell": "200ms",
+       "expected": 1600, "per-limit": 5},
+      {"name": "rx high 2M", "direction": "rx", "phy": "2m", "channels": ["high"],
+       "dwell": "200ms", "expected": 1600, "per-limit": 5},
+      {"name": "tx emissions", "direction": "tx", "hci-version": 4, "power": "max",
+       "channels": "0,39", "dwell": "100ms"}]})";
+  }
+  const std::string report = TempPath("plan-report.json");
+  const std::string capture = TempPath("plan.btsnoop");
+  const std::string first_capture = TempPath("plan-1.btsnoop");
+  TempPath("plan-2.btsnoop");
+  const RunOutput run = RunRunner(
+      {"plan", plan, "--port", late, "--port", noisy, "--report", report, "--capture", capture});
+  // Board one's channel 39 lost a quarter of the packets in step 2: the plan fails with it.
+  EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+  const QJsonObject json = ReadJson(report);
+  EXPECT_EQ(json["schema"].toString(), "ble-rf-plan/report");
+  EXPECT_EQ(json["exit_code"].toInt(), 1);
+  EXPECT_EQ(json["plan"].toString(), "lab plan");
+  const QJsonArray steps = json["steps"].toArray();
+  ASSERT_EQ(steps.size(), 3);
+  const struct {
+    const char* name;
+    int exit_code;
+    int channels;
+  } expected[] = {{"rx low mid", 0, 2}, {"rx high 2M", 1, 1}, {"tx emissions", 0, 2}};
+  for (int s = 0; s < 3; ++s) {
+    const QJsonObject step = steps[s].toObject();
+    EXPECT_EQ(step["name"].toString().toStdString(), expected[s].name);
+    EXPECT_EQ(step["exit_code"].toInt(), expected[s].exit_code) << expected[s].name;
+    const QJsonObject sweep = step["report"].toObject();
+    EXPECT_EQ(sweep["schema"].toString(), "ble-rf-run/report");
+    const QJsonArray boards = sweep["boards"].toArray();
+    ASSERT_EQ(boards.size(), 2);
+    EXPECT_EQ(boards[0].toObject()["port"].toString().toStdString(), late);
+    EXPECT_EQ(boards[1].toObject()["port"].toString().toStdString(), noisy);
+    for (const QJsonValue& board : boards) {
+      EXPECT_EQ(board["channels"].toArray().size(), expected[s].channels) << expected[s].name;
+    }
+  }
+  const QJsonObject failed = Channels(steps[1].toObject()["report"].toObject(), 0)[0].toObject();
+  EXPECT_EQ(failed["per_text"].toString(), "25.00%");
+  EXPECT_EQ(failed["outcome"].toString(), "per-failed");
+  EXPECT_EQ(Channels(steps[0].toObject()["report"].toObject(), 1)[1].toObject()["per_text"],
+            "0.00%");
+  // The transmitter step sent version 4 with the maximum power to both boards.
+  EXPECT_EQ(steps[2].toObject()["report"].toObject()["settings"].toObject()["phy"], "LE 1M");
+  EXPECT_EQ(json["tally"].toObject()["passed"].toInt(), 5);
+  EXPECT_EQ(json["tally"].toObject()["failed"].toInt(), 1);
+  EXPECT_EQ(json["tally"].toObject()["measured"].toInt(), 4);
+  EXPECT_TRUE(Contains(run.out, "  step 2 \"rx high 2M\": FAILED (PER above the limit)"))
+      << run.out;
+  EXPECT_TRUE(Contains(run.out,
+                       "passed 5, measured 4, failed 1, no reply 0, rejected 0, "
+                       "not run 0\nexit code 1"))
+      << run.out;
+  EXPECT_TRUE(Contains(run.err, "[" + late + "] step 2 of 3: ch 39 (2480 MHz): per-failed"))
+      << run.err;
+  // The first board's capture holds all three steps: receiver v2 on three channels, then the
+  // transmitter v4 at full power on two.
+  std::vector<std::uint16_t> starts;
+  for (const auto& frame : ReadCapture(first_capture)) {
+    if (!frame.sent || frame.bytes.size() < 3) continue;
+    const auto opcode = static_cast<std::uint16_t>(frame.bytes[1] | frame.bytes[2] << 8);
+    if (opcode == 0x2033 || opcode == 0x207B) starts.push_back(opcode);
+  }
+  EXPECT_EQ(starts, (std::vector<std::uint16_t>{0x2033, 0x2033, 0x2033, 0x207B, 0x207B}));
+
+  // The same plan where every step passes passes, and the CSV carries each row's step.
+  const std::string csv = TempPath("plan.csv");
+  const RunOutput passing = RunRunner({"plan", plan, "--port", noisy, "--report", csv, "--quiet"});
+  EXPECT_EQ(passing.exit_code, 0) << passing.out << passing.err;
+  const std::string rows = ReadText(csv);
+  EXPECT_TRUE(Contains(rows, "step,step_name,port,")) << rows;
+  EXPECT_TRUE(Contains(rows, "2,rx high 2M," + noisy + ",,00:1B:DC:47:30:01,rx,LE 2M,39,2480,"))
+      << rows;
+  EXPECT_TRUE(passing.err.empty()) << passing.err;
+}
+
+// A board that is pulled out during the first step: the other board finishes the plan, the
+// lost one's later step says why it did not run, and the plan fails on the port.
+TEST_F(RunnerOnPty, APlanGoesOnOnTheOtherBoardWhenOneVanishesMidDwell) {
+  const std::string staying = StartBoard({"--packets", "1600"});
+  const std::string leaving = StartBoard({"--packets", "1600", "--lifetime-s", "1"});
+  const std::string plan = TempPath("vanish.json");
+  {
+    std::ofstream out(plan);
+    out << R"({"timeout": "500ms", "steps": [
+      {"direction": "rx", "channels": "low,mid,high", "dwell": "500ms", "expected": 1600,
+       "per-limit": 5},
+      {"direction": "rx", "channels": "low,mid", "dwell": "100ms", "expected": 1600,
+       "per-limit": 5}]})";
+  }
+  const std::string report = TempPath("vanish-report.json");
+  const RunOutput run =
+      RunRunner({"plan", plan, "--port", staying, "--port", leaving, "--report", report});
+  EXPECT_EQ(run.exit_code, 3) << run.out << run.err;
+  const QJsonArray steps = ReadJson(report)["steps"].toArray();
+  ASSERT_EQ(steps.size(), 2);
+  for (const QJsonValue& step : steps) {
+    for (const QJsonValue& channel : Channels(step["report"].toObject(), 0)) {
+      EXPECT_EQ(channel["outcome"].toString(), "passed");
+    }
+  }
+  const QJsonObject lost =
+      steps[1].toObject()["report"].toObject()["boards"].toArray()[1].toObject();
+  EXPECT_FALSE(lost["port_error"].toString().isEmpty());
+  EXPECT_TRUE(lost["channels"].toArray().isEmpty());
+  EXPECT_EQ(steps[1].toObject()["tally"].toObject()["not_run"].toInt(), 2);
+}
+
+// Two-board PER in a plan: the transmitting board sends for the receiver steps only and
+// rests while the board under test transmits on its own.
+TEST_F(RunnerOnPty, APlansTransmittingBoardSendsForReceiverStepsOnly) {
+  const std::string receiver = StartBoard({"--packets", "1600", "--transmitter"});
+  const std::string sent_path = TempPath("plan-tx-board.bin");
+  const std::string transmitter = StartBoard({"--transmitter", "--record", sent_path});
+  const std::string plan = TempPath("paired.json");
+  {
+    std::ofstream out(plan);
+    out << R"({"steps": [
+      {"direction": "rx", "phy": "2m", "channels": "0,39", "dwell": "100ms", "expected": 1600,
+       "per-limit": 1},
+      {"direction": "tx", "channels": "19", "dwell": "100ms"}]})";
+  }
+  const std::string report = TempPath("paired.json.report.json");
+  const RunOutput run =
+      RunRunner({"plan", plan, "--port", receiver, "--tx-port", transmitter, "--report", report});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  const QJsonArray steps = ReadJson(report)["steps"].toArray();
+  ASSERT_EQ(steps.size(), 2);
+  const auto board = [&](int step) {
+    return steps[step].toObject()["report"].toObject()["boards"].toArray()[0].toObject();
+  };
+  EXPECT_EQ(board(0)["tx_port"].toString().toStdString(), transmitter);
+  EXPECT_TRUE(board(1)["tx_port"].isNull());
+  // LE Transmitter Test v2 on channels 0 and 39 with the 2M PHY, and nothing on channel 19.
+  const std::string sent = ReadText(sent_path);
+  EXPECT_TRUE(Contains(sent, std::string("\x01\x34\x20\x04\x00\x25\x00\x02", 8)));
+  EXPECT_TRUE(Contains(sent, std::string("\x01\x34\x20\x04\x27\x25\x00\x02", 8)));
+  EXPECT_FALSE(Contains(sent, std::string("\x01\x34\x20\x04\x13", 5)));
+}
+
+// The shipped example plans check, and a plan with mistakes is refused before any byte goes
+// to a board, every mistake named.
+TEST_F(RunnerOnPty, PlanCheckPassesTheExamplesAndNamesEveryMistake) {
+  for (const char* example : {"rx-low-mid-high.json", "tx-emissions.json"}) {
+    const RunOutput check = RunRunner({"plan", "--check", std::string(PLANS_DIR) + example});
+    EXPECT_EQ(check.exit_code, 0) << check.err;
+    EXPECT_TRUE(Contains(check.out, "is valid: 3 steps, 9 channels")) << check.out;
+  }
+  const std::string record = TempPath("untouched.bin");
+  const std::string port = StartBoard({"--record", record});
+  const std::string plan = TempPath("bad.json");
+  {
+    std::ofstream out(plan);
+    out << R"({"steps": [{"direction": "rx", "channels": "0", "length": 300},
+                         {"name": "tx", "direction": "tx", "channels": "41"}]})";
+  }
+  for (const bool check_only : {true, false}) {
+    Args args = {"plan", plan, "--port", port};
+    if (check_only) args.push_back("--check");
+    const RunOutput run = RunRunner(args);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_TRUE(Contains(run.err, "step 1, \"length\": --length takes 0 to 255, not '300'"))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err,
+                         "step 2 (\"tx\"), \"channels\": --channels takes channels 0 to "
+                         "39"))
+        << run.err;
+  }
+  EXPECT_TRUE(ReadText(record).empty());
+}
+
 TEST_F(RunnerOnPty, AMissingPortIsExitCode3) {
   const RunOutput single = RunRunner({"reset", "--port", "/dev/no-such-board"});
   EXPECT_EQ(single.exit_code, 3);
@@ -508,7 +715,7 @@ TEST_F(RunnerOnPty, SingleCommandsPrintTheirReplies) {
 }
 
 TEST_F(RunnerOnPty, HelpShowsEachCommandsOptionsAnExampleAndTheExitCodes) {
-  for (const char* command : {"reset", "addr", "tx", "rx", "end", "sweep", "send"}) {
+  for (const char* command : {"reset", "addr", "tx", "rx", "end", "sweep", "send", "plan"}) {
     const RunOutput help = RunRunner({command, "--help"});
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_TRUE(Contains(help.out, std::string("Example:\n  ble-rf-run ") + command)) << help.out;

@@ -185,7 +185,7 @@ TEST_F(RecordsOnPty, ARecordThatFailsPartWayLeavesNoFileAndGivesExit6) {
     EXPECT_TRUE(csv.ends_with(",\r\n")) << csv;  // the last row whole, its empty tx_address too
     EXPECT_TRUE(Contains(csv, "\r\n/dev/")) << csv;
     // The summary still reaches stdout, as the one record left of the figures.
-    EXPECT_TRUE(Contains(run.out, "ch 0 | 2402 MHz")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "\n   0  2402  rx")) << run.out;
   }
 }
 

@@ -163,6 +163,36 @@ TEST(Sweep, MorePacketsThanSentFailsRatherThanGivingANegativeRate) {
   EXPECT_FALSE(results[0].per.has_value());
 }
 
+// Each channel says which of how many it is and what is left of the run, later steps of a
+// plan included, and its verdict once it is done, a silent one too.
+TEST(Sweep, ProgressCountsChannelsTimeLeftAndGivesEachVerdict) {
+  Log log;
+  ScriptedLink board("dut", log, [](std::uint16_t, const wire::Bytes&) {
+    return Answer{.silent = false, .status = 0, .packets = 1200};
+  });
+  SweepPlan plan = ReceiverSweep();
+  plan.channels = {0, 39};
+  plan.expected = 1600;
+  plan.per_limit = 20.0F;
+  plan.dwell_after = Millis(5000);
+  std::vector<std::string> progress;
+  Sweep(plan, board, nullptr, [&](const std::string& line) { progress.push_back(line); }).Run();
+  EXPECT_EQ(progress, (std::vector<std::string>{
+                          "ch 0 (2402 MHz): receiving, channel 1 of 2, 0 s elapsed, 7 s left",
+                          "ch 0 (2402 MHz): per-failed: PER 25.00% above the limit of 20.00%",
+                          "ch 39 (2480 MHz): receiving, channel 2 of 2, 1 s elapsed, 6 s left",
+                          "ch 39 (2480 MHz): per-failed: PER 25.00% above the limit of 20.00%"}));
+
+  ScriptedLink silent("dut", log, [](std::uint16_t opcode, const wire::Bytes&) {
+    return Answer{.silent = opcode != kTestEnd, .status = 0, .packets = 0};
+  });
+  plan.channels = {19};
+  progress.clear();
+  Sweep(plan, silent, nullptr, [&](const std::string& line) { progress.push_back(line); }).Run();
+  ASSERT_EQ(progress.size(), 2U);
+  EXPECT_EQ(progress[1], "ch 19 (2440 MHz): no-reply: no reply to LE Receiver Test v2 within 2 s");
+}
+
 TEST(ExitCode, TheMostSeriousFindingWins) {
   const auto board = [](std::vector<ChannelOutcome> outcomes, std::string port_error = {}) {
     BoardResult b{.port = "p", .port_error = std::move(port_error)};
