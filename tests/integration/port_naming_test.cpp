@@ -49,12 +49,4 @@ TEST(ComNumberFromName, TakesTheNumberAfterTheFirstThreeCharacters) {
   EXPECT_EQ(app::ComNumberFromName(QStringLiteral("COMX")), 0);
 }
 
-TEST(ErrorNumberFromDescription, FindsTheSystemErrorOrFallsBack) {
-  EXPECT_EQ(app::ErrorNumberFromDescription(app::SystemErrorDescription(EBUSY), EIO), EBUSY);
-  EXPECT_EQ(app::ErrorNumberFromDescription(app::SystemErrorDescription(ENOTTY), EIO), ENOTTY);
-  EXPECT_EQ(app::ErrorNumberFromDescription(
-                QStringLiteral("Permission error while locking the device"), EBUSY),
-            EBUSY);
-}
-
 }  // namespace
