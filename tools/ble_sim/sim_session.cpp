@@ -52,11 +52,36 @@ int SimSession::Run() {
   stream_start_ = std::chrono::steady_clock::now();
   const bool streaming = options_.stream_bytes_per_second > 0;
   while (!Stopped()) {
-    const short ready = streaming ? WaitFor(POLLIN, kStreamTick) : WaitFor(POLLIN);
+    const auto cap = std::min(streaming ? kStreamTick : std::chrono::milliseconds::max(),
+                              UntilVanishing());
+    const short ready = WaitFor(POLLIN, cap);
     if (ready & kReadable) ReceiveChunk();
     if (streaming) StreamOwedEvents();
+    if (vanish_at_ && std::chrono::steady_clock::now() >= *vanish_at_) {
+      // Returning closes the pty master: the client's line hangs up, as a pulled cable.
+      Stop("vanishing after " + std::to_string(commands_answered_) + " commands", kExitOk);
+    }
   }
   return *exit_code_;
+}
+
+std::chrono::milliseconds SimSession::UntilVanishing() const {
+  if (!vanish_at_) return std::chrono::milliseconds::max();
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*vanish_at_ -
+                                                                 std::chrono::steady_clock::now());
+  return std::max(left, std::chrono::milliseconds(0));
+}
+
+void SimSession::CountCommand() {
+  ++commands_answered_;
+  if (!options_.vanish || vanish_at_ || commands_answered_ < options_.vanish->after_commands) {
+    return;
+  }
+  // The last reply reaches the client whole; only then does the board go. Commands read
+  // meanwhile are answered but count no further.
+  vanish_at_ = std::chrono::steady_clock::time_point::max();
+  WaitUntilClientHasRead();
+  vanish_at_ = std::chrono::steady_clock::now() + options_.vanish->delay;
 }
 
 // Whole events only, between replies, so every reply still arrives in one piece.
@@ -123,6 +148,7 @@ void SimSession::Answer(const std::vector<Packet>& packets) {
     if (reply.empty()) continue;
     if (options_.reply_delay.count() > 0) std::this_thread::sleep_for(options_.reply_delay);
     Send(reply);
+    if (std::holds_alternative<HciCommand>(packet)) CountCommand();
   }
 }
 

@@ -38,6 +38,8 @@ class SimSession {
   std::uint64_t WriteFloodChunk(std::uint64_t written, std::uint64_t target);
   void WaitUntilClientHasRead();
   void LogParsed(const std::vector<Packet>& packets);
+  void CountCommand();
+  std::chrono::milliseconds UntilVanishing() const;
   void Stop(std::string_view why, int exit_code);
   void FailOn(const char* call);
   bool Stopped() const { return exit_code_.has_value(); }
@@ -57,6 +59,8 @@ class SimSession {
   std::optional<int> exit_code_;
   std::chrono::steady_clock::time_point stream_start_;
   std::uint64_t streamed_ = 0;
+  std::uint64_t commands_answered_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> vanish_at_;
 };
 
 }  // namespace sim
