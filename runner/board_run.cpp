@@ -24,6 +24,19 @@ std::unique_ptr<TVaComm> OpenPort(const std::string& port, int baudrate) {
   return comm;
 }
 
+StepRecord AddressStep(const Exchange& address) {
+  return StepRecord{.board = "dut",
+                    .command = "Read BD_ADDR",
+                    .opcode = ReadBdAddrCommand().opcode,
+                    .sent = address.sent,
+                    .received = address.received,
+                    .status = address.reply ? address.reply->status : std::nullopt,
+                    .packets = std::nullopt,
+                    .note = "names the board in the report",
+                    .at = address.at,
+                    .took = address.took};
+}
+
 // "00:1B:DC:47:30:01" from the return parameters (least significant byte first).
 std::string AddressText(const wire::Bytes& bytes) {
   std::string text;
@@ -47,39 +60,31 @@ BoardOutput RunBoard(const BoardJob& job) {
   try {
     board = OpenPort(job.port, job.baudrate);
     if (!job.tx_port.empty()) sender = OpenPort(job.tx_port, job.baudrate);
-  } catch (const std::exception& error) {
+  } catch (const rf::CommError& error) {
     out.result.port_error = error.what();
     return out;
   }
-  SerialLink link(*board, job.run_start, job.plan.reply_timeout, &out.capture);
+  SerialLink link(*board, job.run_start, job.plan.reply_timeout, &out.capture, job.stop);
   std::unique_ptr<SerialLink> tx_link;
   if (sender) {
     tx_link = std::make_unique<SerialLink>(*sender, job.run_start, job.plan.reply_timeout,
-                                           &out.tx_capture);
+                                           &out.tx_capture, job.stop);
+    link.AlsoWatch(*sender);
   }
-  try {
-    const Command read = ReadBdAddrCommand();
-    const Exchange address = link.Transact(Frame(read), read.opcode);
-    out.result.steps.push_back(
-        StepRecord{.board = "dut",
-                   .command = "Read BD_ADDR",
-                   .opcode = read.opcode,
-                   .sent = address.sent,
-                   .received = address.received,
-                   .status = address.reply ? address.reply->status : std::nullopt,
-                   .packets = std::nullopt,
-                   .note = "names the board in the report",
-                   .at = address.at,
-                   .took = address.took});
-    if (address.reply && address.reply->status == wire::kStatusSuccess &&
-        address.reply->return_parameters.size() >= kAddressBytes) {
-      out.result.address = AddressText(address.reply->return_parameters);
+  const Command read = ReadBdAddrCommand();
+  const Exchange address = link.Transact(Frame(read), read.opcode, OnStop::kAbandon);
+  if (address.written) out.result.steps.push_back(AddressStep(address));
+  if (address.reply && address.reply->status == wire::kStatusSuccess &&
+      address.reply->return_parameters.size() >= kAddressBytes) {
+    out.result.address = AddressText(address.reply->return_parameters);
+  }
+  // With a failed port or a stop the sweep sends nothing and lists every channel not run.
+  Sweep sweep(job.plan, link, tx_link.get(), job.progress, job.stop);
+  out.result.channels = sweep.Run();
+  for (const SerialLink* failed : {&link, tx_link.get()}) {
+    if (failed && failed->PortFault() && out.result.port_error.empty()) {
+      out.result.port_error = failed->FailureText();
     }
-    Sweep sweep(job.plan, link, tx_link.get(), job.progress);
-    out.result.channels = sweep.Run();
-  } catch (const std::exception& error) {
-    // The port went away or refused bytes in the middle of the run.
-    out.result.port_error = error.what();
   }
   return out;
 }

@@ -74,6 +74,8 @@ std::string OutcomeText(const ChannelResult& r) {
       return "FAILED (no reply)";
     case ChannelOutcome::kBadReply:
       return "FAILED (bad reply)";
+    case ChannelOutcome::kNotRun:
+      return "NOT RUN";
   }
   return "";
 }
@@ -247,6 +249,9 @@ std::string HtmlReport(const RunReport& report) {
       std::string("<p class=\"verdict ") + (passed ? "good" : "bad") + "\">" +
       (passed ? "All steps passed" : "Not passed: exit code " + std::to_string(report.exit_code)) +
       "</p>\n";
+  if (!report.incomplete.empty()) {
+    html += "<p class=\"verdict bad\">Incomplete: " + Escape(report.incomplete) + "</p>\n";
+  }
   html += SettingsTable(report);
   for (const BoardResult& board : report.boards) {
     std::string title = "Board on " + board.port;
@@ -255,7 +260,6 @@ std::string HtmlReport(const RunReport& report) {
     html += "<h2>" + Escape(title) + "</h2>\n";
     if (!board.port_error.empty()) {
       html += "<p class=\"verdict bad\">" + Escape(board.port_error) + "</p>\n";
-      continue;
     }
     if (!board.channels.empty()) html += ChannelChartSvg(board, report.plan);
     html += ResultTable(board);

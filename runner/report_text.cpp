@@ -54,15 +54,25 @@ std::string HexText(const wire::Bytes& bytes) {
   return text;
 }
 
+std::string IncompleteReason(const std::vector<BoardResult>& boards, int stop_signal) {
+  if (stop_signal != 0) return StoppedReason(stop_signal);
+  for (const BoardResult& board : boards) {
+    for (const ChannelResult& r : board.channels) {
+      if (r.outcome == ChannelOutcome::kNotRun) return r.reason + " on " + board.port;
+    }
+  }
+  return {};
+}
+
 std::string CsvReport(const RunReport& report) {
   std::string csv =
       "port,tx_port,address,direction,phy,channel,mhz,segment_packets,packets_received,"
       "packets_expected,packets_lost,per,success,outcome,reason\r\n";
   for (const BoardResult& board : report.boards) {
+    // A port that failed during the run still has the channels it finished.
     if (!board.port_error.empty()) {
       csv += CsvField(board.port) + "," + CsvField(board.tx_port) + ",,,,,,,,,,,,port," +
              CsvField(board.port_error) + "\r\n";
-      continue;
     }
     for (const ChannelResult& r : board.channels) {
       const std::string lost =
@@ -75,6 +85,10 @@ std::string CsvReport(const RunReport& report) {
              SuccessText(r) + "," + std::string(OutcomeName(r.outcome)) + "," + CsvField(r.reason) +
              "\r\n";
     }
+  }
+  // Last, so that a reader taking the rows as they come knows the whole run first.
+  if (!report.incomplete.empty()) {
+    csv += ",,,,,,,,,,,,,incomplete," + CsvField(report.incomplete) + "\r\n";
   }
   return csv;
 }

@@ -22,6 +22,11 @@ std::string Seconds(Millis time) {
   return std::to_string((time.count() + 999) / 1000) + " s";
 }
 
+std::string PortReason(const rf::PortFault& fault, bool transmitter) {
+  const char* what = fault.failure == rf::PortFailure::kLost ? "port lost" : "port failed";
+  return transmitter ? std::string("transmitting board's ") + what : std::string(what);
+}
+
 // "2 s" for whole seconds, else "300 ms".
 std::string DurationText(Millis time) {
   if (time.count() % 1000 == 0) return std::to_string(time.count() / 1000) + " s";
@@ -34,11 +39,13 @@ Micros PacketIntervalFor(const TestSettings& settings) {
   return PacketInterval(PacketDuration(settings.phy, settings.length, settings.cte.length));
 }
 
-Sweep::Sweep(SweepPlan plan, HciLink& board, HciLink* transmitter, ProgressSink progress)
+Sweep::Sweep(SweepPlan plan, HciLink& board, HciLink* transmitter, ProgressSink progress,
+             const StopRequest* stop)
     : plan_(std::move(plan)),
       board_(board),
       transmitter_(transmitter),
-      progress_(std::move(progress)) {
+      progress_(std::move(progress)),
+      stop_(stop) {
   // Only a receiver's count can wrap; a transmitter's dwell runs in one piece.
   segments_ =
       plan_.direction == Direction::kReceiver
@@ -55,13 +62,56 @@ Sweep::Sweep(SweepPlan plan, HciLink& board, HciLink* transmitter, ProgressSink 
 std::vector<ChannelResult> Sweep::Run() {
   std::vector<ChannelResult> results;
   for (std::size_t i = 0; i < plan_.channels.size(); ++i) {
+    if (const auto halted = Halted()) {
+      ChannelResult result;
+      result.channel = plan_.channels[i];
+      result.direction = plan_.direction;
+      results.push_back(NotRun(std::move(result), *halted));
+      continue;
+    }
     results.push_back(RunChannel(plan_.channels[i], i));
-    if (plan_.stop_on_error && Failed(results.back().outcome) &&
-        results.back().outcome != ChannelOutcome::kPerFailed) {
+    const ChannelOutcome outcome = results.back().outcome;
+    if (plan_.stop_on_error && Failed(outcome) && outcome != ChannelOutcome::kPerFailed &&
+        outcome != ChannelOutcome::kNotRun) {
       break;
     }
   }
   return results;
+}
+
+std::optional<std::string> Sweep::Halted() const {
+  if (stop_ && stop_->Requested()) return StoppedReason(stop_->SignalNumber());
+  if (const auto fault = board_.PortFault()) return PortReason(*fault, false);
+  if (transmitter_) {
+    if (const auto fault = transmitter_->PortFault()) return PortReason(*fault, true);
+  }
+  return std::nullopt;
+}
+
+ChannelResult Sweep::NotRun(ChannelResult result, const std::string& reason) const {
+  result.outcome = ChannelOutcome::kNotRun;
+  result.reason = reason;
+  return result;
+}
+
+void Sweep::Quieten(ChannelResult& result) {
+  const Command end = TestEndCommand();
+  for (HciLink* link : {transmitter_, &board_}) {
+    if (!link || link->PortFault()) continue;
+    const Exchange exchange = link->Transact(Frame(end), end.opcode, OnStop::kWaitForReply);
+    if (!exchange.written) continue;
+    result.steps.push_back(StepRecord{
+        .board = link == &board_ ? "dut" : "tx",
+        .command = CommandName(end.opcode),
+        .opcode = end.opcode,
+        .sent = exchange.sent,
+        .received = exchange.received,
+        .status = exchange.reply ? exchange.reply->status : std::nullopt,
+        .packets = std::nullopt,  // a channel cut short has no count
+        .note = "ends the test: the channel was cut short",
+        .at = exchange.at,
+        .took = exchange.took});
+  }
 }
 
 Millis Sweep::TimeLeft(std::size_t channel_index, std::size_t segment) const {
@@ -75,7 +125,11 @@ Millis Sweep::TimeLeft(std::size_t channel_index, std::size_t segment) const {
 
 bool Sweep::Step(ChannelResult& result, HciLink& link, const char* board, std::uint16_t opcode,
                  const wire::Bytes& frame, const char* note, bool any_status) {
-  const Exchange exchange = link.Transact(frame, opcode);
+  // A test that was started is always ended, so its LE Test End is waited for even when
+  // the run is being stopped.
+  const OnStop on_stop =
+      opcode == TestEndCommand().opcode ? OnStop::kWaitForReply : OnStop::kAbandon;
+  const Exchange exchange = link.Transact(frame, opcode, on_stop);
   StepRecord step{.board = board,
                   .command = CommandName(opcode),
                   .opcode = opcode,
@@ -90,7 +144,13 @@ bool Sweep::Step(ChannelResult& result, HciLink& link, const char* board, std::u
       std::string(step.command) + (transmitter_ ? " on the " : "") +
       (transmitter_ ? (std::string(board) == "tx" ? "transmitting board" : "receiving board") : "");
   bool ok = true;
-  if (!exchange.reply) {
+  if (exchange.fault != LinkFault::kNone) {
+    result.outcome = ChannelOutcome::kNotRun;
+    result.reason = Halted().value_or("not run");
+    // What never left for the board is not in the record, as it is not in the capture.
+    if (exchange.written) result.steps.push_back(std::move(step));
+    return false;
+  } else if (!exchange.reply) {
     result.outcome = ChannelOutcome::kNoReply;
     result.reason = "no reply to " + where + " within " + DurationText(plan_.reply_timeout);
     ok = false;
@@ -151,18 +211,24 @@ ChannelResult Sweep::RunChannel(int channel, std::size_t index) {
   result.channel = channel;
   result.direction = plan_.direction;
   const Command end = TestEndCommand();
+  // A channel cut short by a stop or a lost port leaves no board running its test.
+  const auto cut_short = [this](ChannelResult& r) -> ChannelResult {
+    if (r.outcome == ChannelOutcome::kNotRun) Quieten(r);
+    return std::move(r);
+  };
   // Whatever an earlier run left going is stopped first; a board with nothing running may
   // answer with an error status, which is fine here.
   if (transmitter_ &&
       !Step(result, *transmitter_, "tx", end.opcode, Frame(end), "clears an earlier test", true)) {
-    return result;
+    return cut_short(result);
   }
   if (!Step(result, board_, "dut", end.opcode, Frame(end), "clears an earlier test", true)) {
-    return result;
+    return cut_short(result);
   }
   result.steps.back().packets.reset();  // not this channel's count
   if (transmitter_) result.steps[0].packets.reset();
   for (std::size_t s = 0; s < segments_.size(); ++s) {
+    if (const auto halted = Halted()) return NotRun(std::move(result), *halted);
     if (progress_) {
       std::string line =
           "ch " + std::to_string(channel) + " (" + std::to_string(ChannelMhz(channel)) +
@@ -172,9 +238,14 @@ ChannelResult Sweep::RunChannel(int channel, std::size_t index) {
       }
       progress_(line + ", " + Seconds(TimeLeft(index, s)) + " left");
     }
-    if (!StartTests(result, channel)) return result;
-    board_.Wait(segments_[s]);
-    if (!EndTests(result, std::chrono::duration_cast<Millis>(segments_[s]))) return result;
+    if (!StartTests(result, channel)) return cut_short(result);
+    if (board_.Wait(segments_[s]) != LinkFault::kNone) {
+      result = NotRun(std::move(result), Halted().value_or("not run"));
+      return cut_short(result);
+    }
+    if (!EndTests(result, std::chrono::duration_cast<Millis>(segments_[s]))) {
+      return cut_short(result);
+    }
   }
   Evaluate(result);
   return result;

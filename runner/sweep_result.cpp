@@ -63,6 +63,8 @@ std::string_view OutcomeName(ChannelOutcome outcome) {
       return "no-reply";
     case ChannelOutcome::kBadReply:
       return "bad-reply";
+    case ChannelOutcome::kNotRun:
+      return "not-run";
   }
   return "?";
 }

@@ -33,6 +33,7 @@ enum class ChannelOutcome {
   kRejected,   // a command was answered with a non-zero status
   kNoReply,    // a command got no reply within the timeout
   kBadReply,   // a reply without the fields it must have
+  kNotRun,     // not run to its end: the run was stopped, or a port went away
 };
 
 struct Segment {

@@ -94,7 +94,7 @@ TEST(HtmlReport, EscapesWhatItQuotes) {
 TEST(JsonReport, CarriesTheSchemaSettingsStepsAndFigures) {
   const QJsonObject root = QJsonDocument::fromJson(JsonReport(KnownRun())).object();
   EXPECT_EQ(root["schema"].toString(), "ble-rf-run/report");
-  EXPECT_EQ(root["schema_version"].toInt(), 1);
+  EXPECT_EQ(root["schema_version"].toInt(), 2);
   EXPECT_EQ(root["tool"].toObject()["version"].toString(), "9.9");
   EXPECT_EQ(root["exit_code"].toInt(), 1);
   EXPECT_EQ(root["settings"].toObject()["expected"].toInt(), 1600);
