@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "app/tform2.h"
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 
 namespace app {
 namespace {
@@ -37,18 +37,18 @@ bool Flag(const QSettings& store, const QString& key, bool fallback) {
 
 }  // namespace
 
-app::PortSettings LoadPortSettings(const QSettings& store) {
-  app::PortSettings s;
+serial::PortSettings LoadPortSettings(const QSettings& store) {
+  serial::PortSettings s;
   s.port_name = store.value(kPortName, s.port_name).toString();
   s.baudrate = IntIn(store, kBaudrate, 0, INT_MAX, s.baudrate);
   s.user_baudrate = IntIn(store, kUserBaudrate, 0, INT_MAX, s.user_baudrate);
   s.databits = IntIn(store, kDatabits, kFewestDatabits, kMostDatabits, s.databits);
-  s.parity = static_cast<app::Parity>(IntIn(store, kParity, static_cast<int>(app::Parity::kNone),
-                                            static_cast<int>(app::Parity::kSpace),
+  s.parity = static_cast<serial::Parity>(IntIn(store, kParity, static_cast<int>(serial::Parity::kNone),
+                                            static_cast<int>(serial::Parity::kSpace),
                                             static_cast<int>(s.parity)));
-  s.stopbits = static_cast<app::StopBits>(
-      IntIn(store, kStopbits, static_cast<int>(app::StopBits::kOne),
-            static_cast<int>(app::StopBits::kTwo), static_cast<int>(s.stopbits)));
+  s.stopbits = static_cast<serial::StopBits>(
+      IntIn(store, kStopbits, static_cast<int>(serial::StopBits::kOne),
+            static_cast<int>(serial::StopBits::kTwo), static_cast<int>(s.stopbits)));
   s.flow.dtr_enabled = Flag(store, kDtr, s.flow.dtr_enabled);
   s.flow.rts_enabled = Flag(store, kRts, s.flow.rts_enabled);
   s.flow.xon_xoff_out = Flag(store, kXonXoffOut, s.flow.xon_xoff_out);
@@ -56,7 +56,7 @@ app::PortSettings LoadPortSettings(const QSettings& store) {
   return s;
 }
 
-void SavePortSettings(QSettings& store, const app::PortSettings& s) {
+void SavePortSettings(QSettings& store, const serial::PortSettings& s) {
   store.setValue(kPortName, s.port_name);
   store.setValue(kBaudrate, s.baudrate);
   store.setValue(kUserBaudrate, s.user_baudrate);
@@ -70,7 +70,7 @@ void SavePortSettings(QSettings& store, const app::PortSettings& s) {
   store.sync();
 }
 
-app::PortSettings StartupPortSettings(app::PortSettings remembered, const QString& port_option) {
+serial::PortSettings StartupPortSettings(serial::PortSettings remembered, const QString& port_option) {
   if (!port_option.isEmpty()) remembered.port_name = port_option;
   return remembered;
 }

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "app/port_settings.h"
+#include "serial/port_settings.h"
 
 class QSettings;
 class TForm2;
@@ -14,12 +14,12 @@ class TForm2;
 namespace app {
 
 // The stored settings; the defaults for anything missing or out of range.
-app::PortSettings LoadPortSettings(const QSettings& store);
-void SavePortSettings(QSettings& store, const app::PortSettings& settings);
+serial::PortSettings LoadPortSettings(const QSettings& store);
+void SavePortSettings(QSettings& store, const serial::PortSettings& settings);
 
 // The settings the dialog starts from: the remembered ones, with the port
 // named on the command line (when one is) in place of the remembered port.
-app::PortSettings StartupPortSettings(app::PortSettings remembered, const QString& port_option);
+serial::PortSettings StartupPortSettings(serial::PortSettings remembered, const QString& port_option);
 
 // Starts the window's port from the remembered settings and the command
 // line's port, and stores the settings each time the port opens.

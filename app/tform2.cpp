@@ -32,9 +32,9 @@
 #include "app/option_lists.h"
 #include "app/qt_timer.h"
 #include "app/radio_group.h"
-#include "app/serial_error_text.h"
+#include "serial/serial_error_text.h"
 #include "app/translation.h"
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 #include "app/tvaconfigdialog.h"
 #include "app/widget_text.h"
 #include "app/window_geometry.h"
@@ -493,7 +493,7 @@ void TForm2::ConnectEvents() {
   connect(VaComm1, &TVaComm::PortLost, this, &TForm2::VaComm1PortLost);
   // A certification log must not show as sent what never reached the device.
   connect(VaComm1, &TVaComm::OutputDropped, this,
-          [this](qint64 count) { Memo4->AppendLine(app::UnsentBytesLine(count).toStdString()); });
+          [this](qint64 count) { Memo4->AppendLine(serial::UnsentBytesLine(count).toStdString()); });
   connect(Timer1, &app::QtTimer::OnTimer, this, &TForm2::Timer1Timer);
   // After the burst's evaluation: what the stream parser still holds is decoded.
   connect(Timer1, &app::QtTimer::OnTimer, Exchange, &ExchangeMonitor::EndBurst);

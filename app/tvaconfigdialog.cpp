@@ -8,8 +8,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/port_list.h"
-#include "app/tvacomm.h"
+#include "serial/port_list.h"
+#include "serial/tvacomm.h"
 #include "app/tvaconfigform.h"
 
 namespace {
@@ -33,7 +33,7 @@ int TVaConfigDialog::Execute() {
   QDialog dialog(parent_window_);
   dialog.setWindowTitle(tr("COM port configuration"));
   auto* form =
-      new TVaConfigForm(comm_->Settings(), app::PresentPorts(), app::kHostPortNaming, &dialog);
+      new TVaConfigForm(comm_->Settings(), serial::PresentPorts(), serial::kHostPortNaming, &dialog);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

@@ -16,9 +16,9 @@
 
 namespace {
 
-using app::Parity;
-using app::PortNaming;
-using app::StopBits;
+using serial::Parity;
+using serial::PortNaming;
+using serial::StopBits;
 
 constexpr int kUserBaudIndex = 0;
 constexpr std::array kBaudTexts{"user",  "110",    "300",    "600",   "1200",  "2400",
@@ -82,32 +82,32 @@ T Checked(const QButtonGroup* group, const std::array<Choice<T>, N>& choices, T 
   return id < 0 ? fallback : choices[static_cast<std::size_t>(id)].value;
 }
 
-FlowChoice FlowChoiceOf(const app::FlowControl& flow) {
+FlowChoice FlowChoiceOf(const serial::FlowControl& flow) {
   if (flow.dtr_enabled || flow.rts_enabled) return FlowChoice::kDtrRts;
   if (flow.xon_xoff_in || flow.xon_xoff_out) return FlowChoice::kXonXoff;
   return FlowChoice::kNone;
 }
 
-app::FlowControl FlowOf(FlowChoice choice) {
+serial::FlowControl FlowOf(FlowChoice choice) {
   const bool lines = choice == FlowChoice::kDtrRts;
   const bool xon_xoff = choice == FlowChoice::kXonXoff;
-  return app::FlowControl{lines, lines, xon_xoff, xon_xoff};
+  return serial::FlowControl{lines, lines, xon_xoff, xon_xoff};
 }
 
-QList<app::PortDetails> NamesOnly(const QStringList& names) {
-  QList<app::PortDetails> ports;
-  for (const QString& name : names) ports << app::PortDetails{name, {}, {}, {}, {}};
+QList<serial::PortDetails> NamesOnly(const QStringList& names) {
+  QList<serial::PortDetails> ports;
+  for (const QString& name : names) ports << serial::PortDetails{name, {}, {}, {}, {}};
   return ports;
 }
 
 }  // namespace
 
-TVaConfigForm::TVaConfigForm(const app::PortSettings& settings, const QStringList& ports,
+TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings, const QStringList& ports,
                              PortNaming naming, QWidget* parent)
     : TVaConfigForm(settings, NamesOnly(ports), naming, parent) {}
 
-TVaConfigForm::TVaConfigForm(const app::PortSettings& settings,
-                             const QList<app::PortDetails>& ports, PortNaming naming,
+TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings,
+                             const QList<serial::PortDetails>& ports, PortNaming naming,
                              QWidget* parent)
     : QWidget(parent),
       initial_(settings),
@@ -119,8 +119,8 @@ TVaConfigForm::TVaConfigForm(const app::PortSettings& settings,
       stopbits_group_(new QButtonGroup(this)),
       databits_group_(new QButtonGroup(this)),
       flow_group_(new QButtonGroup(this)) {
-  for (const app::PortDetails& port : ports) {
-    port_box_->addItem(app::PortListText(port), port.name);
+  for (const serial::PortDetails& port : ports) {
+    port_box_->addItem(serial::PortListText(port), port.name);
   }
   port_box_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   // Virtual ports (pseudo terminals, /dev/serial/by-id links) are not in the system's
@@ -154,7 +154,7 @@ TVaConfigForm::TVaConfigForm(const app::PortSettings& settings,
   Fill(settings);
 }
 
-void TVaConfigForm::Fill(const app::PortSettings& s) {
+void TVaConfigForm::Fill(const serial::PortSettings& s) {
   FillPort(s);
   FillBaudrate(s);
   Check(parity_group_, kParityChoices, s.parity);
@@ -163,8 +163,8 @@ void TVaConfigForm::Fill(const app::PortSettings& s) {
   Check(flow_group_, kFlowChoices, FlowChoiceOf(s.flow));
 }
 
-void TVaConfigForm::FillPort(const app::PortSettings& s) {
-  const QString chosen = app::ChosenPortName(s, naming_);
+void TVaConfigForm::FillPort(const serial::PortSettings& s) {
+  const QString chosen = serial::ChosenPortName(s, naming_);
   const int index = chosen.isEmpty() ? -1 : port_box_->findData(chosen);
   if (index >= 0) {
     port_box_->setCurrentIndex(index);
@@ -175,8 +175,8 @@ void TVaConfigForm::FillPort(const app::PortSettings& s) {
   }
 }
 
-void TVaConfigForm::FillBaudrate(const app::PortSettings& s) {
-  const int index = s.baudrate == app::kBaudrateUser
+void TVaConfigForm::FillBaudrate(const serial::PortSettings& s) {
+  const int index = s.baudrate == serial::kBaudrateUser
                         ? kUserBaudIndex
                         : baud_box_->findText(QString::number(s.baudrate));
   // A rate the list does not offer keeps its speed as a "user" rate.
@@ -190,15 +190,15 @@ void TVaConfigForm::ShowUserBaudFor(int baud_index) {
   user_baud_box_->setVisible(baud_index == kUserBaudIndex);
 }
 
-app::PortSettings TVaConfigForm::Settings() const {
-  app::PortSettings s = initial_;
+serial::PortSettings TVaConfigForm::Settings() const {
+  serial::PortSettings s = initial_;
   if (naming_ == PortNaming::kComNumber) {
-    s.port_num = port_box_->count() > 0 ? app::ComNumberFromName(ChosenPort()) : 0;
+    s.port_num = port_box_->count() > 0 ? serial::ComNumberFromName(ChosenPort()) : 0;
   } else {
     s.port_name = ChosenPort();
   }
   const int baud_index = baud_box_->currentIndex();
-  s.baudrate = baud_index == kUserBaudIndex ? app::kBaudrateUser : baud_box_->currentText().toInt();
+  s.baudrate = baud_index == kUserBaudIndex ? serial::kBaudrateUser : baud_box_->currentText().toInt();
   s.user_baudrate = user_baud_box_->value();
   s.parity = Checked(parity_group_, kParityChoices, s.parity);
   s.stopbits = Checked(stopbits_group_, kStopBitsChoices, s.stopbits);

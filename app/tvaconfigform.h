@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "app/port_list.h"
-#include "app/port_settings.h"
+#include "serial/port_list.h"
+#include "serial/port_settings.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -18,14 +18,14 @@ class TVaConfigForm : public QWidget {
  public:
   // `ports`: the present ports, in the system's order. Each shows what the
   // system knows of its adapter; choosing it chooses its system name.
-  TVaConfigForm(const app::PortSettings& settings, const QList<app::PortDetails>& ports,
-                app::PortNaming naming, QWidget* parent = nullptr);
+  TVaConfigForm(const serial::PortSettings& settings, const QList<serial::PortDetails>& ports,
+                serial::PortNaming naming, QWidget* parent = nullptr);
   // Ports known by their system names only.
-  TVaConfigForm(const app::PortSettings& settings, const QStringList& ports, app::PortNaming naming,
+  TVaConfigForm(const serial::PortSettings& settings, const QStringList& ports, serial::PortNaming naming,
                 QWidget* parent = nullptr);
 
   // The settings the form was filled from, with the form's choices written over them.
-  app::PortSettings Settings() const;
+  serial::PortSettings Settings() const;
 
   QComboBox* PortBox() const { return port_box_; }
   QComboBox* BaudBox() const { return baud_box_; }
@@ -36,15 +36,15 @@ class TVaConfigForm : public QWidget {
   QButtonGroup* FlowGroup() const { return flow_group_; }
 
  private:
-  void Fill(const app::PortSettings& s);
-  void FillPort(const app::PortSettings& s);
-  void FillBaudrate(const app::PortSettings& s);
+  void Fill(const serial::PortSettings& s);
+  void FillPort(const serial::PortSettings& s);
+  void FillBaudrate(const serial::PortSettings& s);
   void ShowUserBaudFor(int baud_index);
   // The system name of the chosen item, or the text typed into the field.
   QString ChosenPort() const;
 
-  app::PortSettings initial_;
-  app::PortNaming naming_;
+  serial::PortSettings initial_;
+  serial::PortNaming naming_;
   QComboBox* port_box_;
   QComboBox* baud_box_;
   QSpinBox* user_baud_box_;

@@ -6,7 +6,7 @@
 
 #include "app/log_view.h"
 #include "app/tform2.h"
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 #include "bench/clock_and_memory.h"
 #include "bench/pty_pair.h"
 #include "bench/report.h"

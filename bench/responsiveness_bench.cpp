@@ -26,7 +26,7 @@
 #include "app/qt_timer.h"
 #include "app/radio_group.h"
 #include "app/tform2.h"
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 #include "bench/clock_and_memory.h"
 #include "bench/flood_check.h"
 #include "bench/pty_pair.h"

@@ -20,7 +20,7 @@
 #include "app/log_view.h"
 #include "app/qt_timer.h"
 #include "app/tform2.h"
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 #include "bench/clock_and_memory.h"
 #include "bench/flood_check.h"
 #include "bench/pty_pair.h"

@@ -16,7 +16,7 @@
 
 #include "app/qt_timer.h"
 #include "app/tform2.h"
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 #include "bench/clock_and_memory.h"
 #include "bench/pty_pair.h"
 #include "bench/report.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/tform2.h"
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 
 namespace bench {
 

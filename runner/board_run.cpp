@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 #include "runner/serial_link.h"
 #include "runner/sweep.h"
 #include "runner/test_command.h"
@@ -16,25 +16,12 @@ constexpr std::size_t kAddressBytes = 6;
 
 std::unique_ptr<TVaComm> OpenPort(const std::string& port, int baudrate) {
   auto comm = std::make_unique<TVaComm>();
-  app::PortSettings settings = comm->Settings();
+  serial::PortSettings settings = comm->Settings();
   settings.port_name = QString::fromStdString(port);
   settings.baudrate = baudrate;
   comm->SetSettings(settings);
   comm->Open();  // throws rf::CommError with the message the window shows
   return comm;
-}
-
-StepRecord AddressStep(const Exchange& address) {
-  return StepRecord{.board = "dut",
-                    .command = "Read BD_ADDR",
-                    .opcode = ReadBdAddrCommand().opcode,
-                    .sent = address.sent,
-                    .received = address.received,
-                    .status = address.reply ? address.reply->status : std::nullopt,
-                    .packets = std::nullopt,
-                    .note = "names the board in the report",
-                    .at = address.at,
-                    .took = address.took};
 }
 
 // "00:1B:DC:47:30:01" from the return parameters (least significant byte first).
@@ -47,6 +34,29 @@ std::string AddressText(const wire::Bytes& bytes) {
     if (i > 0) text += ':';
   }
   return text;
+}
+
+// Reads a board's BD_ADDR into the board's steps; its text, or "" when it could not be read.
+std::string ReadAddress(HciLink& link, const char* board, std::vector<StepRecord>& steps) {
+  const Command read = ReadBdAddrCommand();
+  const Exchange address = link.Transact(Frame(read), read.opcode, OnStop::kAbandon);
+  // What never left for the board (a stop came first, its port failed) is not recorded.
+  if (!address.written) return {};
+  steps.push_back(StepRecord{.board = board,
+                             .command = "Read BD_ADDR",
+                             .opcode = read.opcode,
+                             .sent = address.sent,
+                             .received = address.received,
+                             .status = address.reply ? address.reply->status : std::nullopt,
+                             .packets = std::nullopt,
+                             .note = "names the board in the report",
+                             .at = address.at,
+                             .took = address.took});
+  if (address.reply && address.reply->status == wire::kStatusSuccess &&
+      address.reply->return_parameters.size() >= kAddressBytes) {
+    return AddressText(address.reply->return_parameters);
+  }
+  return {};
 }
 
 }  // namespace
@@ -71,13 +81,8 @@ BoardOutput RunBoard(const BoardJob& job) {
                                            &out.tx_capture, job.stop);
     link.AlsoWatch(*sender);
   }
-  const Command read = ReadBdAddrCommand();
-  const Exchange address = link.Transact(Frame(read), read.opcode, OnStop::kAbandon);
-  if (address.written) out.result.steps.push_back(AddressStep(address));
-  if (address.reply && address.reply->status == wire::kStatusSuccess &&
-      address.reply->return_parameters.size() >= kAddressBytes) {
-    out.result.address = AddressText(address.reply->return_parameters);
-  }
+  out.result.address = ReadAddress(link, "dut", out.result.steps);
+  if (tx_link) out.result.tx_address = ReadAddress(*tx_link, "tx", out.result.steps);
   // With a failed port or a stop the sweep sends nothing and lists every channel not run.
   Sweep sweep(job.plan, link, tx_link.get(), job.progress, job.stop);
   out.result.channels = sweep.Run();

@@ -45,10 +45,11 @@ constexpr const char* kExitCodes =
     "  3  a port could not be opened, or went away (its board's run ends at once)\n"
     "  4  a command got no reply within the timeout\n"
     "  5  a command was rejected (non-zero status)\n"
+    "  6  a report or capture could not be written (the others are written all the same)\n"
     "  130, 143, 129  stopped by SIGINT (Ctrl+C), SIGTERM or SIGHUP: the test running is\n"
     "     ended on every board, the report and capture hold what was done (marked\n"
     "     incomplete) and the ports are released; a second signal quits at once\n"
-    "When several apply, a stop wins, then the first in this order: 3, 4, 5, 1.\n";
+    "When several apply, a stop wins, then the first in this order: 3, 4, 5, 6, 1.\n";
 
 bool Takes(const std::string& command, std::initializer_list<const char*> commands) {
   return std::ranges::any_of(commands, [&](const char* c) { return command == c; });
@@ -80,6 +81,19 @@ class Reader {
     return parsed.value;
   }
 
+  std::optional<std::chrono::milliseconds> Duration(const char* name) {
+    if (!error_.empty() || !parser_.isSet(name)) return std::nullopt;
+    const auto parsed = ParseDuration(parser_.value(name).toStdString(), std::string("--") + name);
+    if (!parsed.value) error_ = parsed.error;
+    return parsed.value;
+  }
+
+  // An option given where it changes nothing is refused rather than silently dropped.
+  void NoEffect(const char* name, const std::string& where, const std::string& why) {
+    if (parser_.isSet(name))
+      Fail("--" + std::string(name) + " has no effect " + where + ": " + why);
+  }
+
   std::optional<std::int64_t> Integer(const char* name, std::int64_t low, std::int64_t high) {
     if (!error_.empty() || !parser_.isSet(name)) return std::nullopt;
     const auto parsed =
@@ -87,6 +101,8 @@ class Reader {
     if (!parsed.value) error_ = parsed.error;
     return parsed.value;
   }
+
+  bool Given(const char* name) const { return parser_.isSet(name); }
 
   void Fail(std::string why) {
     if (error_.empty()) error_ = std::move(why);
@@ -106,10 +122,10 @@ void AddOptions(QCommandLineParser& p, const std::string& command) {
                "device"});
   p.addOption({"baud", "Line speed (default 115200).", "rate"});
   p.addOption({"timeout", "Wait this long for each reply (default 2s).", "time"});
-  p.addOption({{"q", "quiet"}, "No progress lines on stderr."});
   p.addOption({"capture", "Write the btsnoop capture of the run to this file.", "file"});
   const bool test = Takes(command, {"tx", "rx", "sweep"});
   if (test) {
+    p.addOption({{"q", "quiet"}, "No progress lines on stderr."});
     if (command == "sweep") {
       p.addOption({"direction", "rx (receiver test, the default) or tx.", "rx|tx"});
       p.addOption({"channels",
@@ -137,16 +153,23 @@ void AddOptions(QCommandLineParser& p, const std::string& command) {
     p.addOption({"slots", "Receiver's switching and sampling slots: 1 or 2 us.", "us"});
     p.addOption({"antennas", "Antenna switching pattern, 2 to 75 IDs, e.g. 0,1,2,3.", "ids"});
     p.addOption({"power", "Transmit power (version 4): -127 to 20 dBm, min or max.", "dbm"});
-    p.addOption(
-        {"dwell",
-         command == "sweep" ? "Time per channel (default 1s)." : "Stop the test after this long.",
-         "time"});
+    p.addOption({"dwell",
+                 QString(command == "sweep" ? "Time per channel (default 1s)"
+                                            : "Stop the test after this long") +
+                     ", with its unit: ms, s or m (minutes), decimals allowed, e.g. 250ms, "
+                     "1.5s, 2m. 0 stops at once.",
+                 "time"});
     p.addOption({"packet-interval-us",
                  "The tester's packet interval; default: the standard interval for the PHY and "
                  "length.",
                  "us"});
-    p.addOption(
-        {"report", "Write a report: .json, .csv or .html by the file's extension.", "file"});
+    p.addOption({"report",
+                 "Write a report: .json, .csv or .html by the file's extension; give it again "
+                 "for several formats.",
+                 "file"});
+    p.addOption({"dut", "The device under test as the lab names it, for the report.", "text"});
+    p.addOption({"operator", "Who ran the test, for the report.", "name"});
+    p.addOption({"note", "A remark for the report.", "text"});
   }
   if (Takes(command, {"rx", "sweep", "end"})) {
     p.addOption({"expected",
@@ -160,6 +183,8 @@ void AddOptions(QCommandLineParser& p, const std::string& command) {
                  "A second board transmits on each channel while the board on --port "
                  "receives (one per --port, in the same order).",
                  "device"});
+  }
+  if (command == "sweep") {
     p.addOption({"stop-on-error", "Stop at the first channel with no reply or a rejection."});
   }
 }
@@ -197,7 +222,7 @@ void ReadTestSettings(Reader& r, const std::string& command, RunRequest& request
     t.cte.antenna_ids = *v;
   }
   if (const auto v = r.Take<std::uint8_t>("power", ParsePower)) t.power = *v;
-  if (const auto v = r.Take<std::chrono::milliseconds>("dwell", ParseDuration)) {
+  if (const auto v = r.Duration("dwell")) {
     plan.dwell = *v;
     request.dwell_given = true;
   }
@@ -209,19 +234,64 @@ void ReadTestSettings(Reader& r, const std::string& command, RunRequest& request
   if (const auto why = CheckSettings(plan.direction, t)) r.Fail(*why);
 }
 
-}  // namespace
-
-std::string CapturePathFor(const std::string& path, std::size_t board, std::size_t boards,
-                           bool transmitter) {
-  if (boards == 1 && !transmitter) return path;
-  const auto slash = path.find_last_of('/');
-  auto dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = path.size();
-  std::string suffix = "-";
-  if (transmitter) suffix += "tx";
-  if (boards > 1) suffix += std::to_string(board + 1);
-  return path.substr(0, dot) + suffix + path.substr(dot);
+// Options that were read but would change nothing in this run: what the board is sent, what is
+// counted and what is recorded stay exactly as without them, so they are refused.
+void RefuseIneffective(Reader& r, const std::string& command, const RunRequest& request) {
+  const SweepPlan& plan = request.plan;
+  const TestSettings& t = plan.settings;
+  const bool transmitter = plan.direction == Direction::kTransmitter;
+  const bool runs = command == "sweep" || request.dwell_given;  // else: start and leave running
+  const std::string kind = command == "sweep"
+                               ? std::string(transmitter ? "in a tx sweep" : "in an rx sweep")
+                               : "for " + command;
+  // tx has no --expected or --per-limit to refuse: its help never offers them.
+  const bool counts = command != "tx";
+  if (transmitter) {
+    const std::string counts_nothing = "a transmitter counts no packets";
+    if (counts) {
+      r.NoEffect("expected", kind, counts_nothing);
+      r.NoEffect("per-limit", kind, counts_nothing);
+    }
+    r.NoEffect("packet-interval-us", kind,
+               "the interval sets --expected auto and a receiver's segments only");
+    r.NoEffect("slots", kind, "slot durations are a receiver's field");
+  } else if (request.tx_ports.empty()) {
+    r.NoEffect("payload", kind,
+               "the receiver test carries no payload (it is the tester's, or --tx-port's)");
+    if (r.error().empty() && r.Given("packet-interval-us")) {
+      r.NoEffect("length", kind + " with --packet-interval-us",
+                 "the receiver test carries no length; it would only set the packet interval");
+    }
+  }
+  if (t.cte.length == 0) {
+    r.NoEffect("cte-type", kind + " without --cte-length", "no constant tone extension is sent");
+    r.NoEffect("slots", kind + " without --cte-length", "no constant tone extension is sent");
+  } else if (!transmitter && t.cte.type != CteType::kAoa) {
+    r.NoEffect("slots", kind + " with --cte-type aod1 or aod2",
+               "the slots of angle of departure follow from the type");
+  }
+  if (!runs) {
+    const std::string left_running = "without --dwell the test is started and left running";
+    if (counts) r.NoEffect("expected", kind, left_running);
+    r.NoEffect("packet-interval-us", kind, left_running);
+    r.NoEffect("report", kind, left_running + "; there are no results to report");
+    r.NoEffect("quiet", kind, left_running + "; there is no progress to silence");
+  } else if (plan.dwell.count() == 0) {
+    const std::string no_time = "a dwell of 0 leaves no time to count packets";
+    if (counts) {
+      r.NoEffect("expected", kind + " with --dwell 0", no_time);
+      r.NoEffect("per-limit", kind + " with --dwell 0", no_time);
+    }
+    r.NoEffect("packet-interval-us", kind + " with --dwell 0", no_time);
+  }
+  if (request.report_paths.empty()) {
+    for (const char* field : {"dut", "operator", "note"}) {
+      r.NoEffect(field, kind + " without --report", "it is written into the report only");
+    }
+  }
 }
+
+}  // namespace
 
 CommandLine ParseCommandLine(const QStringList& arguments, const std::string& version) {
   const auto usage = [](std::string why) {
@@ -257,7 +327,17 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
   parser.addPositionalArgument(QString::fromUtf8(help->name), "the command");
   if (command == "send") parser.addPositionalArgument("hex", "the frame, e.g. \"01 03 0C 00\"");
   AddOptions(parser, command);
-  if (!parser.parse(arguments)) return usage(parser.errorText().toStdString());
+  if (!parser.parse(arguments)) {
+    // An option of another command (or no command at all) changes nothing here: say so with
+    // the command's name rather than only "unknown option".
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+      const std::string name = unknown.front().toStdString();
+      return usage(command + " takes no option " + (name.size() == 1 ? "-" : "--") + name +
+                   " (see 'ble-rf-run " + command + " --help')");
+    }
+    return usage(parser.errorText().toStdString());
+  }
   if (parser.isSet("help")) {
     const std::string text = parser.helpText().toStdString();
     return {std::nullopt, kExitPassed,
@@ -275,19 +355,26 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
   }
   Reader r(parser);
   if (const auto v = r.Integer("baud", 1, 4'000'000)) request.baudrate = static_cast<int>(*v);
-  if (const auto v = r.Take<std::chrono::milliseconds>("timeout", ParseDuration)) {
+  if (const auto v = r.Duration("timeout")) {
     request.plan.reply_timeout = *v;
     if (v->count() == 0) r.Fail("--timeout must be longer than 0");
   }
-  request.quiet = parser.isSet("quiet");
   request.capture_path = parser.value("capture").toStdString();
+  request.arguments.reserve(static_cast<std::size_t>(arguments.size()));
+  for (const QString& argument : arguments) request.arguments.push_back(argument.toStdString());
   if (Takes(command, {"tx", "rx", "sweep"})) {
+    request.quiet = parser.isSet("quiet");
     ReadTestSettings(r, command, request);
-    request.report_path = parser.value("report").toStdString();
-    if (!request.report_path.empty() && !request.report_path.ends_with(".json") &&
-        !request.report_path.ends_with(".csv") && !request.report_path.ends_with(".html")) {
-      r.Fail("--report takes a file ending in .json, .csv or .html");
+    for (const QString& value : parser.values("report")) {
+      const std::string path = value.toStdString();
+      if (!path.ends_with(".json") && !path.ends_with(".csv") && !path.ends_with(".html")) {
+        r.Fail("--report takes a file ending in .json, .csv or .html, not '" + path + "'");
+      }
+      request.report_paths.push_back(path);
     }
+    request.lab = LabNotes{.dut = parser.value("dut").toStdString(),
+                           .operator_name = parser.value("operator").toStdString(),
+                           .note = parser.value("note").toStdString()};
   }
   if (Takes(command, {"rx", "sweep", "end"})) {
     if (parser.isSet("expected")) {
@@ -321,15 +408,13 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
         r.Fail("the transmitting board: " + *why);
       }
     }
-    request.plan.stop_on_error = parser.isSet("stop-on-error");
   }
+  if (command == "sweep") request.plan.stop_on_error = parser.isSet("stop-on-error");
   if (command == "rx" && !request.dwell_given &&
       (request.plan.expected_auto || request.plan.per_limit || !request.tx_ports.empty())) {
     r.Fail("--expected auto, --per-limit and --tx-port need --dwell");
   }
-  if (command == "tx" && !request.dwell_given && !request.report_path.empty()) {
-    r.Fail("--report needs --dwell");
-  }
+  if (Takes(command, {"tx", "rx", "sweep"})) RefuseIneffective(r, command, request);
   if (command == "send") {
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 2) return usage("send takes one frame, e.g. \"01 03 0C 00\"");
@@ -341,6 +426,11 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
                  "'");
   }
   if (!r.error().empty()) return usage(r.error());
+  // Checked before any port opens: a record that cannot be written is found now, not after
+  // the run.
+  const auto records = RecordPaths(request.report_paths, request.capture_path, request.ports.size(),
+                                   !request.tx_ports.empty());
+  if (const auto why = RecordPathsProblem(records)) return usage(*why);
   return {request, kExitPassed, {}, false};
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/record_paths.h"
+#include "runner/run_report.h"
 #include "runner/sweep.h"
 #include "wire/bytes.h"
 
@@ -20,9 +22,11 @@ struct RunRequest {
   int baudrate = kDefaultBaudrate;
   SweepPlan plan;
   bool dwell_given = false;  // tx and rx without a dwell start a test and leave it running
-  std::string report_path;
+  std::vector<std::string> report_paths;  // each in the format its extension names
   std::string capture_path;
-  wire::Bytes raw;  // send
+  LabNotes lab;
+  std::vector<std::string> arguments;  // the command line as given, program name first
+  wire::Bytes raw;                     // send
   bool quiet = false;
 };
 
@@ -35,10 +39,5 @@ struct CommandLine {
 
 // `arguments` includes the program name first, as QCoreApplication::arguments() gives it.
 CommandLine ParseCommandLine(const QStringList& arguments, const std::string& version);
-
-// Where a board's capture goes: FILE itself for one board; "-2", "-tx2"... before the
-// extension otherwise.
-std::string CapturePathFor(const std::string& path, std::size_t board, std::size_t boards,
-                           bool transmitter);
 
 }  // namespace runner

@@ -4,8 +4,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <algorithm>
 
 #include "runner/option_values.h"
+#include "runner/test_command.h"
 #include "wire/status_codes.h"
 
 namespace runner {
@@ -22,11 +24,23 @@ QJsonValue OrNull(const std::optional<std::uint64_t>& value) {
   return value ? QJsonValue(static_cast<qint64>(*value)) : QJsonValue();
 }
 
+QJsonValue Power(std::optional<std::uint8_t> sent, bool sends_packets) {
+  if (!sent || !sends_packets) return {};
+  return static_cast<int>(static_cast<std::int8_t>(*sent));
+}
+
+QJsonValue TextOrNull(const std::string& text) {
+  return text.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(text));
+}
+
 QJsonObject Settings(const RunReport& report) {
   const SweepPlan& s = report.plan;
   const TestSettings& t = s.settings;
   QJsonArray channels;
   for (int c : s.channels) channels.append(c);
+  const bool sends_packets =
+      s.direction == Direction::kTransmitter ||
+      std::ranges::any_of(report.boards, [](const BoardResult& b) { return !b.tx_port.empty(); });
   QJsonArray antennas;
   for (std::uint8_t id : t.cte.antenna_ids) antennas.append(id);
   QJsonObject settings{
@@ -43,13 +57,15 @@ QJsonObject Settings(const RunReport& report) {
       {"antenna_ids", antennas},
       {"transmit_power_level",
        t.power ? QJsonValue(static_cast<int>(static_cast<std::int8_t>(*t.power))) : QJsonValue()},
+      // What the command carried, --power given or not; null where it has no such field.
+      {"transmit_power_sent", Power(PowerSent(Direction::kTransmitter, t), sends_packets)},
       {"channels", channels},
       {"dwell_ms", static_cast<qint64>(s.dwell.count())},
       {"packet_interval_us", static_cast<qint64>(s.packet_interval.count())},
       {"expected", s.expected_auto ? QJsonValue("auto") : OrNull(s.expected)},
-      {"per_limit_percent",
-       s.per_limit ? QJsonValue(static_cast<double>(*s.per_limit)) : QJsonValue()},
+      {"per_limit_percent", s.per_limit ? QJsonValue(DecimalValue(*s.per_limit)) : QJsonValue()},
       {"reply_timeout_ms", static_cast<qint64>(s.reply_timeout.count())},
+      {"stop_on_error", s.stop_on_error},
   };
   return settings;
 }
@@ -90,7 +106,7 @@ QJsonObject Channel(const ChannelResult& r) {
       {"packets_expected", OrNull(r.expected)},
       {"packets_lost",
        lost_known ? QJsonValue(static_cast<qint64>(*r.expected - r.received)) : QJsonValue()},
-      {"per_percent", r.per ? QJsonValue(static_cast<double>(*r.per)) : QJsonValue()},
+      {"per_percent", r.per ? QJsonValue(DecimalValue(*r.per)) : QJsonValue()},
       {"per_text", r.per ? QJsonValue(Q(PerText(r))) : QJsonValue()},
       {"success_text", r.success ? QJsonValue(Q(SuccessText(r))) : QJsonValue()},
       {"outcome", Q(OutcomeName(r.outcome))},
@@ -111,17 +127,26 @@ QByteArray JsonReport(const RunReport& report) {
     boards.append(QJsonObject{
         {"port", Q(b.port)},
         {"tx_port", b.tx_port.empty() ? QJsonValue() : QJsonValue(Q(b.tx_port))},
-        {"address", b.address.empty() ? QJsonValue() : QJsonValue(Q(b.address))},
+        {"address", TextOrNull(b.address)},
+        {"tx_address", TextOrNull(b.tx_address)},
         {"port_error", b.port_error.empty() ? QJsonValue() : QJsonValue(Q(b.port_error))},
         {"steps", steps},
         {"channels", channels},
     });
   }
+  QJsonArray arguments;
+  for (const std::string& a : report.arguments) arguments.append(Q(a));
   const QJsonObject root{
       {"schema", "ble-rf-run/report"},
       {"schema_version", kReportSchemaVersion},
       {"tool", QJsonObject{{"name", "ble-rf-run"}, {"version", Q(report.tool_version)}}},
       {"command", Q(report.command)},
+      {"command_line", arguments},
+      {"command_line_text", Q(CommandLineText(report.arguments))},
+      {"host", Q(report.host)},
+      {"dut", TextOrNull(report.lab.dut)},
+      {"operator", TextOrNull(report.lab.operator_name)},
+      {"note", TextOrNull(report.lab.note)},
       {"started", Q(report.started)},
       {"finished", Q(report.finished)},
       {"settings", Settings(report)},

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
-#include <QFile>
+#include <QSysInfo>
 #include <QThread>
 #include <cstdio>
 #include <iostream>
@@ -13,8 +13,8 @@
 #include "link/per_statistics.h"
 #include "runner/board_run.h"
 #include "runner/cli.h"
-#include "runner/json_report.h"
 #include "runner/packet_figures.h"
+#include "runner/record_file.h"
 #include "runner/run_report.h"
 #include "runner/serial_link.h"
 #include "runner/stop_request.h"
@@ -32,29 +32,6 @@ constexpr std::uint8_t kCommandIndicator = 0x01;
 
 std::string Now() {
   return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
-}
-
-bool WriteFile(const std::string& path, const QByteArray& bytes) {
-  QFile file(QString::fromStdString(path));
-  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()) {
-    return true;
-  }
-  std::cerr << "ble-rf-run: cannot write " << path << ": " << file.errorString().toStdString()
-            << '\n';
-  return false;
-}
-
-QByteArray ToBytes(const std::string& text) {
-  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QByteArray ToBytes(const wire::Bytes& bytes) {
-  return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                    static_cast<qsizetype>(bytes.size()));
-}
-
-void WriteCapture(const std::string& path, const CaptureLog& log) {
-  if (!path.empty()) WriteFile(path, ToBytes(CaptureFile(log)));
 }
 
 std::string CommandName(std::uint16_t opcode) {
@@ -85,7 +62,7 @@ int Report(const Exchange& exchange, std::uint16_t opcode, std::string_view what
 int RunSingle(const RunRequest& request, StopRequest& stop) {
   const auto run_start = std::chrono::steady_clock::now();
   auto comm = std::make_unique<TVaComm>();
-  app::PortSettings settings = comm->Settings();
+  serial::PortSettings settings = comm->Settings();
   settings.port_name = QString::fromStdString(request.ports.front());
   settings.baudrate = request.baudrate;
   comm->SetSettings(settings);
@@ -182,7 +159,12 @@ int RunSingle(const RunRequest& request, StopRequest& stop) {
     std::cerr << "ble-rf-run: " << link.FailureText() << '\n';
     if (!stop.Requested()) code = kExitPort;
   }
-  WriteCapture(request.capture_path, capture);
+  if (!request.capture_path.empty()) {
+    if (const auto why = WriteCaptureRecord(request.capture_path, capture)) {
+      std::cerr << "ble-rf-run: " << *why << '\n';
+      code = MoreSerious(code, kExitRecordFailed);
+    }
+  }
   return code;
 }
 
@@ -212,6 +194,9 @@ int RunSweep(const RunRequest& request, const std::string& version, StopRequest&
   RunReport report;
   report.tool_version = version;
   report.command = request.command;
+  report.arguments = request.arguments;
+  report.host = QSysInfo::machineHostName().toStdString();
+  report.lab = request.lab;
   report.started = Now();
   report.plan = request.plan;
   const auto run_start = std::chrono::steady_clock::now();
@@ -254,19 +239,7 @@ int RunSweep(const RunRequest& request, const std::string& version, StopRequest&
   report.exit_code = stop.Requested() ? ExitCodeForSignal(stop.SignalNumber())
                                       : ExitCodeFor(report.boards);
   report.incomplete = IncompleteReason(report.boards, stop.SignalNumber());
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (request.capture_path.empty()) break;
-    WriteCapture(CapturePathFor(request.capture_path, i, outputs.size(), false),
-                 outputs[i].capture);
-    if (!request.tx_ports.empty()) {
-      WriteCapture(CapturePathFor(request.capture_path, i, outputs.size(), true),
-                   outputs[i].tx_capture);
-    }
-  }
-  const std::string& path = request.report_path;
-  if (path.ends_with(".json")) WriteFile(path, JsonReport(report));
-  if (path.ends_with(".csv")) WriteFile(path, ToBytes(CsvReport(report)));
-  if (path.ends_with(".html")) WriteFile(path, ToBytes(HtmlReport(report)));
+  WriteRunRecords(request, report, outputs);
   PrintSummary(report);
   return report.exit_code;
 }

@@ -15,6 +15,16 @@ constexpr int kLowChannel = 0;
 constexpr int kMidChannel = 19;
 constexpr int kHighChannel = 39;
 constexpr std::int64_t kMaxDurationMs = std::int64_t{24} * 3600 * 1000;
+// Enough for any time up to 24 hours in milliseconds with a few decimals, and far from
+// overflowing the integer arithmetic below.
+constexpr std::size_t kLongestDurationDigits = 12;
+
+struct DurationUnit {
+  std::string_view suffix;
+  std::int64_t milliseconds;
+};
+// Longest suffix first: "ms" and "min" before "s" and "m".
+constexpr DurationUnit kDurationUnits[] = {{"ms", 1}, {"min", 60'000}, {"s", 1000}, {"m", 60'000}};
 constexpr float kMaxPercent = 100.0F;
 constexpr std::size_t kHexDigitsPerByte = 2;
 
@@ -175,26 +185,44 @@ Parsed<std::vector<int>> ParseChannels(std::string_view text) {
   return {channels, {}};
 }
 
-Parsed<std::chrono::milliseconds> ParseDuration(std::string_view text) {
-  std::string_view digits = Trim(text);
-  std::int64_t scale = 1000;
-  if (digits.ends_with("ms")) {
-    scale = 1;
-    digits.remove_suffix(2);
-  } else if (digits.ends_with("min")) {
-    scale = 60'000;
-    digits.remove_suffix(3);
-  } else if (digits.ends_with("s")) {
-    digits.remove_suffix(1);
-  }
-  const auto number = ReadInteger(digits);
-  if (!number || *number < 0 || *number > kMaxDurationMs / scale) {
+Parsed<std::chrono::milliseconds> ParseDuration(std::string_view text, std::string_view what) {
+  const auto fail = [&] {
     return Parsed<std::chrono::milliseconds>::Fail(
-        "a duration is a whole number with ms, s or min (up to 24 hours), e.g. 500ms or 10s; "
-        "not '" +
+        std::string(what) +
+        " takes a time with its unit, ms, s or m (minutes, also min), in whole milliseconds up "
+        "to 24 hours, e.g. 250ms, 1.5s, 2m; not '" +
         std::string(text) + "'");
+  };
+  std::string_view number = Trim(text);
+  // Zero is zero in any unit; any other bare number could be seconds or milliseconds.
+  if (number == "0") return {std::chrono::milliseconds(0), {}};
+  const auto unit = std::ranges::find_if(
+      kDurationUnits, [&](const DurationUnit& u) { return number.ends_with(u.suffix); });
+  if (unit == std::end(kDurationUnits)) return fail();
+  number.remove_suffix(unit->suffix.size());
+  const auto point = number.find('.');
+  const std::string_view whole = number.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : number.substr(point + 1);
+  const auto all_digits = [](std::string_view digits) {
+    return std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (whole.empty() || !all_digits(whole) || !all_digits(fraction) ||
+      (point != std::string_view::npos && fraction.empty()) ||
+      whole.size() + fraction.size() > kLongestDurationDigits) {
+    return fail();
   }
-  return {std::chrono::milliseconds(*number * scale), {}};
+  // Exact in integers: "1.5s" is 15 tenths of 1000 ms, with no binary fraction in between.
+  std::int64_t scaled = 0;
+  std::int64_t divisor = 1;
+  for (char c : whole) scaled = scaled * kDecimalBase + (c - '0');
+  for (char c : fraction) {
+    scaled = scaled * kDecimalBase + (c - '0');
+    divisor *= kDecimalBase;
+  }
+  const std::int64_t product = scaled * unit->milliseconds;
+  if (product % divisor != 0 || product / divisor > kMaxDurationMs) return fail();
+  return {std::chrono::milliseconds(product / divisor), {}};
 }
 
 Parsed<std::uint8_t> ParsePower(std::string_view text) {
@@ -216,6 +244,18 @@ Parsed<CteType> ParseCteType(std::string_view text) {
   if (name == "aod2" || name == "2") return {CteType::kAod2us, {}};
   return Parsed<CteType>::Fail("--cte-type takes aoa, aod1 or aod2 (0 to 2), not '" +
                                std::string(text) + "'");
+}
+
+std::string_view CteTypeName(CteType type) {
+  switch (type) {
+    case CteType::kAoa:
+      return "aoa";
+    case CteType::kAod1us:
+      return "aod1";
+    case CteType::kAod2us:
+      return "aod2";
+  }
+  return "?";
 }
 
 Parsed<std::vector<std::uint8_t>> ParseAntennas(std::string_view text) {

@@ -35,13 +35,15 @@ Parsed<Modulation> ParseModulation(std::string_view text);  // standard, stable
 // "0-39", "0,10-12,39". Order is kept; a channel given twice is refused.
 Parsed<std::vector<int>> ParseChannels(std::string_view text);
 
-// A whole number with an optional unit: ms, s (the default), min.
-Parsed<std::chrono::milliseconds> ParseDuration(std::string_view text);
+// A time with its unit, ms, s, m or min, in whole milliseconds: "250ms", "1.5s", "2m"; a bare
+// "0" is the only number without a unit. `what` names the option in the refusal.
+Parsed<std::chrono::milliseconds> ParseDuration(std::string_view text, std::string_view what);
 
 // -127 to 20 (dBm), min or max.
 Parsed<std::uint8_t> ParsePower(std::string_view text);
 
 Parsed<CteType> ParseCteType(std::string_view text);  // aoa, aod1, aod2 (or 0 to 2)
+std::string_view CteTypeName(CteType type);           // "aoa", "aod1", "aod2"
 
 // Comma-separated antenna IDs, each 0 to 255.
 Parsed<std::vector<std::uint8_t>> ParseAntennas(std::string_view text);

@@ -81,32 +81,9 @@ std::string OutcomeText(const ChannelResult& r) {
 }
 
 std::string SettingsTable(const RunReport& report) {
-  const SweepPlan& s = report.plan;
-  const TestSettings& t = s.settings;
-  std::string channels;
-  for (int c : s.channels) channels += (channels.empty() ? "" : ", ") + std::to_string(c);
-  std::string expected = s.expected_auto ? "auto (" + std::to_string(s.packet_interval.count()) +
-                                               " us packet interval)"
-                         : s.expected ? std::to_string(*s.expected) + " per channel"
-                                      : "not given";
-  const std::pair<std::string, std::string> rows[] = {
-      {"Command", report.command},
-      {"Direction", s.direction == Direction::kReceiver ? "receiver test" : "transmitter test"},
-      {"Command version", std::to_string(t.version)},
-      {"PHY", std::string(PhyName(t.phy))},
-      {"Payload", std::to_string(t.payload) + " (" + std::string(PayloadName(t.payload)) + "), " +
-                      std::to_string(t.length) + " bytes"},
-      {"Channels", channels},
-      {"Dwell per channel", Number(static_cast<double>(s.dwell.count()) / 1000, 3) + " s"},
-      {"Packets expected", expected},
-      {"PER limit", s.per_limit ? rf::FormatRate(*s.per_limit, ".") : "none"},
-      {"Started", report.started},
-      {"Finished", report.finished},
-      {"Tool", "ble-rf-run " + report.tool_version},
-      {"Exit code", std::to_string(report.exit_code)},
-  };
   std::string html = "<table class=\"settings\">\n";
-  for (const auto& [name, value] : rows) {
+  for (auto [name, value] : TraceFields(report)) {
+    std::ranges::replace(name, '_', ' ');
     html += "<tr><th>" + Escape(name) + "</th><td>" + Escape(value) + "</td></tr>\n";
   }
   return html + "</table>\n";
@@ -255,8 +232,9 @@ std::string HtmlReport(const RunReport& report) {
   html += SettingsTable(report);
   for (const BoardResult& board : report.boards) {
     std::string title = "Board on " + board.port;
-    if (!board.tx_port.empty()) title += ", transmitter on " + board.tx_port;
     if (!board.address.empty()) title += " (BD_ADDR " + board.address + ")";
+    if (!board.tx_port.empty()) title += ", transmitter on " + board.tx_port;
+    if (!board.tx_address.empty()) title += " (BD_ADDR " + board.tx_address + ")";
     html += "<h2>" + Escape(title) + "</h2>\n";
     if (!board.port_error.empty()) {
       html += "<p class=\"verdict bad\">" + Escape(board.port_error) + "</p>\n";

@@ -20,6 +20,19 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
+// One "# key: value" line; a line break in a value (a note) stays inside its line.
+std::string CsvComment(const std::string& key, const std::string& value) {
+  std::string line = "# " + key + ": ";
+  for (char c : value) {
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  return line + "\r\n";
+}
+
 std::string SegmentsText(const ChannelResult& result) {
   std::string text;
   for (const Segment& s : result.segments) {
@@ -65,14 +78,17 @@ std::string IncompleteReason(const std::vector<BoardResult>& boards, int stop_si
 }
 
 std::string CsvReport(const RunReport& report) {
-  std::string csv =
+  // How the run was made goes first, as comment lines a reader skips with the "#".
+  std::string csv;
+  for (const auto& [key, value] : TraceFields(report)) csv += CsvComment(key, value);
+  csv +=
       "port,tx_port,address,direction,phy,channel,mhz,segment_packets,packets_received,"
-      "packets_expected,packets_lost,per,success,outcome,reason\r\n";
+      "packets_expected,packets_lost,per,success,outcome,reason,tx_address\r\n";
   for (const BoardResult& board : report.boards) {
     // A port that failed during the run still has the channels it finished.
     if (!board.port_error.empty()) {
       csv += CsvField(board.port) + "," + CsvField(board.tx_port) + ",,,,,,,,,,,,port," +
-             CsvField(board.port_error) + "\r\n";
+             CsvField(board.port_error) + ",\r\n";
     }
     for (const ChannelResult& r : board.channels) {
       const std::string lost =
@@ -83,12 +99,12 @@ std::string CsvReport(const RunReport& report) {
              SegmentsText(r) + "," + std::to_string(r.received) + "," +
              (r.expected ? std::to_string(*r.expected) : "") + "," + lost + "," + PerText(r) + "," +
              SuccessText(r) + "," + std::string(OutcomeName(r.outcome)) + "," + CsvField(r.reason) +
-             "\r\n";
+             "," + board.tx_address + "\r\n";
     }
   }
   // Last, so that a reader taking the rows as they come knows the whole run first.
   if (!report.incomplete.empty()) {
-    csv += ",,,,,,,,,,,,,incomplete," + CsvField(report.incomplete) + "\r\n";
+    csv += ",,,,,,,,,,,,,incomplete," + CsvField(report.incomplete) + ",\r\n";
   }
   return csv;
 }

@@ -2,6 +2,7 @@
 // Everything a report holds: how the run was set up, and what each board gave.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/stop_request.h"
@@ -10,11 +11,21 @@
 
 namespace runner {
 
+// What the lab writes about a run; the runner only carries it into the report.
+struct LabNotes {
+  std::string dut;
+  std::string operator_name;
+  std::string note;
+};
+
 struct RunReport {
   std::string tool_version;
-  std::string command;   // "sweep", "rx", ...
-  std::string started;   // ISO 8601, UTC
-  std::string finished;  // ISO 8601, UTC
+  std::string command;                 // "sweep", "rx", ...
+  std::vector<std::string> arguments;  // the command line as given, program name first
+  std::string host;                    // the machine the run was made on
+  std::string started;                 // ISO 8601, UTC
+  std::string finished;                // ISO 8601, UTC
+  LabNotes lab;
   SweepPlan plan;
   std::vector<BoardResult> boards;
   int exit_code = 0;
@@ -32,6 +43,20 @@ std::string DirectionName(Direction direction);        // "rx" or "tx"
 std::string PerText(const ChannelResult& result);      // "0.63%", "" when not computed
 std::string SuccessText(const ChannelResult& result);  // "99.38%"
 std::string HexText(const wire::Bytes& bytes);         // "01 1F 20 00"
+
+// The shortest decimal that reads back as `value`: 30.8 for the float nearest 30.8, where a
+// plain widening to double would print 30.799999237060547.
+std::string DecimalText(float value);
+double DecimalValue(float value);  // the double of that text, for JSON
+
+// The command line as a shell would take it back: words with spaces or quotes in single
+// quotes.
+std::string CommandLineText(const std::vector<std::string>& arguments);
+
+// What makes a run traceable, name and text, in the order the CSV comments and the HTML
+// settings table show them: the command line, tool, host, times, the lab's notes and every
+// setting as it went on the wire (a field the command does not carry says so).
+std::vector<std::pair<std::string, std::string>> TraceFields(const RunReport& report);
 
 // One row per board, direction, PHY and channel.
 std::string CsvReport(const RunReport& report);

@@ -3,7 +3,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "app/serial_error_text.h"
+#include "serial/serial_error_text.h"
 #include "wire/command_reply.h"
 
 namespace runner {
@@ -48,7 +48,7 @@ bool SerialLink::Write(const wire::Bytes& frame) {
         const rf::PortFault fault =
             known ? comm_.LossFault()
                   : rf::PortFault{rf::PortFailure::kLost, rf::PortOperation::kWrite, 0};
-        Fail(fault, app::PortFaultText(fault, comm_.SystemLocation()).toStdString());
+        Fail(fault, serial::PortFaultText(fault, comm_.SystemLocation()).toStdString());
         return false;
       }
       // Still queued for a board that holds it back: it leaves when the board takes it.

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 #include "runner/capture_log.h"
 #include "runner/hci_link.h"
 #include "runner/stop_request.h"

@@ -11,7 +11,6 @@ namespace runner {
 namespace {
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kSignalExitBase = 128;
 
 // What the handler needs and nothing else: where to write, and whether a signal came
 // before. Both are lock-free atomics, safe to touch in a handler.
@@ -32,10 +31,6 @@ extern "C" void OnStopSignal(int number) {
 }
 
 }  // namespace
-
-int ExitCodeForSignal(int signal_number) {
-  return kSignalExitBase + signal_number;
-}
 
 StopSignals::StopSignals(StopRequest& request) : request_(request) {
   int fds[2];

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include "runner/stop_request.h"
+#include "runner/sweep_result.h"
 
 class QSocketNotifier;
 
@@ -30,8 +31,5 @@ class StopSignals {
   int write_fd_ = -1;
   QSocketNotifier* notifier_ = nullptr;
 };
-
-// 130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP: the shell's code for a signal's end.
-int ExitCodeForSignal(int signal_number);
 
 }  // namespace runner

@@ -5,14 +5,18 @@
 namespace runner {
 namespace {
 
-// Higher is more serious.
+// Higher is more serious. A stop outranks every finding: what the run did not get to do
+// is not a verdict on the board.
 int Severity(int exit_code) {
+  if (exit_code > kExitSignalBase) return 6;
   switch (exit_code) {
     case kExitPort:
-      return 4;
+      return 5;
     case kExitNoReply:
-      return 3;
+      return 4;
     case kExitRejected:
+      return 3;
+    case kExitRecordFailed:
       return 2;
     case kExitPerFailed:
       return 1;
@@ -37,11 +41,13 @@ int ExitCodeOf(ChannelOutcome outcome) {
 
 }  // namespace
 
+int MoreSerious(int a, int b) {
+  return Severity(b) > Severity(a) ? b : a;
+}
+
 int ExitCodeFor(const std::vector<BoardResult>& boards) {
   int code = kExitPassed;
-  const auto raise = [&code](int candidate) {
-    if (Severity(candidate) > Severity(code)) code = candidate;
-  };
+  const auto raise = [&code](int candidate) { code = MoreSerious(code, candidate); };
   for (const BoardResult& board : boards) {
     if (!board.port_error.empty()) raise(kExitPort);
     for (const ChannelResult& channel : board.channels) raise(ExitCodeOf(channel.outcome));

@@ -58,8 +58,9 @@ struct BoardResult {
   std::string port{};
   std::string tx_port{};            // the transmitting board of a two-board run
   std::string address{};            // from Read BD_ADDR, "" if not read
+  std::string tx_address{};         // the transmitting board's, likewise
   std::string port_error{};         // the port could not be opened
-  std::vector<StepRecord> steps{};  // before the channels: Read BD_ADDR
+  std::vector<StepRecord> steps{};  // before the channels: Read BD_ADDR of each board
   std::vector<ChannelResult> channels{};
 };
 
@@ -69,8 +70,20 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitPort = 3;
 inline constexpr int kExitNoReply = 4;
 inline constexpr int kExitRejected = 5;
+inline constexpr int kExitRecordFailed = 6;  // a report or capture could not be written
+// Stopped by a signal: 128 + its number, as a shell reports a program a signal ended.
+inline constexpr int kExitSignalBase = 128;
 
-// The most serious finding over all boards: port, then no reply, then rejected, then PER.
+// 130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP.
+constexpr int ExitCodeForSignal(int signal_number) {
+  return kExitSignalBase + signal_number;
+}
+
+// The more serious of two exit codes, in the order 3, 4, 5, 6, 1: what went wrong with the
+// boards first, then a lost record (the figures exist only on stdout), then a failed limit.
+int MoreSerious(int a, int b);
+
+// The most serious finding over all boards, as MoreSerious orders them.
 int ExitCodeFor(const std::vector<BoardResult>& boards);
 
 std::string_view OutcomeName(ChannelOutcome outcome);  // "passed", "per-failed", ...

@@ -76,10 +76,13 @@ Command TestCommand(Direction direction, const TestSettings& s, int channel) {
   p.push_back(s.payload);
   if (s.version >= 2) p.push_back(PhyByte(direction, s.phy));
   if (s.version >= 3) AppendCte(p, s.cte, false);
-  if (s.version >= 4) {
-    p.push_back(s.power.value_or(static_cast<std::uint8_t>(wire::kTxPowerMaximum)));
-  }
+  if (const auto power = PowerSent(direction, s)) p.push_back(*power);
   return command;
+}
+
+std::optional<std::uint8_t> PowerSent(Direction direction, const TestSettings& s) {
+  if (direction != Direction::kTransmitter || s.version < 4) return std::nullopt;
+  return s.power.value_or(static_cast<std::uint8_t>(wire::kTxPowerMaximum));
 }
 
 Command TestEndCommand() {

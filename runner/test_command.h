@@ -23,6 +23,10 @@ Command TestEndCommand();
 Command ResetCommand();
 Command ReadBdAddrCommand();
 
+// The Transmit_Power_Level byte the test command carries (version 4 transmitters only):
+// the given power, else the maximum.
+std::optional<std::uint8_t> PowerSent(Direction direction, const TestSettings& settings);
+
 // The H4 frame of a command: indicator, opcode, length, parameters.
 wire::Bytes Frame(const Command& command);
 

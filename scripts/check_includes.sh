@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Keeps the folders including one way only:
-#   app/ -> link/ -> commands/ -> wire/
+#   app/ (the window)   runner/ (no window)   bench/
+#        \                 /
+#         serial/ (the port adapter both programs share)
+#              |
+#         link/ -> commands/ -> wire/
 # The core (commands/, link/) and wire/ never include the Qt shell, Qt or the
 # tools; wire/ includes nothing of ours; commands/ never includes link/; the
+# port adapter has no widgets and knows neither program; the window and the
+# runner never include each other; the fuzz targets stay on the core; the
 # simulated controller (tools/) never includes our code, so it cannot agree
 # with us by construction. Prints every offending line and exits 1.
 #   scripts/check_includes.sh [ROOT]   ROOT defaults to the repository
@@ -27,6 +33,13 @@ qt='Q[A-Za-z]*[>/.]|Qt[A-Za-z]*/'
 forbid commands "app/|link/|runner/|tools/|tests/|$qt" "commands/ includes only itself and wire/"
 forbid link "app/|runner/|tools/|tests/|$qt" "link/ includes only itself, commands/ and wire/"
 forbid wire "app/|link/|commands/|runner/|tools/|tests/|$qt" "wire/ includes nothing of ours"
-forbid tools "app/|link/|commands/|wire/|runner/" "the simulated controller keeps its own tables"
+forbid serial "app/|runner/|bench/|tools/|tests/|QtWidgets/|QWidget|QApplication|QDialog" \
+  "serial/ is the port adapter: no window, no runner, no widgets"
+forbid runner "app/|bench/|tools/|tests/|QtWidgets/|QWidget|QApplication|QDialog" \
+  "runner/ has no window: it includes serial/ and the core, never app/"
+forbid app "runner/|bench/|tools/|tests/" "app/ includes the port adapter and the core, never the runner"
+forbid bench "runner/|tools/|tests/" "bench/ measures the window: app/, serial/ and the core"
+forbid fuzz "app/|serial/|runner/|bench/|tools/|$qt" "fuzz/ exercises the core without Qt"
+forbid tools "app/|link/|commands/|wire/|runner/|serial/|bench/" "the simulated controller keeps its own tables"
 
 exit $status

@@ -10,7 +10,7 @@
 
 #include "app/labeled_edit.h"
 #include "app/qt_timer.h"
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 #include "commands/shared_state.h"
 #include "form_fixture.h"
 #include "tests/integration/pty_peer.h"
@@ -24,12 +24,12 @@ constexpr int kRxChannel0x13 = 0x13;
 constexpr auto kReplyTimeout = 2000ms;
 
 constexpr char kXoff = 0x13;
-const app::FlowControl kXonXoff{false, false, true, true};
+const serial::FlowControl kXonXoff{false, false, true, true};
 
 class PortWiringTest : public FormTest {
  protected:
-  void OpenPort(const app::FlowControl& flow = {}) {
-    app::PortSettings settings = form_->VaComm1->Settings();
+  void OpenPort(const serial::FlowControl& flow = {}) {
+    serial::PortSettings settings = form_->VaComm1->Settings();
     settings.port_name = device_.Path();
     settings.flow = flow;
     form_->VaComm1->SetSettings(settings);

@@ -5,7 +5,7 @@
 
 #include "app/log_view.h"
 #include "app/qt_timer.h"
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 #include "commands/shared_state.h"
 #include "event_loop_wait.h"
 #include "log_bytes.h"

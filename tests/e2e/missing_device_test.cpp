@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "app/log_view.h"
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 #include "operator_fixture.h"
 
 namespace app::test {

@@ -18,7 +18,7 @@
 #include "app/error_reporting_application.h"
 #include "app/log_view.h"
 #include "app/qt_timer.h"
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 #include "app/tvaconfigform.h"
 #include "commands/shared_state.h"
 #include "event_loop_wait.h"

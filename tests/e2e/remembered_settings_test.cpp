@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "app/remembered_port.h"
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 #include "app/tvaconfigform.h"
 #include "operator_fixture.h"
 
@@ -35,9 +35,9 @@ class RememberedSettingsTest : public OperatorTest {
     form_->show();
   }
 
-  static QString DialogPortField(const app::PortSettings& settings) {
+  static QString DialogPortField(const serial::PortSettings& settings) {
     const TVaConfigForm dialog_form(settings, QStringList{QStringLiteral("ttyS0")},
-                                    app::PortNaming::kSystemName);
+                                    serial::PortNaming::kSystemName);
     return dialog_form.PortBox()->currentText();
   }
 
@@ -47,11 +47,11 @@ class RememberedSettingsTest : public OperatorTest {
 TEST_F(RememberedSettingsTest, TheDialogStartsFromTheLastPortThatOpened) {
   StartDevice({});
   Restart();
-  EXPECT_EQ(form_->VaComm1->Settings(), app::PortSettings{}) << "nothing stored yet";
+  EXPECT_EQ(form_->VaComm1->Settings(), serial::PortSettings{}) << "nothing stored yet";
 
-  app::PortSettings line = form_->VaComm1->Settings();
+  serial::PortSettings line = form_->VaComm1->Settings();
   line.baudrate = kRememberedBaud;
-  line.stopbits = app::StopBits::kTwo;
+  line.stopbits = serial::StopBits::kTwo;
   form_->VaComm1->SetSettings(line);
   OpenDevice();
   ASSERT_TRUE(form_->VaComm1->Active()) << TakeErrors().join(QLatin1Char('|')).toStdString();
@@ -59,10 +59,10 @@ TEST_F(RememberedSettingsTest, TheDialogStartsFromTheLastPortThatOpened) {
   ASSERT_FALSE(form_->VaComm1->Active());
 
   Restart();
-  const app::PortSettings remembered = form_->VaComm1->Settings();
+  const serial::PortSettings remembered = form_->VaComm1->Settings();
   EXPECT_EQ(remembered.port_name, DevicePath());
   EXPECT_EQ(remembered.baudrate, kRememberedBaud);
-  EXPECT_EQ(remembered.stopbits, app::StopBits::kTwo);
+  EXPECT_EQ(remembered.stopbits, serial::StopBits::kTwo);
   EXPECT_EQ(DialogPortField(remembered), DevicePath());
   EXPECT_EQ(form_->Button2->text(), QStringLiteral("打开串口")) << "the port is not opened";
 
@@ -87,18 +87,18 @@ TEST(LoadPortSettings, ValuesOutOfRangeFallBackToTheDefaults) {
   store.setValue(QStringLiteral("port/parity"), 7);
   store.setValue(QStringLiteral("port/stopbits"), -1);
   store.setValue(QStringLiteral("port/name"), QStringLiteral("ttyACM0"));
-  app::PortSettings expected;
+  serial::PortSettings expected;
   expected.port_name = QStringLiteral("ttyACM0");
   EXPECT_EQ(app::LoadPortSettings(store), expected);
 
-  app::PortSettings saved;
+  serial::PortSettings saved;
   saved.port_name = QStringLiteral("/dev/serial/by-id/usb-x");
-  saved.baudrate = app::kBaudrateUser;
+  saved.baudrate = serial::kBaudrateUser;
   saved.user_baudrate = 1000000;
   saved.databits = 7;
-  saved.parity = app::Parity::kSpace;
-  saved.stopbits = app::StopBits::kTwo;
-  saved.flow = app::FlowControl{true, false, true, true};
+  saved.parity = serial::Parity::kSpace;
+  saved.stopbits = serial::StopBits::kTwo;
+  saved.flow = serial::FlowControl{true, false, true, true};
   app::SavePortSettings(store, saved);
   EXPECT_EQ(app::LoadPortSettings(store), saved);
 }

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <numeric>
 
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 #include "rx_recorder.h"
 #include "sim_process.h"
 
@@ -51,7 +51,7 @@ class SimLink : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     ASSERT_FALSE(sim_.Path().isEmpty());
-    app::PortSettings s;
+    serial::PortSettings s;
     s.port_name = sim_.Path();
     comm_.SetSettings(s);
     comm_.Open();
@@ -129,7 +129,7 @@ TEST(SimFlood, LongStreamArrivesCompleteBeforeTheLoss) {
                   QStringLiteral("--exit-after-flood")});
   ASSERT_FALSE(sim.Path().isEmpty());
   TVaComm comm;
-  app::PortSettings s;
+  serial::PortSettings s;
   s.port_name = sim.Path();
   comm.SetSettings(s);
   comm.Open();

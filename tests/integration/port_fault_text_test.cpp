@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "app/serial_error_text.h"
+#include "serial/serial_error_text.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ struct FaultTextCase {
 class PortFaultTextTest : public ::testing::TestWithParam<FaultTextCase> {};
 
 TEST_P(PortFaultTextTest, IsMadeFromKindOperationAndErrorNumber) {
-  const QString text = app::PortFaultText(GetParam().fault, QStringLiteral("/dev/ttyUSB0"));
+  const QString text = serial::PortFaultText(GetParam().fault, QStringLiteral("/dev/ttyUSB0"));
   EXPECT_EQ(text.toStdString(), GetParam().text);
 }
 
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {PortFailure::kOther, PortOperation::kSettings, EIO},
                       "Error writing dcb (5), Input/output error"},
         FaultTextCase{"output_full",
-                      {PortFailure::kOther, PortOperation::kWrite, app::kOutputFullErrorNumber},
+                      {PortFailure::kOther, PortOperation::kWrite, serial::kOutputFullErrorNumber},
                       "Output buffer is full. Please check comm status."},
         FaultTextCase{"write_refused",
                       {PortFailure::kOther, PortOperation::kWrite, EIO},
@@ -81,7 +81,7 @@ TEST(LossFault, KeepsTheOperationAndTheErrorNumber) {
                             {QSerialPort::WriteError, PortOperation::kWrite},
                             {QSerialPort::ResourceError, PortOperation::kUse}};
   for (const LossCase& c : cases) {
-    EXPECT_EQ(app::LossFault(c.error, EIO), (PortFault{PortFailure::kLost, c.operation, EIO}));
+    EXPECT_EQ(serial::LossFault(c.error, EIO), (PortFault{PortFailure::kLost, c.operation, EIO}));
   }
 }
 

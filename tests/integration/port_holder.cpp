@@ -7,7 +7,7 @@
 #include <exception>
 
 #include "app/termination_signals.h"
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   app::QuitOnTerminationSignals();
   {
     TVaComm port;
-    app::PortSettings settings;
+    serial::PortSettings settings;
     settings.port_name = QString::fromLocal8Bit(argv[1]);
     port.SetSettings(settings);
     try {

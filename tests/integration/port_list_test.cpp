@@ -1,7 +1,7 @@
 // The port list names the hardware: what the system knows of each adapter and
 // its stable by-id link, read through a seam instead of real adapters.
 
-#include "app/port_list.h"
+#include "serial/port_list.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +10,25 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
-#include "app/serial_error_text.h"
+#include "serial/serial_error_text.h"
 #include "app/tvaconfigform.h"
 #include "pty_peer.h"
 
 namespace {
 
-using app::PortDetails;
+using serial::PortDetails;
 
 const PortDetails kAdapter{"ttyUSB0", "CP2102 USB to UART Bridge Controller", "Silicon Labs",
                            "0001", "/dev/serial/by-id/usb-Silicon_Labs_CP2102_0001-if00-port0"};
 const PortDetails kPlain{"ttyS0", {}, {}, {}, {}};
 
 TEST(PortListText, ShowsWhatTheSystemKnowsOfTheAdapter) {
-  EXPECT_EQ(app::PortListText(kAdapter),
+  EXPECT_EQ(serial::PortListText(kAdapter),
             QStringLiteral("ttyUSB0 — CP2102 USB to UART Bridge Controller — Silicon Labs — "
                            "S/N 0001 — /dev/serial/by-id/usb-Silicon_Labs_CP2102_0001-if00-port0"));
-  EXPECT_EQ(app::PortListText(kPlain), QStringLiteral("ttyS0"));
+  EXPECT_EQ(serial::PortListText(kPlain), QStringLiteral("ttyS0"));
   // An FTDI cable reports its maker as its description; it is said once.
-  EXPECT_EQ(app::PortListText({"ttyUSB1", "FTDI", "FTDI", {}, {}}),
+  EXPECT_EQ(serial::PortListText({"ttyUSB1", "FTDI", "FTDI", {}, {}}),
             QStringLiteral("ttyUSB1 — FTDI"));
 }
 
@@ -41,17 +41,17 @@ TEST(StableLink, FindsTheLinkThatPointsAtThePort) {
   ASSERT_TRUE(QFile::link(device.Path(), link));
   ASSERT_TRUE(
       QFile::link(QStringLiteral("/dev/nonexistent"), by_id.filePath(QStringLiteral("stale"))));
-  EXPECT_EQ(app::StableLink(by_id.path(), device.Path()), link);
-  EXPECT_EQ(app::StableLink(by_id.path(), other.Path()), QString());
-  EXPECT_EQ(app::StableLink(by_id.filePath(QStringLiteral("missing")), device.Path()), QString());
+  EXPECT_EQ(serial::StableLink(by_id.path(), device.Path()), link);
+  EXPECT_EQ(serial::StableLink(by_id.path(), other.Path()), QString());
+  EXPECT_EQ(serial::StableLink(by_id.filePath(QStringLiteral("missing")), device.Path()), QString());
 }
 
 TEST(PortListForm, APickedAdapterChoosesItsSystemNameAndATypedPathStillWorks) {
-  TVaConfigForm form(app::PortSettings{}, QList<PortDetails>{kPlain, kAdapter},
-                     app::PortNaming::kSystemName);
+  TVaConfigForm form(serial::PortSettings{}, QList<PortDetails>{kPlain, kAdapter},
+                     serial::PortNaming::kSystemName);
   QComboBox* box = form.PortBox();
   ASSERT_EQ(box->count(), 2);
-  EXPECT_EQ(box->itemText(1), app::PortListText(kAdapter));
+  EXPECT_EQ(box->itemText(1), serial::PortListText(kAdapter));
   box->setCurrentIndex(1);
   EXPECT_EQ(form.Settings().port_name, QStringLiteral("ttyUSB0"));
 
@@ -59,22 +59,22 @@ TEST(PortListForm, APickedAdapterChoosesItsSystemNameAndATypedPathStillWorks) {
   box->lineEdit()->insert(QStringLiteral("/dev/pts/4"));
   EXPECT_EQ(form.Settings().port_name, QStringLiteral("/dev/pts/4"));
 
-  app::PortSettings remembered;
+  serial::PortSettings remembered;
   remembered.port_name = QStringLiteral("ttyUSB0");
   TVaConfigForm again(remembered, QList<PortDetails>{kPlain, kAdapter},
-                      app::PortNaming::kSystemName);
+                      serial::PortNaming::kSystemName);
   EXPECT_EQ(again.PortBox()->currentIndex(), 1);
   EXPECT_EQ(again.Settings().port_name, QStringLiteral("ttyUSB0"));
 }
 
 TEST(CannotOpenText, APermissionErrorSaysHowToGetAccess) {
-  const QString denied = app::CannotOpenText(QStringLiteral("/dev/ttyUSB0"), EACCES);
+  const QString denied = serial::CannotOpenText(QStringLiteral("/dev/ttyUSB0"), EACCES);
   const QStringList lines = denied.split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), 2);
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Can't open specified device /dev/ttyUSB0")));
   EXPECT_TRUE(lines[1].contains(QStringLiteral("dialout"))) << lines[1].toStdString();
   EXPECT_FALSE(
-      app::CannotOpenText(QStringLiteral("/dev/ttyUSB0"), EBUSY).contains(QLatin1Char('\n')));
+      serial::CannotOpenText(QStringLiteral("/dev/ttyUSB0"), EBUSY).contains(QLatin1Char('\n')));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include <csignal>
 #include <string>
 
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 #include "pty_peer.h"
 #include "rx_recorder.h"
 
@@ -30,7 +30,7 @@ constexpr int kProcessMs = 20000;
 constexpr int kArrivalMs = 2000;
 
 std::string OpenOutcome(TVaComm& comm, const QString& name) {
-  app::PortSettings settings;
+  serial::PortSettings settings;
   settings.port_name = name;
   comm.SetSettings(settings);
   try {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/port_settings.h"
-#include "app/serial_error_text.h"
+#include "serial/port_settings.h"
+#include "serial/serial_error_text.h"
 
 namespace {
 
-using app::PortNaming;
+using serial::PortNaming;
 
 struct NamingCase {
   const char* name;
@@ -20,12 +20,12 @@ class PortNamingTest : public ::testing::TestWithParam<NamingCase> {};
 
 TEST_P(PortNamingTest, ShownNameAndSystemLocation) {
   const NamingCase& c = GetParam();
-  app::PortSettings s;
+  serial::PortSettings s;
   s.port_num = c.port_num;
   s.port_name = QString::fromUtf8(c.port_name);
-  const QString shown = app::ChosenPortName(s, c.naming);
+  const QString shown = serial::ChosenPortName(s, c.naming);
   EXPECT_EQ(shown, QString::fromUtf8(c.shown));
-  EXPECT_EQ(app::SystemLocation(shown, c.naming), QString::fromUtf8(c.location));
+  EXPECT_EQ(serial::SystemLocation(shown, c.naming), QString::fromUtf8(c.location));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,10 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ComNumberFromName, TakesTheNumberAfterTheFirstThreeCharacters) {
-  EXPECT_EQ(app::ComNumberFromName(QStringLiteral("COM1")), 1);
-  EXPECT_EQ(app::ComNumberFromName(QStringLiteral("COM12")), 12);
-  EXPECT_EQ(app::ComNumberFromName(QStringLiteral("COM")), 0);
-  EXPECT_EQ(app::ComNumberFromName(QStringLiteral("COMX")), 0);
+  EXPECT_EQ(serial::ComNumberFromName(QStringLiteral("COM1")), 1);
+  EXPECT_EQ(serial::ComNumberFromName(QStringLiteral("COM12")), 12);
+  EXPECT_EQ(serial::ComNumberFromName(QStringLiteral("COM")), 0);
+  EXPECT_EQ(serial::ComNumberFromName(QStringLiteral("COMX")), 0);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 
 namespace app::test {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 #include "pty_peer.h"
 #include "rx_recorder.h"
 
@@ -25,9 +25,9 @@ using app::test::RxRecorder;
 constexpr auto kArrival = 2000ms;
 constexpr int kArrivalMs = 2000;
 
-const app::FlowControl kNoFlow{};
-const app::FlowControl kDtrRts{true, true, false, false};
-const app::FlowControl kXonXoff{false, false, true, true};
+const serial::FlowControl kNoFlow{};
+const serial::FlowControl kDtrRts{true, true, false, false};
+const serial::FlowControl kXonXoff{false, false, true, true};
 
 constexpr char kXoff = 0x13;
 constexpr char kXon = 0x11;
@@ -62,14 +62,14 @@ class TVaCommOnPty : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(peer_.Path().isEmpty()); }
 
-  app::PortSettings SettingsFor(const app::FlowControl& flow = kNoFlow) const {
-    app::PortSettings s;
+  serial::PortSettings SettingsFor(const serial::FlowControl& flow = kNoFlow) const {
+    serial::PortSettings s;
     s.port_name = peer_.Path();
     s.flow = flow;
     return s;
   }
 
-  void OpenWith(const app::FlowControl& flow = kNoFlow) {
+  void OpenWith(const serial::FlowControl& flow = kNoFlow) {
     comm_.SetSettings(SettingsFor(flow));
     comm_.Open();
     ASSERT_TRUE(comm_.Active());
@@ -83,7 +83,7 @@ class TVaCommOnPty : public ::testing::Test {
 
 struct FlowCase {
   const char* name;
-  app::FlowControl flow;
+  serial::FlowControl flow;
 };
 
 class SentBytes : public TVaCommOnPty, public ::testing::WithParamInterface<FlowCase> {};
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Chunkings, ReceivedBytes,
 
 struct InputFlowCase {
   const char* name;
-  app::FlowControl flow;
+  serial::FlowControl flow;
   QByteArray expected;
 };
 
@@ -222,7 +222,7 @@ class MissingDevice : public ::testing::TestWithParam<MissingCase> {};
 
 TEST_P(MissingDevice, IsReportedWithItsFullSystemName) {
   TVaComm comm;
-  app::PortSettings s;
+  serial::PortSettings s;
   s.port_name = QString::fromLatin1(GetParam().port_name);
   comm.SetSettings(s);
   EXPECT_EQ(OpenFailure(comm), GetParam().message);
@@ -258,13 +258,13 @@ TEST_F(TVaCommOnPty, HeldPortCannotBeOpenedAgain) {
 
 struct RefusedCase {
   const char* name;
-  void (*change)(app::PortSettings&);
+  void (*change)(serial::PortSettings&);
 };
 
 class RefusedSettings : public TVaCommOnPty, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedSettings, FailTheOpenAndLeaveTheDeviceFree) {
-  app::PortSettings s = SettingsFor();
+  serial::PortSettings s = SettingsFor();
   GetParam().change(s);
   comm_.SetSettings(s);
   EXPECT_EQ(OpenFailure(comm_), "Error writing dcb (22), Invalid argument");
@@ -278,11 +278,11 @@ TEST_P(RefusedSettings, FailTheOpenAndLeaveTheDeviceFree) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, RefusedSettings,
     ::testing::Values(RefusedCase{"user_rate_zero",
-                                  [](app::PortSettings& s) { s.baudrate = app::kBaudrateUser; }},
-                      RefusedCase{"four_data_bits", [](app::PortSettings& s) { s.databits = 4; }},
+                                  [](serial::PortSettings& s) { s.baudrate = serial::kBaudrateUser; }},
+                      RefusedCase{"four_data_bits", [](serial::PortSettings& s) { s.databits = 4; }},
                       RefusedCase{
                           "one_and_half_stop_bits_with_eight_data_bits",
-                          [](app::PortSettings& s) { s.stopbits = app::StopBits::kOneAndHalf; }}),
+                          [](serial::PortSettings& s) { s.stopbits = serial::StopBits::kOneAndHalf; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Failures while open -----------------------------------------------------------

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 #include "app/tvaconfigform.h"
 #include "dialog_probe.h"
 
@@ -68,7 +68,7 @@ class DialogClose : public ::testing::TestWithParam<CloseCase> {};
 
 TEST_P(DialogClose, ReturnsItsResultAndOnlyOkWritesBack) {
   TVaComm comm;
-  app::PortSettings before;
+  serial::PortSettings before;
   before.port_name = QStringLiteral("/dev/pts/ble-rf-typed");
   comm.SetSettings(before);
   TVaConfigDialog dialog(&comm, nullptr);
@@ -88,8 +88,8 @@ TEST_P(DialogClose, ReturnsItsResultAndOnlyOkWritesBack) {
   EXPECT_EQ(seen.title, QStringLiteral("COM port configuration"));
   EXPECT_TRUE(seen.fixed_size);
   EXPECT_TRUE(seen.ok_is_default);
-  app::PortSettings expected = before;
-  if (result == rf::kDialogOk) expected.parity = app::Parity::kOdd;
+  serial::PortSettings expected = before;
+  if (result == rf::kDialogOk) expected.parity = serial::Parity::kOdd;
   EXPECT_TRUE(comm.Settings() == expected)
       << "parity now " << static_cast<int>(comm.Settings().parity) << ", port '"
       << comm.Settings().port_name.toStdString() << "'";

@@ -12,7 +12,7 @@
 
 #include "dialog_probe.h"
 
-namespace app {
+namespace serial {
 // Names each field when a comparison of settings fails.
 void PrintTo(const PortSettings& s, std::ostream* os) {
   *os << "{port_num " << s.port_num << ", port_name '" << s.port_name.toStdString() << "', baud "
@@ -21,12 +21,12 @@ void PrintTo(const PortSettings& s, std::ostream* os) {
       << s.flow.dtr_enabled << ", rts " << s.flow.rts_enabled << ", xon out " << s.flow.xon_xoff_out
       << ", xon in " << s.flow.xon_xoff_in << "}";
 }
-}  // namespace app
+}  // namespace serial
 
 namespace {
 
-using app::PortNaming;
-using app::PortSettings;
+using serial::PortNaming;
+using serial::PortSettings;
 using app::test::CheckedText;
 using app::test::ClickChoice;
 
@@ -83,20 +83,20 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"typed_path_user_rate_mark_five_bits", PortNaming::kSystemName, kUnixPorts,
                  With([](auto& s) {
                    s.port_name = "/dev/pts/7";
-                   s.baudrate = app::kBaudrateUser;
+                   s.baudrate = serial::kBaudrateUser;
                    s.user_baudrate = 250000;
-                   s.parity = app::Parity::kMark;
-                   s.stopbits = app::StopBits::kOneAndHalf;
+                   s.parity = serial::Parity::kMark;
+                   s.stopbits = serial::StopBits::kOneAndHalf;
                    s.databits = 5;
                    s.flow = {true, false, false, false};
                  }),
                  Shown{"/dev/pts/7", "user", true, 250000, "Mark", "1,5", "5", "DTR/RTS"},
                  With([](auto& s) {
                    s.port_name = "/dev/pts/7";
-                   s.baudrate = app::kBaudrateUser;
+                   s.baudrate = serial::kBaudrateUser;
                    s.user_baudrate = 250000;
-                   s.parity = app::Parity::kMark;
-                   s.stopbits = app::StopBits::kOneAndHalf;
+                   s.parity = serial::Parity::kMark;
+                   s.stopbits = serial::StopBits::kOneAndHalf;
                    s.databits = 5;
                    s.flow = {true, true, false, false};  // DTR/RTS enables both lines
                  })},
@@ -104,16 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
                  With([](auto& s) {
                    s.port_name = "ttyUSB0";
                    s.baudrate = 9600;
-                   s.parity = app::Parity::kOdd;
-                   s.stopbits = app::StopBits::kTwo;
+                   s.parity = serial::Parity::kOdd;
+                   s.stopbits = serial::StopBits::kTwo;
                    s.databits = 7;
                    s.flow = {false, false, false, true};
                  }),
                  Shown{"ttyUSB0", "9600", false, 0, "Odd", "2", "7", "Xon/Xoff"}, With([](auto& s) {
                    s.port_name = "ttyUSB0";
                    s.baudrate = 9600;
-                   s.parity = app::Parity::kOdd;
-                   s.stopbits = app::StopBits::kTwo;
+                   s.parity = serial::Parity::kOdd;
+                   s.stopbits = serial::StopBits::kTwo;
                    s.databits = 7;
                    s.flow = {false, false, true, true};  // Xon/Xoff switches both ways
                  })},
@@ -121,13 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
                  With([](auto& s) {
                    s.port_name = "ttyS0";
                    s.baudrate = 110;
-                   s.parity = app::Parity::kEven;
+                   s.parity = serial::Parity::kEven;
                    s.databits = 4;
                  }),
                  Shown{"ttyS0", "110", false, 0, "Even", "1", "4", "None"}, With([](auto& s) {
                    s.port_name = "ttyS0";
                    s.baudrate = 110;
-                   s.parity = app::Parity::kEven;
+                   s.parity = serial::Parity::kEven;
                    s.databits = 4;
                  })},
         FormCase{"highest_rate_space_six_bits", PortNaming::kSystemName, kUnixPorts,
@@ -135,14 +135,14 @@ INSTANTIATE_TEST_SUITE_P(
                    s.port_name = "ttyS0";
                    s.baudrate = 256000;
                    s.user_baudrate = 31250;
-                   s.parity = app::Parity::kSpace;
+                   s.parity = serial::Parity::kSpace;
                    s.databits = 6;
                  }),
                  Shown{"ttyS0", "256000", false, 0, "Space", "1", "6", "None"}, With([](auto& s) {
                    s.port_name = "ttyS0";
                    s.baudrate = 256000;
                    s.user_baudrate = 31250;
-                   s.parity = app::Parity::kSpace;
+                   s.parity = serial::Parity::kSpace;
                    s.databits = 6;
                  })},
         FormCase{"unlisted_rate_kept_as_user_rate", PortNaming::kSystemName, kUnixPorts,
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }),
                  Shown{"ttyS0", "user", true, 250000, "None", "1", "8", "None"}, With([](auto& s) {
                    s.port_name = "ttyS0";
-                   s.baudrate = app::kBaudrateUser;
+                   s.baudrate = serial::kBaudrateUser;
                    s.user_baudrate = 250000;
                  })},
         FormCase{"no_ports_nothing_chosen", PortNaming::kSystemName, QStringList{}, PortSettings{},
@@ -194,10 +194,10 @@ TEST(FormEditing, OperatorChoicesAreWrittenBack) {
 
   PortSettings expected = With([](auto& s) {
     s.port_name = "/dev/pts/9";
-    s.baudrate = app::kBaudrateUser;
+    s.baudrate = serial::kBaudrateUser;
     s.user_baudrate = 31250;
-    s.parity = app::Parity::kSpace;
-    s.stopbits = app::StopBits::kTwo;
+    s.parity = serial::Parity::kSpace;
+    s.stopbits = serial::StopBits::kTwo;
     s.databits = 6;
     s.flow = {false, false, true, true};
   });

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <csignal>
+#include <functional>
 
 #include "runner/json_report.h"
 #include "runner/run_report.h"
@@ -52,15 +53,21 @@ RunReport KnownRun() {
   return report;
 }
 
+// The table after the "# key: value" lines that say how the run was made.
+std::string CsvTable(const std::string& csv) {
+  std::size_t at = 0;
+  while (csv.compare(at, 2, "# ") == 0) at = csv.find("\r\n", at) + 2;
+  return csv.substr(at);
+}
+
 TEST(CsvReport, HasOneRowPerChannelWithItsFigures) {
-  const std::string csv = CsvReport(KnownRun());
-  EXPECT_EQ(csv,
+  EXPECT_EQ(CsvTable(CsvReport(KnownRun())),
             "port,tx_port,address,direction,phy,channel,mhz,segment_packets,packets_received,"
-            "packets_expected,packets_lost,per,success,outcome,reason\r\n"
+            "packets_expected,packets_lost,per,success,outcome,reason,tx_address\r\n"
             "/dev/pts/7,,00:1B:DC:47:30:01,rx,LE 1M,0,2402,1500,1500,1600,100,6.25%,93.75%,"
-            "passed,\r\n"
+            "passed,,\r\n"
             "/dev/pts/7,,00:1B:DC:47:30:01,rx,LE 1M,39,2480,300+200,500,1600,1100,68.75%,31.25%,"
-            "per-failed,PER 68.75% above the limit of 30.80%\r\n");
+            "per-failed,PER 68.75% above the limit of 30.80%,\r\n");
 }
 
 TEST(HtmlReport, IsOnePageWithTheChartTheLimitAndTheFailedChannelMarked) {
@@ -135,9 +142,9 @@ TEST(Reports, AnIncompleteRunKeepsWhatWasDoneAndSaysWhy) {
   EXPECT_NE(csv.find("/dev/pts/7,,,,,,,,,,,,,port,Connection to /dev/pts/7 lost"),
             std::string::npos)
       << csv;
-  EXPECT_NE(csv.find(",2402,1500,1500,1600,100,6.25%,93.75%,passed,\r\n"), std::string::npos);
-  EXPECT_NE(csv.find(",39,2480,,0,,,,,not-run,port lost\r\n"), std::string::npos) << csv;
-  EXPECT_TRUE(csv.ends_with(",,,,,,,,,,,,,incomplete,port lost on /dev/pts/7\r\n")) << csv;
+  EXPECT_NE(csv.find(",2402,1500,1500,1600,100,6.25%,93.75%,passed,"), std::string::npos);
+  EXPECT_NE(csv.find(",39,2480,,0,,,,,not-run,port lost,"), std::string::npos) << csv;
+  EXPECT_TRUE(csv.ends_with(",,,,,,,,,,,,,incomplete,port lost on /dev/pts/7,\r\n")) << csv;
 
   const std::string html = HtmlReport(report);
   EXPECT_NE(html.find("Incomplete: port lost on /dev/pts/7"), std::string::npos);
@@ -153,6 +160,165 @@ TEST(Reports, AnIncompleteRunKeepsWhatWasDoneAndSaysWhy) {
 
   report.incomplete.clear();
   EXPECT_TRUE(QJsonDocument::fromJson(JsonReport(report)).object()["incomplete_reason"].isNull());
+}
+
+// A run a lab would file: its command line, machine, people and notes, and a second board.
+RunReport FiledRun() {
+  RunReport report = KnownRun();
+  report.arguments = {"ble-rf-run",  "sweep", "--port", "/dev/pts/7",
+                      "--per-limit", "30.8",  "--note", "it's <hot> & \"dry\"\nsecond line"};
+  report.host = "lab-pc-3";
+  report.lab = LabNotes{
+      .dut = "DUT <7> & co", .operator_name = "Ann", .note = "it's <hot> & \"dry\"\nsecond line"};
+  report.plan.reply_timeout = Millis(300);
+  report.boards[0].tx_port = "/dev/pts/8";
+  report.boards[0].tx_address = "11:22:33:44:55:66";
+  return report;
+}
+
+// A version 4 transmitter sweep with a constant tone extension and no --power.
+RunReport TransmitterRun(std::optional<std::uint8_t> power) {
+  RunReport report = KnownRun();
+  report.plan.direction = Direction::kTransmitter;
+  report.plan.expected.reset();
+  report.plan.per_limit.reset();
+  TestSettings& t = report.plan.settings;
+  t.version = 4;
+  t.phy = Phy::k2M;
+  t.payload = 2;
+  t.length = 200;
+  t.cte = CteSettings{.length = 20, .type = CteType::kAod2us, .antenna_ids = {0, 1, 2}};
+  t.power = power;
+  return report;
+}
+
+struct TraceCase {
+  const char* name;
+  std::function<RunReport()> run;
+  std::string key;    // CSV "# key: value" line and HTML row
+  std::string value;  // as the CSV says it; the HTML row shows it escaped
+  std::function<void(const QJsonObject&)> json;
+};
+
+// Each fact that makes a run traceable, in all three formats.
+TEST(Reports, CarryEveryTraceableFactInEachFormat) {
+  const auto settings = [](const QJsonObject& root) { return root["settings"].toObject(); };
+  const TraceCase cases[] = {
+      {"command line", FiledRun, "command_line",
+       "ble-rf-run sweep --port /dev/pts/7 --per-limit 30.8 --note 'it'\\''s <hot> & "
+       "\"dry\"\\nsecond "
+       "line'",
+       [](const QJsonObject& root) {
+         EXPECT_EQ(root["command_line"].toArray().size(), 8);
+         EXPECT_EQ(root["command_line"].toArray()[5].toString(), "30.8");
+       }},
+      {"host", FiledRun, "host", "lab-pc-3",
+       [](const QJsonObject& root) { EXPECT_EQ(root["host"].toString(), "lab-pc-3"); }},
+      {"start", FiledRun, "started", "2026-12-16T07:00:00.000Z",
+       [](const QJsonObject& root) {
+         EXPECT_EQ(root["started"].toString(), "2026-12-16T07:00:00.000Z");
+       }},
+      {"end", FiledRun, "finished", "2026-12-16T07:00:02.000Z",
+       [](const QJsonObject& root) {
+         EXPECT_EQ(root["finished"].toString(), "2026-12-16T07:00:02.000Z");
+       }},
+      {"tool", FiledRun, "tool", "ble-rf-run 9.9",
+       [](const QJsonObject& root) { EXPECT_EQ(root["tool"].toObject()["version"], "9.9"); }},
+      {"dut", FiledRun, "dut", "DUT <7> & co",
+       [](const QJsonObject& root) { EXPECT_EQ(root["dut"].toString(), "DUT <7> & co"); }},
+      {"operator", FiledRun, "operator", "Ann",
+       [](const QJsonObject& root) { EXPECT_EQ(root["operator"].toString(), "Ann"); }},
+      // A line break in a note stays inside the one comment line.
+      {"note", FiledRun, "note", "it's <hot> & \"dry\"\\nsecond line",
+       [](const QJsonObject& root) {
+         EXPECT_EQ(root["note"].toString(), "it's <hot> & \"dry\"\nsecond line");
+       }},
+      // As typed, not the float's 30.799999237060547.
+      {"limit", FiledRun, "per_limit", "30.8%",
+       [&](const QJsonObject& root) {
+         EXPECT_EQ(settings(root)["per_limit_percent"].toDouble(), 30.8);
+       }},
+      {"timeout", FiledRun, "reply_timeout", "300 ms",
+       [&](const QJsonObject& root) { EXPECT_EQ(settings(root)["reply_timeout_ms"], 300); }},
+      {"both addresses", FiledRun, "board_1_tx", "/dev/pts/8 BD_ADDR 11:22:33:44:55:66",
+       [](const QJsonObject& root) {
+         const QJsonObject board = root["boards"].toArray()[0].toObject();
+         EXPECT_EQ(board["address"].toString(), "00:1B:DC:47:30:01");
+         EXPECT_EQ(board["tx_address"].toString(), "11:22:33:44:55:66");
+       }},
+      {"receiver's modulation", FiledRun, "modulation_index", "standard",
+       [&](const QJsonObject& root) {
+         EXPECT_EQ(settings(root)["modulation_index"].toString(), "standard");
+       }},
+      {"power not given", [] { return TransmitterRun(std::nullopt); }, "transmit_power",
+       "max (0x7F, --power not given)",
+       [&](const QJsonObject& root) {
+         EXPECT_EQ(settings(root)["transmit_power_sent"], 127);
+         EXPECT_TRUE(settings(root)["transmit_power_level"].isNull());
+       }},
+      {"power given", [] { return TransmitterRun(0xEC); }, "transmit_power", "-20 dBm (0xEC)",
+       [&](const QJsonObject& root) {
+         EXPECT_EQ(settings(root)["transmit_power_sent"], -20);
+         EXPECT_EQ(settings(root)["transmit_power_level"], -20);
+       }},
+      {"command", [] { return TransmitterRun(std::nullopt); }, "test_command",
+       "LE Transmitter Test v4 (0x207B)",
+       [&](const QJsonObject& root) { EXPECT_EQ(settings(root)["hci_version"], 4); }},
+      {"phy", [] { return TransmitterRun(std::nullopt); }, "phy", "LE 2M (0x02)",
+       [&](const QJsonObject& root) { EXPECT_EQ(settings(root)["phy"], "LE 2M"); }},
+      {"payload", [] { return TransmitterRun(std::nullopt); }, "payload", "2 (10101010)",
+       [&](const QJsonObject& root) { EXPECT_EQ(settings(root)["payload"], 2); }},
+      {"length", [] { return TransmitterRun(std::nullopt); }, "length", "200 bytes",
+       [&](const QJsonObject& root) { EXPECT_EQ(settings(root)["length"], 200); }},
+      {"cte length", [] { return TransmitterRun(std::nullopt); }, "cte_length", "20 (160 us)",
+       [&](const QJsonObject& root) { EXPECT_EQ(settings(root)["cte_length"], 20); }},
+      {"cte type", [] { return TransmitterRun(std::nullopt); }, "cte_type", "aod2",
+       [&](const QJsonObject& root) { EXPECT_EQ(settings(root)["cte_type"], 2); }},
+      {"cte pattern", [] { return TransmitterRun(std::nullopt); }, "antenna_ids", "0,1,2",
+       [&](const QJsonObject& root) {
+         EXPECT_EQ(settings(root)["antenna_ids"].toArray().size(), 3);
+       }},
+      // The transmitter's command has no modulation index: the report must not pretend.
+      {"transmitter's modulation", [] { return TransmitterRun(std::nullopt); }, "modulation_index",
+       "not sent (transmitter test version 4)",
+       [&](const QJsonObject& root) { EXPECT_TRUE(settings(root)["expected"].isNull()); }},
+  };
+  for (const TraceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunReport run = c.run();
+    const std::string csv = "\r\n" + CsvReport(run);  // every line, the first too, after a break
+    EXPECT_NE(csv.find("\r\n# " + c.key + ": " + c.value + "\r\n"), std::string::npos) << csv;
+    std::string html_key = c.key;
+    std::ranges::replace(html_key, '_', ' ');
+    std::string html_value;
+    for (char ch : c.value) {
+      html_value += ch == '<'   ? "&lt;"
+                    : ch == '>' ? "&gt;"
+                    : ch == '&' ? "&amp;"
+                    : ch == '"' ? "&quot;"
+                                : std::string(1, ch);
+    }
+    // The HTML keeps a note's line break as it is.
+    std::string::size_type at;
+    while ((at = html_value.find("\\n")) != std::string::npos) html_value.replace(at, 2, "\n");
+    const std::string html = HtmlReport(run);
+    EXPECT_NE(html.find("<tr><th>" + html_key + "</th><td>" + html_value + "</td></tr>"),
+              std::string::npos)
+        << html_value;
+    const QByteArray json = JsonReport(run);
+    c.json(QJsonDocument::fromJson(json).object());
+  }
+}
+
+// Widening a float prints its binary error; every JSON number is the shortest that reads back.
+TEST(JsonReport, WritesPercentagesAsTheirShortestDecimal) {
+  RunReport report = KnownRun();
+  report.boards[0].channels[0].per = 0.67F;
+  const std::string json = JsonReport(report).toStdString();
+  EXPECT_NE(json.find("\"per_limit_percent\": 30.8,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"per_percent\": 0.67,"), std::string::npos) << json;
+  EXPECT_EQ(json.find("30.799"), std::string::npos);
+  EXPECT_EQ(json.find("0.670000"), std::string::npos);
 }
 
 }  // namespace

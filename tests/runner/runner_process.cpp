@@ -24,13 +24,16 @@ std::uint32_t Be32(const std::string& data, std::size_t at) {
 
 }  // namespace
 
-RunOutput RunRunner(const std::vector<std::string>& args, std::chrono::milliseconds limit) {
+RunOutput RunRunner(const std::vector<std::string>& args, std::chrono::milliseconds limit,
+                    const RunHooks& hooks) {
   QStringList arguments;
   for (const std::string& a : args) arguments << QString::fromStdString(a);
   QProcess process;
+  if (hooks.in_child) process.setChildProcessModifier(hooks.in_child);
   QElapsedTimer timer;
   timer.start();
   process.start(QStringLiteral(RUNNER_EXECUTABLE), arguments);
+  if (hooks.while_running && process.waitForStarted()) hooks.while_running();
   RunOutput output;
   if (!process.waitForFinished(static_cast<int>(limit.count()))) {
     process.kill();

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,14 @@ struct RunOutput {
   std::chrono::milliseconds took{0};
 };
 
+struct RunHooks {
+  std::function<void()> in_child;       // in the child between fork and exec (async-safe calls)
+  std::function<void()> while_running;  // in the test once the program has started
+};
+
 RunOutput RunRunner(const std::vector<std::string>& args,
-                    std::chrono::milliseconds limit = std::chrono::milliseconds(30'000));
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(30'000),
+                    const RunHooks& hooks = {});
 
 // The program started and left running, for what happens to it meanwhile: a signal at a
 // chosen moment of its run.

@@ -260,9 +260,9 @@ class VanishingBoard : public StopFixture, public testing::WithParamInterface<Va
 TEST_P(VanishingBoard, EndsItsRunAtOnceWithExit3AndTheRestNotRun) {
   const Vanishing who = GetParam().who;
   // Read BD_ADDR, channel 0 (clear, start, end), channel 1's clear and start: gone 300 ms
-  // into channel 1's dwell. A transmitter gets no Read BD_ADDR: gone after its fifth.
-  const Args vanishing = {"--vanish-after-commands", who == Vanishing::kTransmitter ? "5" : "6",
-                          "--vanish-delay-ms", "300", "--packets", "1500"};
+  // into channel 1's dwell, whichever board it is.
+  const Args vanishing = {"--vanish-after-commands", "6", "--vanish-delay-ms", "300",
+                          "--packets", "1500"};
   const Args staying = {"--packets", "1500"};
   const Board dut = StartBoard(who == Vanishing::kTransmitter ? staying : vanishing);
   std::optional<Board> tx;

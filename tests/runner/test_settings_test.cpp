@@ -135,11 +135,6 @@ TEST(OptionTexts, ParseToValuesOrNameTheAllowedOnes) {
   EXPECT_NE(ParseChannels("low,0").error.find("twice"), std::string::npos);
   EXPECT_FALSE(ParseChannels("5-3").value);
   EXPECT_FALSE(ParseChannels("").value);
-  EXPECT_EQ(ParseDuration("500ms").value, std::chrono::milliseconds(500));
-  EXPECT_EQ(ParseDuration("41s").value, std::chrono::milliseconds(41'000));
-  EXPECT_EQ(ParseDuration("2min").value, std::chrono::milliseconds(120'000));
-  EXPECT_EQ(ParseDuration("3").value, std::chrono::milliseconds(3000));
-  EXPECT_FALSE(ParseDuration("1.5s").value);
   EXPECT_EQ(ParsePower("max").value, 0x7F);
   EXPECT_EQ(ParsePower("min").value, 0x7E);
   EXPECT_EQ(ParsePower("-127").value, 0x81);

@@ -1,6 +1,6 @@
-#include "app/port_settings.h"
+#include "serial/port_settings.h"
 
-namespace app {
+namespace serial {
 
 namespace {
 // Names without a directory are looked up where the system keeps its devices.
@@ -35,4 +35,4 @@ int ComNumberFromName(const QString& name) {
   return ok ? number : 0;
 }
 
-}  // namespace app
+}  // namespace serial

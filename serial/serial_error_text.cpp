@@ -1,10 +1,10 @@
-#include "app/serial_error_text.h"
+#include "serial/serial_error_text.h"
 
 #include <QCoreApplication>
 #include <cerrno>
 #include <cstring>
 
-namespace app {
+namespace serial {
 
 namespace {
 QString Tr(const char* source) {
@@ -114,4 +114,4 @@ bool IsDeviceLoss(QSerialPort::SerialPortError error) {
   }
 }
 
-}  // namespace app
+}  // namespace serial

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace app {
+namespace serial {
 
 enum class Parity { kNone, kOdd, kEven, kMark, kSpace };
 enum class StopBits { kOne, kOneAndHalf, kTwo };
@@ -64,4 +64,4 @@ QString SystemLocation(const QString& port_name, PortNaming naming);
 // COM12 -> 12: the number after the first three characters; 0 when there is none.
 int ComNumberFromName(const QString& name);
 
-}  // namespace app
+}  // namespace serial

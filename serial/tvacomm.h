@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/port_settings.h"
-#include "app/serial_line.h"
+#include "serial/port_settings.h"
+#include "serial/serial_line.h"
 #include "commands/comm_port.h"
 
 class TVaComm : public QObject, public rf::CommPort {
@@ -29,8 +29,8 @@ class TVaComm : public QObject, public rf::CommPort {
   std::string PortName() const override;
 
   // Take effect on the next Open.
-  const app::PortSettings& Settings() const { return settings_; }
-  void SetSettings(const app::PortSettings& settings) { settings_ = settings; }
+  const serial::PortSettings& Settings() const { return settings_; }
+  void SetSettings(const serial::PortSettings& settings) { settings_ = settings; }
 
   // The full system name of the chosen port, as the error messages show it.
   QString SystemLocation() const;
@@ -54,7 +54,7 @@ class TVaComm : public QObject, public rf::CommPort {
  private:
   class RxHold;
 
-  void ApplyLine(const app::SerialLine& line);
+  void ApplyLine(const serial::SerialLine& line);
   void ResetSession();
   qint64 DropUnsentOutput();
   // False when the device was lost meanwhile.
@@ -68,7 +68,7 @@ class TVaComm : public QObject, public rf::CommPort {
   // The error number behind the last error QSerialPort reported, or `fallback`.
   int ReportedErrorNumber(int fallback) const;
 
-  app::PortSettings settings_;
+  serial::PortSettings settings_;
   QSerialPort* serial_;
   // Bumped by every open and close so that queued work of an earlier session is dropped.
   quint64 session_ = 0;

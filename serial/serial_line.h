@@ -4,9 +4,9 @@
 #include <QSerialPort>
 #include <optional>
 
-#include "app/port_settings.h"
+#include "serial/port_settings.h"
 
-namespace app {
+namespace serial {
 
 struct SerialLine {
   qint32 baudrate = 0;
@@ -24,4 +24,4 @@ struct SerialLine {
 // 4 data bits, 1.5 stop bits with more than 5 data bits).
 std::optional<SerialLine> ToSerialLine(const PortSettings& s);
 
-}  // namespace app
+}  // namespace serial

@@ -1,6 +1,6 @@
-#include "app/serial_line.h"
+#include "serial/serial_line.h"
 
-namespace app {
+namespace serial {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::optional<SerialLine> ToSerialLine(const PortSettings& s) {
   return line;
 }
 
-}  // namespace app
+}  // namespace serial

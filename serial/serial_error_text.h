@@ -7,7 +7,7 @@
 
 #include "commands/port_fault.h"
 
-namespace app {
+namespace serial {
 
 // The error number of a write refused because the output queue stays full.
 inline constexpr int kOutputFullErrorNumber = ENOBUFS;
@@ -41,4 +41,4 @@ QString SystemErrorDescription(int error_number);
 // and timeouts of a bounded wait do not count.
 bool IsDeviceLoss(QSerialPort::SerialPortError error);
 
-}  // namespace app
+}  // namespace serial

@@ -8,7 +8,7 @@
 
 class QSerialPortInfo;
 
-namespace app {
+namespace serial {
 
 struct PortDetails {
   QString name;  // the system name the port is opened by ("ttyUSB0")
@@ -36,4 +36,4 @@ inline constexpr const char* kStableLinkDir = "/dev/serial/by-id";
 // The ports present now, each once, in the system's order.
 QList<PortDetails> PresentPorts(const QString& by_id_dir = QString::fromLatin1(kStableLinkDir));
 
-}  // namespace app
+}  // namespace serial

@@ -1,4 +1,4 @@
-#include "app/port_list.h"
+#include "serial/port_list.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,7 +6,7 @@
 #include <QSerialPortInfo>
 #include <QStringList>
 
-namespace app {
+namespace serial {
 
 QString PortListText(const PortDetails& port) {
   QStringList parts{port.name};
@@ -48,4 +48,4 @@ QList<PortDetails> PresentPorts(const QString& by_id_dir) {
   return ports;
 }
 
-}  // namespace app
+}  // namespace serial

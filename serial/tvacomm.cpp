@@ -1,4 +1,4 @@
-#include "app/tvacomm.h"
+#include "serial/tvacomm.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -16,8 +16,8 @@
 #include <unistd.h>
 #endif
 
-#include "app/serial_error_text.h"
-#include "app/serial_line.h"
+#include "serial/serial_error_text.h"
+#include "serial/serial_line.h"
 
 namespace {
 
@@ -154,16 +154,16 @@ bool TVaComm::Active() const {
 }
 
 std::string TVaComm::PortName() const {
-  return app::ChosenPortName(settings_, app::kHostPortNaming).toStdString();
+  return serial::ChosenPortName(settings_, serial::kHostPortNaming).toStdString();
 }
 
 QString TVaComm::SystemLocation() const {
-  return app::SystemLocation(app::ChosenPortName(settings_, app::kHostPortNaming),
-                             app::kHostPortNaming);
+  return serial::SystemLocation(serial::ChosenPortName(settings_, serial::kHostPortNaming),
+                             serial::kHostPortNaming);
 }
 
 void TVaComm::Fail(const rf::PortFault& fault, const QString& location) const {
-  throw rf::CommError(fault, app::PortFaultText(fault, location).toStdString());
+  throw rf::CommError(fault, serial::PortFaultText(fault, location).toStdString());
 }
 
 int TVaComm::ReportedErrorNumber(int fallback) const {
@@ -177,7 +177,7 @@ void TVaComm::Open() {
   if (location.isEmpty() || !DeviceExists(location)) {
     Fail({rf::PortFailure::kNotFound, rf::PortOperation::kOpen, kNotFoundErrorNumber}, location);
   }
-  const auto line = app::ToSerialLine(settings_);
+  const auto line = serial::ToSerialLine(settings_);
   if (!line) {
     Fail({rf::PortFailure::kOther, rf::PortOperation::kSettings, kInvalidSettingErrorNumber},
          location);
@@ -226,7 +226,7 @@ void TVaComm::Open() {
   opening_ = false;
 }
 
-void TVaComm::ApplyLine(const app::SerialLine& line) {
+void TVaComm::ApplyLine(const serial::SerialLine& line) {
   const bool applied = serial_->setBaudRate(line.baudrate) && serial_->setDataBits(line.databits) &&
                        serial_->setParity(line.parity) && serial_->setStopBits(line.stopbits) &&
                        serial_->setFlowControl(line.flow);
@@ -315,7 +315,7 @@ bool TVaComm::WaitForQueueRoom(int count) {
   while (serial_->bytesToWrite() + count > kOutputQueueLimit) {
     const qint64 left = kQueueWait.count() - waited.elapsed();
     if (left <= 0) {
-      Fail({rf::PortFailure::kOther, rf::PortOperation::kWrite, app::kOutputFullErrorNumber},
+      Fail({rf::PortFailure::kOther, rf::PortOperation::kWrite, serial::kOutputFullErrorNumber},
            SystemLocation());
     }
     serial_->waitForBytesWritten(static_cast<int>(left));
@@ -378,10 +378,10 @@ void TVaComm::OnSerialError(QSerialPort::SerialPortError error) {
     reported_error_ = error;
     reported_error_number_ = error_number;
   }
-  if (opening_ || closing_ || loss_pending_ || !Active() || !app::IsDeviceLoss(error)) return;
+  if (opening_ || closing_ || loss_pending_ || !Active() || !serial::IsDeviceLoss(error)) return;
   loss_pending_ = true;
-  loss_fault_ = app::LossFault(error, error_number);
-  pending_loss_reason_ = app::PortFaultText(loss_fault_, SystemLocation());
+  loss_fault_ = serial::LossFault(error, error_number);
+  pending_loss_reason_ = serial::PortFaultText(loss_fault_, SystemLocation());
   // Queued: closing from inside QSerialPort's own signal, or running the program's
   // handler there, would re-enter code that is still on the stack.
   QMetaObject::invokeMethod(
