@@ -19,7 +19,7 @@ struct BoardJob {
   int baudrate = kDefaultBaudrate;
   SweepPlan plan;
   std::chrono::steady_clock::time_point run_start;
-  ProgressSink progress;  // called from the job's thread
+  ProgressSink progress;        // called from the job's thread
   StopRequest* stop = nullptr;  // shared by every board's job
 };
 

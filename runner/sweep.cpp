@@ -100,17 +100,17 @@ void Sweep::Quieten(ChannelResult& result) {
     if (!link || link->PortFault()) continue;
     const Exchange exchange = link->Transact(Frame(end), end.opcode, OnStop::kWaitForReply);
     if (!exchange.written) continue;
-    result.steps.push_back(StepRecord{
-        .board = link == &board_ ? "dut" : "tx",
-        .command = CommandName(end.opcode),
-        .opcode = end.opcode,
-        .sent = exchange.sent,
-        .received = exchange.received,
-        .status = exchange.reply ? exchange.reply->status : std::nullopt,
-        .packets = std::nullopt,  // a channel cut short has no count
-        .note = "ends the test: the channel was cut short",
-        .at = exchange.at,
-        .took = exchange.took});
+    result.steps.push_back(
+        StepRecord{.board = link == &board_ ? "dut" : "tx",
+                   .command = CommandName(end.opcode),
+                   .opcode = end.opcode,
+                   .sent = exchange.sent,
+                   .received = exchange.received,
+                   .status = exchange.reply ? exchange.reply->status : std::nullopt,
+                   .packets = std::nullopt,  // a channel cut short has no count
+                   .note = "ends the test: the channel was cut short",
+                   .at = exchange.at,
+                   .took = exchange.took});
   }
 }
 

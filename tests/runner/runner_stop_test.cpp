@@ -62,9 +62,9 @@ Frames SentIn(const std::string& capture) {
 QStringList LockFilesFor(const std::string& device) {
   const QString suffix = QLatin1Char('_') + QFileInfo(QString::fromStdString(device)).fileName();
   QStringList files;
-  for (const QString& directory : {QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"),
-                                   QStringLiteral("/var/spool/locks"),
-                                   QStringLiteral("/var/spool/uucp"), QDir::tempPath()}) {
+  for (const QString& directory :
+       {QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"),
+        QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"), QDir::tempPath()}) {
     for (const QFileInfo& file :
          QDir(directory).entryInfoList({QStringLiteral("LCK..*")}, QDir::Files)) {
       if (file.fileName().endsWith(suffix)) files << file.absoluteFilePath();
@@ -148,9 +148,18 @@ TEST_P(SignalStop, EndsTheTestOnEveryBoardWritesWhatWasDoneAndReleasesThePorts) 
   if (c.layout != Layout::kOneBoard) boards.push_back(StartBoard(board_options));
   const std::string report = TempPath("stop.json");
   const std::string capture = TempPath("stop.btsnoop");
-  Args args = {"sweep",     "--port",   boards[0].port, "--channels", "0,19,39",
-               "--dwell",   c.phase == Phase::kInDwell ? "3s" : "100ms",
-               "--timeout", "5s",       "--report",     report,       "--capture",
+  Args args = {"sweep",
+               "--port",
+               boards[0].port,
+               "--channels",
+               "0,19,39",
+               "--dwell",
+               c.phase == Phase::kInDwell ? "3s" : "100ms",
+               "--timeout",
+               "5s",
+               "--report",
+               report,
+               "--capture",
                capture};
   if (c.layout == Layout::kTwoBoards) args.insert(args.end(), {"--tx-port", boards[1].port});
   if (c.layout == Layout::kParallel) args.insert(args.end(), {"--port", boards[1].port});
@@ -158,9 +167,9 @@ TEST_P(SignalStop, EndsTheTestOnEveryBoardWritesWhatWasDoneAndReleasesThePorts) 
   RunnerProcess runner(args);
   if (c.phase == Phase::kBetweenChannels) {
     // Channel 0's last LE Test End (the second the board got) is out; its reply is late.
-    ASSERT_TRUE(WaitUntil(
-        [&] { return Count(CommandFrames(ReadText(boards[0].record)), kTestEnd) >= 2; },
-        kStartLimit));
+    ASSERT_TRUE(
+        WaitUntil([&] { return Count(CommandFrames(ReadText(boards[0].record)), kTestEnd) >= 2; },
+                  kStartLimit));
     std::this_thread::sleep_for(milliseconds(150));
   } else {
     ASSERT_TRUE(runner.WaitForError("ch 19 (2440 MHz)", kStartLimit));
@@ -204,28 +213,26 @@ TEST_P(SignalStop, EndsTheTestOnEveryBoardWritesWhatWasDoneAndReleasesThePorts) 
     EXPECT_TRUE(LockFilesFor(boards[b].port).isEmpty()) << "board " << b;
     // The capture holds what each board got, no more, no less.
     const std::string stem = capture.substr(0, capture.size() - std::string(".btsnoop").size());
-    const std::string board_capture =
-        c.layout == Layout::kOneBoard                 ? capture
-        : c.layout == Layout::kTwoBoards && b == 0    ? capture
-        : c.layout == Layout::kTwoBoards              ? stem + "-tx.btsnoop"
-                                                      : stem + "-" + std::to_string(b + 1) + ".btsnoop";
+    const std::string board_capture = c.layout == Layout::kOneBoard              ? capture
+                                      : c.layout == Layout::kTwoBoards && b == 0 ? capture
+                                      : c.layout == Layout::kTwoBoards
+                                          ? stem + "-tx.btsnoop"
+                                          : stem + "-" + std::to_string(b + 1) + ".btsnoop";
     EXPECT_EQ(SentIn(board_capture), received) << "board " << b;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Phases, SignalStop,
-    testing::Values(StopCase{"DwellSigint", Phase::kInDwell, SIGINT, Layout::kOneBoard},
-                    StopCase{"ReplySigterm", Phase::kAwaitingStart, SIGTERM, Layout::kOneBoard},
-                    StopCase{"BetweenSighup", Phase::kBetweenChannels, SIGHUP, Layout::kOneBoard},
-                    StopCase{"DwellSigtermTwoBoards", Phase::kInDwell, SIGTERM, Layout::kTwoBoards},
-                    StopCase{"ReplySighupTwoBoards", Phase::kAwaitingStart, SIGHUP,
-                             Layout::kTwoBoards},
-                    StopCase{"BetweenSigintTwoBoards", Phase::kBetweenChannels, SIGINT,
-                             Layout::kTwoBoards},
-                    StopCase{"DwellSighupParallel", Phase::kInDwell, SIGHUP, Layout::kParallel},
-                    StopCase{"ReplySigintParallel", Phase::kAwaitingStart, SIGINT,
-                             Layout::kParallel}),
+    testing::Values(
+        StopCase{"DwellSigint", Phase::kInDwell, SIGINT, Layout::kOneBoard},
+        StopCase{"ReplySigterm", Phase::kAwaitingStart, SIGTERM, Layout::kOneBoard},
+        StopCase{"BetweenSighup", Phase::kBetweenChannels, SIGHUP, Layout::kOneBoard},
+        StopCase{"DwellSigtermTwoBoards", Phase::kInDwell, SIGTERM, Layout::kTwoBoards},
+        StopCase{"ReplySighupTwoBoards", Phase::kAwaitingStart, SIGHUP, Layout::kTwoBoards},
+        StopCase{"BetweenSigintTwoBoards", Phase::kBetweenChannels, SIGINT, Layout::kTwoBoards},
+        StopCase{"DwellSighupParallel", Phase::kInDwell, SIGHUP, Layout::kParallel},
+        StopCase{"ReplySigintParallel", Phase::kAwaitingStart, SIGINT, Layout::kParallel}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A board that never answers its last LE Test End would hold a clean stop up to the reply
@@ -235,8 +242,8 @@ TEST_F(StopFixture, ASecondSignalQuitsAtOnce) {
   RunnerProcess runner({"sweep", "--port", board.port, "--channels", "0,1", "--dwell", "5s",
                         "--timeout", "20s", "--report", TempPath("twice.json")});
   // The clearing LE Test End goes unanswered, so the runner waits for its reply.
-  ASSERT_TRUE(WaitUntil([&] { return !CommandFrames(ReadText(board.record)).empty(); },
-                        kStartLimit));
+  ASSERT_TRUE(
+      WaitUntil([&] { return !CommandFrames(ReadText(board.record)).empty(); }, kStartLimit));
   std::this_thread::sleep_for(milliseconds(300));
   runner.Signal(SIGINT);
   std::this_thread::sleep_for(milliseconds(300));
@@ -261,8 +268,8 @@ TEST_P(VanishingBoard, EndsItsRunAtOnceWithExit3AndTheRestNotRun) {
   const Vanishing who = GetParam().who;
   // Read BD_ADDR, channel 0 (clear, start, end), channel 1's clear and start: gone 300 ms
   // into channel 1's dwell, whichever board it is.
-  const Args vanishing = {"--vanish-after-commands", "6", "--vanish-delay-ms", "300",
-                          "--packets", "1500"};
+  const Args vanishing = {
+      "--vanish-after-commands", "6", "--vanish-delay-ms", "300", "--packets", "1500"};
   const Args staying = {"--packets", "1500"};
   const Board dut = StartBoard(who == Vanishing::kTransmitter ? staying : vanishing);
   std::optional<Board> tx;
@@ -271,8 +278,8 @@ TEST_P(VanishingBoard, EndsItsRunAtOnceWithExit3AndTheRestNotRun) {
   }
   const std::string report = TempPath("vanish.json");
   const std::string capture = TempPath("vanish.btsnoop");
-  Args args = {"sweep",     "--port",    dut.port, "--channels", "0-9",     "--dwell", "2s",
-               "--timeout", "2s",        "--report", report,     "--capture", capture};
+  Args args = {"sweep",     "--port", dut.port,   "--channels", "0-9",       "--dwell", "2s",
+               "--timeout", "2s",     "--report", report,       "--capture", capture};
   if (tx) args.insert(args.end(), {"--tx-port", tx->port});
   const RunOutput run = test::RunRunner(args);
 
@@ -283,8 +290,8 @@ TEST_P(VanishingBoard, EndsItsRunAtOnceWithExit3AndTheRestNotRun) {
   const QJsonObject json = ReadJson(report);
   const QJsonObject board = json["boards"].toArray()[0].toObject();
   const std::string lost = who == Vanishing::kTransmitter ? tx->port : dut.port;
-  EXPECT_EQ(board["port_error"].toString().toStdString().rfind("Connection to " + lost + " lost", 0),
-            0U)
+  EXPECT_EQ(
+      board["port_error"].toString().toStdString().rfind("Connection to " + lost + " lost", 0), 0U)
       << board["port_error"].toString().toStdString();
   const QJsonArray channels = board["channels"].toArray();
   ASSERT_EQ(channels.size(), 10);
@@ -310,12 +317,12 @@ TEST_P(VanishingBoard, EndsItsRunAtOnceWithExit3AndTheRestNotRun) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boards, VanishingBoard,
-    testing::Values(VanishCase{"Alone", Vanishing::kBoardUnderTest},
-                    VanishCase{"BesideATransmitter", Vanishing::kBoardUnderTestBesideTransmitter},
-                    VanishCase{"TheTransmitter", Vanishing::kTransmitter}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boards, VanishingBoard,
+                         testing::Values(VanishCase{"Alone", Vanishing::kBoardUnderTest},
+                                         VanishCase{"BesideATransmitter",
+                                                    Vanishing::kBoardUnderTestBesideTransmitter},
+                                         VanishCase{"TheTransmitter", Vanishing::kTransmitter}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace runner

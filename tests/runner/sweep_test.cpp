@@ -205,8 +205,8 @@ TEST_P(CutShort, EndsTheTestOnTheBoardsLeftAndRunsNothingMore) {
   plan.expected = 1500;
   const auto results = Sweep(plan, receiver, &transmitter, nullptr, &stop).Run();
 
-  Log expected = {"tx:201F", "dut:201F", "dut:2033", "tx:2034", "dut:wait 1000000", "tx:201F",
-                  "dut:201F"};
+  Log expected = {"tx:201F",          "dut:201F", "dut:2033", "tx:2034",
+                  "dut:wait 1000000", "tx:201F",  "dut:201F"};
   expected.insert(expected.end(), c.after_channel_0.begin(), c.after_channel_0.end());
   EXPECT_EQ(log, expected);
   ASSERT_EQ(results.size(), 3U);
@@ -218,25 +218,27 @@ TEST_P(CutShort, EndsTheTestOnTheBoardsLeftAndRunsNothingMore) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cuts, CutShort,
-    testing::Values(
-        CutCase{"StopInTheDwell",
-                Cut::kStopInDwell,
-                {"tx:201F", "dut:201F", "dut:2033", "tx:2034", "dut:wait 1000000", "tx:201F",
-                 "dut:201F"},
-                "stopped by SIGINT"},
-        CutCase{"BoardLostInTheDwell",
-                Cut::kBoardLostInDwell,
-                {"tx:201F", "dut:201F", "dut:2033", "tx:2034", "dut:wait 1000000", "tx:201F"},
-                "port lost"},
-        CutCase{"TransmitterLostInTheDwell",
-                Cut::kTransmitterLostInDwell,
-                {"tx:201F", "dut:201F", "dut:2033", "tx:2034", "dut:wait 1000000", "dut:201F"},
-                "transmitting board's port lost"},
-        CutCase{"StopWhileTheLastTestEndIsAnswered", Cut::kStopAwaitingLastEnd, {},
-                "stopped by SIGINT"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cuts, CutShort,
+                         testing::Values(CutCase{"StopInTheDwell",
+                                                 Cut::kStopInDwell,
+                                                 {"tx:201F", "dut:201F", "dut:2033", "tx:2034",
+                                                  "dut:wait 1000000", "tx:201F", "dut:201F"},
+                                                 "stopped by SIGINT"},
+                                         CutCase{"BoardLostInTheDwell",
+                                                 Cut::kBoardLostInDwell,
+                                                 {"tx:201F", "dut:201F", "dut:2033", "tx:2034",
+                                                  "dut:wait 1000000", "tx:201F"},
+                                                 "port lost"},
+                                         CutCase{"TransmitterLostInTheDwell",
+                                                 Cut::kTransmitterLostInDwell,
+                                                 {"tx:201F", "dut:201F", "dut:2033", "tx:2034",
+                                                  "dut:wait 1000000", "dut:201F"},
+                                                 "transmitting board's port lost"},
+                                         CutCase{"StopWhileTheLastTestEndIsAnswered",
+                                                 Cut::kStopAwaitingLastEnd,
+                                                 {},
+                                                 "stopped by SIGINT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExitCode, TheMostSeriousFindingWins) {
   const auto board = [](std::vector<ChannelOutcome> outcomes, std::string port_error = {}) {

@@ -52,8 +52,8 @@ int SimSession::Run() {
   stream_start_ = std::chrono::steady_clock::now();
   const bool streaming = options_.stream_bytes_per_second > 0;
   while (!Stopped()) {
-    const auto cap = std::min(streaming ? kStreamTick : std::chrono::milliseconds::max(),
-                              UntilVanishing());
+    const auto cap =
+        std::min(streaming ? kStreamTick : std::chrono::milliseconds::max(), UntilVanishing());
     const short ready = WaitFor(POLLIN, cap);
     if (ready & kReadable) ReceiveChunk();
     if (streaming) StreamOwedEvents();
@@ -67,8 +67,8 @@ int SimSession::Run() {
 
 std::chrono::milliseconds SimSession::UntilVanishing() const {
   if (!vanish_at_) return std::chrono::milliseconds::max();
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*vanish_at_ -
-                                                                 std::chrono::steady_clock::now());
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(*vanish_at_ - std::chrono::steady_clock::now());
   return std::max(left, std::chrono::milliseconds(0));
 }
 
