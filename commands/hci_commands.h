@@ -23,10 +23,6 @@ using wire::kOpLeTransmitterTestV2;
 using wire::kOpReadBdAddr;
 using wire::kOpReset;
 
-// PHY parameter of the version 2 test commands.
-inline constexpr std::uint8_t kPhyLe1M = 0x01;
-inline constexpr std::uint8_t kPhyLe2M = 0x02;
-
 // The longest frame the tool sends (LE Transmitter Test v2).
 inline constexpr std::size_t kMaxFrameSize =
     wire::kCommandHeaderSize + wire::FindCommand(kOpLeTransmitterTestV2)->parameter_length;
@@ -39,12 +35,16 @@ struct Frame {
 
   std::span<const std::uint8_t> View() const { return {bytes.data(), size}; }
   friend bool operator==(const Frame& a, const Frame& b) {
-    return a.size == b.size && std::equal(a.bytes.begin(), a.bytes.begin() + a.size, b.bytes.begin());
+    return a.size == b.size &&
+           std::equal(a.bytes.begin(), a.bytes.begin() + a.size, b.bytes.begin());
   }
 };
 
 // wire::BuildCommand's frame, held by value. Caller keeps the parameters
 // within kMaxFrameSize minus the 4 header bytes.
 Frame HciCommand(std::uint16_t opcode, std::initializer_list<std::uint8_t> params);
+
+// A built H4 frame held by value; the caller keeps it within kMaxFrameSize.
+Frame HeldFrame(std::span<const std::uint8_t> frame);
 
 }  // namespace rf

@@ -4,14 +4,18 @@
 
 #include "commands/frame_text.h"
 #include "commands/option_value.h"
+#include "commands/test_command.h"
 
 namespace rf {
 
 Frame BuildRxCommand(std::string_view channel_text, int version_index, int phy_index) {
-  const auto channel = static_cast<std::uint8_t>(OptionValue(channel_text) & 0xFF);
-  if (version_index == 0) return HciCommand(kOpLeReceiverTestV1, {channel});
-  const std::uint8_t phy = phy_index == 0 ? kPhyLe1M : kPhyLe2M;
-  return HciCommand(kOpLeReceiverTestV2, {channel, phy, kModulationIndexStandard});
+  // The window's channel field takes any number; the frame carries its low byte.
+  const int channel = OptionValue(channel_text) & 0xFF;
+  TestSettings settings;
+  settings.version = version_index == 0 ? 1 : 2;
+  settings.phy = phy_index == 0 ? Phy::k1M : Phy::k2M;
+  settings.modulation = Modulation::kStandard;
+  return HeldFrame(FrameOf(TestCommand(Direction::kReceiver, settings, channel)));
 }
 
 void ComboBox5Change(Bench& bench) {
@@ -20,7 +24,8 @@ void ComboBox5Change(Bench& bench) {
   const Frame frame = BuildRxCommand(form.Text(TextField::ComboBox5), version,
                                      form.ItemIndex(RadioGroupId::RadioGroup2));
   form.ClearLines(MemoId::Memo2);
-  form.AppendLine(MemoId::Memo2, PreviewLine(version == 0 ? kRxPreviewV1 : kRxPreviewV2, frame.View()));
+  form.AppendLine(MemoId::Memo2,
+                  PreviewLine(version == 0 ? kRxPreviewV1 : kRxPreviewV2, frame.View()));
   form.ClearLines(MemoId::Memo1);
 
   auto& state = bench.State;

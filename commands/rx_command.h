@@ -10,7 +10,6 @@ namespace rf {
 
 inline constexpr const char* kRxPreviewV1 = "RX CMD V1: ";
 inline constexpr const char* kRxPreviewV2 = "RX CMD V2: ";
-inline constexpr std::uint8_t kModulationIndexStandard = 0x00;
 
 // `version_index` 0 is V1, anything else V2; `phy_index` 0 is 1M, else 2M.
 Frame BuildRxCommand(std::string_view channel_text, int version_index, int phy_index);

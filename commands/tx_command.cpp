@@ -3,6 +3,7 @@
 #include "commands/frame_text.h"
 #include "commands/option_value.h"
 #include "commands/short_command.h"
+#include "commands/test_command.h"
 
 namespace rf {
 namespace {
@@ -13,7 +14,9 @@ constexpr std::string_view kStandardModeNumber = "0x00";
 constexpr int kVersion1Index = 0;
 constexpr int kPhy1MIndex = 0;
 
-std::uint8_t LowByte(std::int32_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
+std::uint8_t LowByte(std::int32_t v) {
+  return static_cast<std::uint8_t>(v & 0xFF);
+}
 
 std::uint8_t LengthByte(std::int32_t mode, int test_type_index) {
   if (mode != 0) return kLengthModulated;
@@ -26,7 +29,8 @@ void UpdateShortCommand(Bench& bench, const TxBuild& build) {
   auto& state = bench.State;
   state.ShortCommandShown = state.CarrierDeviceMode == 1;
   if (!state.ShortCommandShown) return;
-  state.ShortCommand = NextShortCommand(state.ShortCommand, build.channel, build.mode, build.payload);
+  state.ShortCommand =
+      NextShortCommand(state.ShortCommand, build.channel, build.mode, build.payload);
   bench.Form.AppendLine(MemoId::Memo1, PreviewLine(kShortCommandPreview, state.ShortCommand));
 }
 
@@ -43,13 +47,14 @@ TxBuild BuildTxCommand(const TxSelections& s) {
   b.payload = static_cast<std::uint8_t>(LowByte(b.mode) | LowByte(pattern));
   b.version1 = s.version_index == kVersion1Index;
 
-  const std::uint8_t length = LengthByte(b.mode, s.test_type_index);
-  if (b.version1) {
-    b.frame = HciCommand(kOpLeTransmitterTestV1, {b.channel, length, b.payload});
-  } else {
-    const std::uint8_t phy = s.phy_index == kPhy1MIndex ? kPhyLe1M : kPhyLe2M;
-    b.frame = HciCommand(kOpLeTransmitterTestV2, {b.channel, length, b.payload, phy});
-  }
+  // The mode and test type ride in the payload and length bytes, which the one builder
+  // carries as given.
+  TestSettings settings;
+  settings.version = b.version1 ? 1 : 2;
+  settings.phy = s.phy_index == kPhy1MIndex ? Phy::k1M : Phy::k2M;
+  settings.payload = b.payload;
+  settings.length = LengthByte(b.mode, s.test_type_index);
+  b.frame = HeldFrame(FrameOf(TestCommand(Direction::kTransmitter, settings, b.channel)));
   return b;
 }
 
@@ -59,12 +64,9 @@ void Action1Execute(Bench& bench) {
   state.TxCommandBuilt = 1;
 
   const TxSelections selections{
-      form.Text(TextField::ComboBox1),
-      form.Text(TextField::ComboBox4),
-      form.Text(TextField::ComboBox3),
-      form.ItemIndex(RadioGroupId::RadioGroup_Test_Type),
-      form.ItemIndex(RadioGroupId::RadioGroup1),
-      form.ItemIndex(RadioGroupId::RadioGroup2),
+      form.Text(TextField::ComboBox1),           form.Text(TextField::ComboBox4),
+      form.Text(TextField::ComboBox3),           form.ItemIndex(RadioGroupId::RadioGroup_Test_Type),
+      form.ItemIndex(RadioGroupId::RadioGroup1), form.ItemIndex(RadioGroupId::RadioGroup2),
   };
   form.ClearLines(MemoId::Memo1);
   const TxBuild build = BuildTxCommand(selections);

@@ -39,7 +39,7 @@ std::string AddressText(const wire::Bytes& bytes) {
 // Reads a board's BD_ADDR into the board's steps; its text, or "" when it could not be read.
 std::string ReadAddress(HciLink& link, const char* board, std::vector<StepRecord>& steps) {
   const Command read = ReadBdAddrCommand();
-  const Exchange address = link.Transact(Frame(read), read.opcode, OnStop::kAbandon);
+  const Exchange address = link.Transact(FrameOf(read), read.opcode, OnStop::kAbandon);
   // What never left for the board (a stop came first, its port failed) is not recorded.
   if (!address.written) return {};
   steps.push_back(StepRecord{.board = board,

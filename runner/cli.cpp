@@ -173,8 +173,9 @@ void AddOptions(QCommandLineParser& p, const std::string& command) {
   }
   if (Takes(command, {"rx", "sweep", "end"})) {
     p.addOption({"expected",
-                 "Packets the tester sent per channel, or auto (from the dwell and "
-                 "the packet interval).",
+                 "Packets the tester sent per channel, or auto for a tester that sends "
+                 "without pause (the packet interval over the window the receiver listened, "
+                 "measured on the line).",
                  "n|auto"});
     p.addOption({"per-limit", "Fail a channel whose PER is above this percentage.", "percent"});
   }

@@ -70,6 +70,16 @@ QJsonObject Settings(const RunReport& report) {
   return settings;
 }
 
+// A reply that came after the step had timed out; never counted.
+QJsonObject LateReplyObject(const LateAnswer& late) {
+  return {
+      {"at_ms", static_cast<qint64>(late.at.count())},
+      {"status", late.status ? QJsonValue(*late.status) : QJsonValue()},
+      {"status_text", late.status ? Q(wire::StatusText(*late.status)) : QJsonValue()},
+      {"packets", late.packets ? QJsonValue(*late.packets) : QJsonValue()},
+  };
+}
+
 QJsonObject Step(const StepRecord& step) {
   QJsonArray received;
   for (const wire::Bytes& bytes : step.received) received.append(Q(HexText(bytes)));
@@ -85,14 +95,22 @@ QJsonObject Step(const StepRecord& step) {
       {"packets", step.packets ? QJsonValue(*step.packets) : QJsonValue()},
       {"at_ms", static_cast<qint64>(step.at.count())},
       {"took_ms", static_cast<qint64>(step.took.count())},
+      {"late_reply", step.late_reply ? LateReplyObject(*step.late_reply) : QJsonValue()},
   };
 }
 
 QJsonObject Channel(const ChannelResult& r) {
   QJsonArray segments;
   for (const Segment& s : r.segments) {
-    segments.append(
-        QJsonObject{{"dwell_ms", static_cast<qint64>(s.dwell.count())}, {"packets", s.packets}});
+    segments.append(QJsonObject{
+        {"dwell_ms", static_cast<qint64>(s.dwell.count())},
+        {"packets", s.packets},
+        {"window_us", static_cast<qint64>(s.window.estimate.count())},
+        {"window_min_us", static_cast<qint64>(s.window.shortest.count())},
+        {"window_max_us", static_cast<qint64>(s.window.longest.count())},
+        {"window_of", Q(WindowSideName(s.window.side))},
+        {"packets_expected", OrNull(s.expected)},
+    });
   }
   QJsonArray steps;
   for (const StepRecord& step : r.steps) steps.append(Step(step));

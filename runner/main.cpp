@@ -78,7 +78,7 @@ int RunSingle(const RunRequest& request, StopRequest& stop) {
   int code = kExitPassed;
   bool test_started = false;
   const auto exchange = [&](const Command& command) {
-    const wire::Bytes frame = Frame(command);
+    const wire::Bytes frame = FrameOf(command);
     // Nothing new is begun once a stop is asked for; LE Test End is what it leaves behind.
     const OnStop on_stop =
         command.opcode == TestEndCommand().opcode ? OnStop::kWaitForReply : OnStop::kAbandon;
@@ -180,6 +180,10 @@ void PrintSummary(const RunReport& report) {
                 << DirectionName(r.direction) << "  received " << r.received;
       if (r.segments.size() > 1) std::cout << " (" << r.segments.size() << " segments)";
       if (r.expected) std::cout << "  expected " << *r.expected;
+      if (const std::string basis = ExpectedBasisText(r, report.plan.packet_interval);
+          !basis.empty()) {
+        std::cout << " (" << basis << ")";
+      }
       if (r.per) std::cout << "  PER " << PerText(r) << "  success " << SuccessText(r);
       std::cout << "  " << OutcomeName(r.outcome);
       if (!r.reason.empty()) std::cout << ": " << r.reason;

@@ -89,7 +89,7 @@ std::string SettingsTable(const RunReport& report) {
   return html + "</table>\n";
 }
 
-std::string ResultTable(const BoardResult& board) {
+std::string ResultTable(const BoardResult& board, Micros interval) {
   std::string html =
       "<table class=\"results\">\n<thead><tr><th>ch</th><th>MHz</th><th>dir</th>"
       "<th>packets (segments)</th><th>received</th><th>expected</th><th>PER</th>"
@@ -99,12 +99,14 @@ std::string ResultTable(const BoardResult& board) {
     for (const Segment& s : r.segments) {
       segments += (segments.empty() ? "" : " + ") + std::to_string(s.packets);
     }
+    const std::string basis = ExpectedBasisText(r, interval);
     html += std::string("<tr") + (Failed(r.outcome) ? " class=\"failed\"" : "") + "><td>" +
             std::to_string(r.channel) + "</td><td>" + std::to_string(ChannelMhz(r.channel)) +
             "</td><td>" + DirectionName(r.direction) + "</td><td>" + segments + "</td><td>" +
             std::to_string(r.received) + "</td><td>" +
-            (r.expected ? std::to_string(*r.expected) : "") + "</td><td>" + PerText(r) +
-            "</td><td>" + SuccessText(r) + "</td><td>" + OutcomeText(r) + "</td><td>" +
+            (r.expected ? std::to_string(*r.expected) : "") +
+            (basis.empty() ? "" : "<br><small>" + Escape(basis) + "</small>") + "</td><td>" +
+            PerText(r) + "</td><td>" + SuccessText(r) + "</td><td>" + OutcomeText(r) + "</td><td>" +
             Escape(r.reason) + "</td></tr>\n";
   }
   return html + "</tbody>\n</table>\n";
@@ -240,7 +242,7 @@ std::string HtmlReport(const RunReport& report) {
       html += "<p class=\"verdict bad\">" + Escape(board.port_error) + "</p>\n";
     }
     if (!board.channels.empty()) html += ChannelChartSvg(board, report.plan);
-    html += ResultTable(board);
+    html += ResultTable(board, report.plan.packet_interval);
   }
   return html + "</body>\n</html>\n";
 }

@@ -42,7 +42,27 @@ std::string SegmentsText(const ChannelResult& result) {
   return text;
 }
 
+// "101.9" (milliseconds, one decimal).
+std::string MillisText(Micros time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(time.count()) / 1000);
+  return text;
+}
+
 }  // namespace
+
+std::string ExpectedBasisText(const ChannelResult& result, Micros interval) {
+  std::string windows;
+  for (const Segment& s : result.segments) {
+    if (!s.expected) return "";
+    if (!windows.empty()) windows += " + ";
+    windows += MillisText(s.window.estimate) + " ms (" + MillisText(s.window.shortest) + " to " +
+               MillisText(s.window.longest) + ")";
+  }
+  if (windows.empty()) return "";
+  return std::string(WindowSideName(result.segments.front().window.side)) + " window " + windows +
+         " at " + std::to_string(interval.count()) + " us";
+}
 
 std::string DirectionName(Direction direction) {
   return direction == Direction::kReceiver ? "rx" : "tx";
@@ -83,12 +103,12 @@ std::string CsvReport(const RunReport& report) {
   for (const auto& [key, value] : TraceFields(report)) csv += CsvComment(key, value);
   csv +=
       "port,tx_port,address,direction,phy,channel,mhz,segment_packets,packets_received,"
-      "packets_expected,packets_lost,per,success,outcome,reason,tx_address\r\n";
+      "packets_expected,packets_lost,per,success,outcome,reason,tx_address,expected_basis\r\n";
   for (const BoardResult& board : report.boards) {
     // A port that failed during the run still has the channels it finished.
     if (!board.port_error.empty()) {
       csv += CsvField(board.port) + "," + CsvField(board.tx_port) + ",,,,,,,,,,,,port," +
-             CsvField(board.port_error) + ",\r\n";
+             CsvField(board.port_error) + ",,\r\n";
     }
     for (const ChannelResult& r : board.channels) {
       const std::string lost =
@@ -99,12 +119,13 @@ std::string CsvReport(const RunReport& report) {
              SegmentsText(r) + "," + std::to_string(r.received) + "," +
              (r.expected ? std::to_string(*r.expected) : "") + "," + lost + "," + PerText(r) + "," +
              SuccessText(r) + "," + std::string(OutcomeName(r.outcome)) + "," + CsvField(r.reason) +
-             "," + board.tx_address + "\r\n";
+             "," + board.tx_address + "," +
+             CsvField(ExpectedBasisText(r, report.plan.packet_interval)) + "\r\n";
     }
   }
   // Last, so that a reader taking the rows as they come knows the whole run first.
   if (!report.incomplete.empty()) {
-    csv += ",,,,,,,,,,,,,incomplete," + CsvField(report.incomplete) + ",\r\n";
+    csv += ",,,,,,,,,,,,,incomplete," + CsvField(report.incomplete) + ",,\r\n";
   }
   return csv;
 }

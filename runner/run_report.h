@@ -43,6 +43,9 @@ std::string DirectionName(Direction direction);        // "rx" or "tx"
 std::string PerText(const ChannelResult& result);      // "0.63%", "" when not computed
 std::string SuccessText(const ChannelResult& result);  // "99.38%"
 std::string HexText(const wire::Bytes& bytes);         // "01 1F 20 00"
+// How --expected auto came to its count: "receiver window 101.9 ms (101.8 to 102.1) at
+// 625 us", segments joined by " + "; "" when the count was given.
+std::string ExpectedBasisText(const ChannelResult& result, Micros interval);
 
 // The shortest decimal that reads back as `value`: 30.8 for the float nearest 30.8, where a
 // plain widening to double would print 30.799999237060547.

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 
 #include "serial/serial_error_text.h"
 #include "wire/command_reply.h"
@@ -9,15 +10,18 @@
 namespace runner {
 namespace {
 
-Millis Since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - start);
+constexpr std::uint16_t kResetOpcode = 0x0C03;
+
+template <typename Duration>
+Duration Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - start);
 }
 
 }  // namespace
 
 SerialLink::SerialLink(TVaComm& comm, std::chrono::steady_clock::time_point run_start,
                        Millis timeout, CaptureLog* capture, StopRequest* stop)
-    : comm_(comm), runStart_(run_start), timeout_(timeout), capture_(capture), stop_(stop) {
+    : comm_(comm), run_start_(run_start), timeout_(timeout), capture_(capture), stop_(stop) {
   rx_ = QObject::connect(&comm_, &TVaComm::OnRxChar, &comm_, [this] { TakeBytes(); });
   // Connected before any wait's own connection, so a wait that ends on the loss finds it.
   lost_ = QObject::connect(&comm_, &TVaComm::PortLost, &comm_, [this](const QString& reason) {
@@ -78,75 +82,105 @@ void SerialLink::Record(wire::Direction direction, const wire::Bytes& packet) {
   capture_->push_back(CapturedPacket{direction, packet, now});
 }
 
-// Moves what has arrived into the exchange, up to and including the reply to `opcode`.
-std::optional<wire::CommandReply> SerialLink::FindReply(std::uint16_t opcode, Exchange& exchange) {
-  while (!arrived_.empty()) {
+// Gives each reply to the oldest unanswered command of its opcode: the command in flight
+// (`exchange`, may be null) or one that timed out earlier, whose reply is then late. A reply
+// that no command is waiting for stays in the record only.
+void SerialLink::Route(Exchange* exchange) {
+  // What comes after the reply is the next step's record.
+  while (!arrived_.empty() && !(exchange && exchange->reply)) {
     wire::H4Item item = std::move(arrived_.front());
     arrived_.pop_front();
-    exchange.received.push_back(item.bytes);
+    (exchange ? exchange->received : unclaimed_).push_back(item.bytes);
     if (item.kind != wire::H4ItemKind::Packet) continue;
     const wire::ReplyOutcome outcome = wire::ParseCommandReply(item.bytes);
     const auto* reply = std::get_if<wire::CommandReply>(&outcome);
-    // A late answer to an earlier command is kept in the record but is not this reply.
-    if (reply && reply->opcode == opcode) return *reply;
+    if (!reply) continue;
+    const auto owner = std::ranges::find(unanswered_, reply->opcode, &Pending::opcode);
+    if (owner == unanswered_.end()) continue;
+    const std::uint64_t command = owner->command;
+    unanswered_.erase(owner);
+    if (reply->opcode == kResetOpcode) {
+      // A controller answers in order and a reset one owes nothing: whatever older command is
+      // still unanswered never will be.
+      std::erase_if(unanswered_, [command](const Pending& p) { return p.command < command; });
+    }
+    if (exchange && command == exchange->command) {
+      exchange->reply = *reply;
+      exchange->answered_at = Since<Micros>(run_start_);
+    } else {
+      late_.push_back(LateReply{command, *reply, Since<Millis>(run_start_)});
+    }
   }
-  return std::nullopt;
+}
+
+// Runs the event loop until `done()` holds, the port goes away, `stop` (may be null) is
+// requested or `limit` passes.
+template <typename Done>
+void SerialLink::RunUntil(Done done, Millis limit, StopRequest* stop) {
+  if (done() || failure_) return;
+  QEventLoop loop;
+  QTimer timeout;
+  timeout.setSingleShot(true);
+  timeout.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+  const auto waiting = QObject::connect(&comm_, &TVaComm::OnRxChar, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  const auto lost = QObject::connect(&comm_, &TVaComm::PortLost, &loop, &QEventLoop::quit);
+  {
+    // Ends before the loop does: no wake-up reaches a loop that is gone.
+    const auto stopping = StopRequest::OnRequest(stop, [&loop] {
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    timeout.start(static_cast<int>(limit.count()));
+    loop.exec();
+  }
+  QObject::disconnect(waiting);
+  QObject::disconnect(lost);
+  // Bytes that came in the same instant as the timeout still count.
+  done();
 }
 
 Exchange SerialLink::Transact(const wire::Bytes& frame, std::uint16_t opcode, OnStop on_stop) {
   Exchange exchange;
   exchange.sent = frame;
   const auto started = std::chrono::steady_clock::now();
-  exchange.at = Since(runStart_);
-  const bool stoppable = on_stop == OnStop::kAbandon;
-  if (failure_ || (stoppable && stop_ && stop_->Requested())) {
+  exchange.at = Since<Millis>(run_start_);
+  StopRequest* stop = on_stop == OnStop::kAbandon ? stop_ : nullptr;
+  if (failure_ || (stop && stop->Requested())) {
     exchange.fault = failure_ ? LinkFault::kPortFailed : LinkFault::kStopped;
     return exchange;
   }
-  // What came unasked (during a dwell, say) is part of this step's record, before the reply.
+  exchange.command = ++last_command_;
+  // What came unasked (during a dwell, say) is part of this step's record, before the reply;
+  // a reply among it answers an earlier command, as nothing of this one has gone out.
   TakeBytes();
-  FindReply(opcode, exchange);  // nothing sent yet, so no reply counts
+  Route(nullptr);
+  exchange.received = std::exchange(unclaimed_, {});
+  exchange.sent_at = Since<Micros>(run_start_);
   exchange.written = Write(frame);
   if (!exchange.written) {
     exchange.fault = LinkFault::kPortFailed;
-    exchange.took = Since(started);
+    exchange.took = Since<Millis>(started);
     return exchange;
   }
+  unanswered_.push_back(Pending{exchange.command, opcode});
 
-  QEventLoop loop;
-  QTimer timeout;
-  timeout.setSingleShot(true);
-  timeout.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-  const auto check = [&] {
-    TakeBytes();
-    if ((exchange.reply = FindReply(opcode, exchange))) loop.quit();
-  };
-  const auto waiting = QObject::connect(&comm_, &TVaComm::OnRxChar, &loop, check);
-  const auto lost = QObject::connect(&comm_, &TVaComm::PortLost, &loop, &QEventLoop::quit);
-  check();
-  if (!exchange.reply && !failure_) {
-    // Declared after the loop, so it ends before the loop does: no wake-up reaches a loop
-    // that is gone.
-    const auto stopping = StopRequest::OnRequest(stoppable ? stop_ : nullptr, [&loop] {
-      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    timeout.start(static_cast<int>(timeout_.count()));
-    loop.exec();
-  }
-  QObject::disconnect(waiting);
-  QObject::disconnect(lost);
-  if (!exchange.reply && comm_.Active()) {
-    // A reply that arrived in the same instant as the timeout still counts.
-    TakeBytes();
-    exchange.reply = FindReply(opcode, exchange);
-  }
+  RunUntil(
+      [&] {
+        TakeBytes();
+        Route(&exchange);
+        return exchange.reply.has_value();
+      },
+      timeout_, stop);
+  if (!exchange.reply) exchange.answered_at = Since<Micros>(run_start_);
   if (!exchange.reply && failure_) {
     exchange.fault = LinkFault::kPortFailed;
-  } else if (!exchange.reply && stoppable && stop_ && stop_->Requested()) {
+  } else if (!exchange.reply && stop && stop->Requested()) {
     exchange.fault = LinkFault::kStopped;
   }
-  exchange.took = Since(started);
+  exchange.late = std::exchange(late_, {});
+  exchange.took = Since<Millis>(started);
   return exchange;
 }
 
@@ -174,6 +208,17 @@ LinkFault SerialLink::Wait(std::chrono::microseconds duration) {
   QObject::disconnect(lost);
   QObject::disconnect(other_lost);
   return fault();
+}
+
+std::vector<LateReply> SerialLink::AwaitLateReplies(Millis limit) {
+  RunUntil(
+      [&] {
+        TakeBytes();
+        Route(nullptr);
+        return unanswered_.empty();
+      },
+      limit, stop_);
+  return std::exchange(late_, {});
 }
 
 }  // namespace runner

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "serial/tvacomm.h"
 #include "runner/capture_log.h"
 #include "runner/hci_link.h"
 #include "runner/stop_request.h"
+#include "serial/tvacomm.h"
 #include "wire/h4_stream.h"
 
 namespace runner {
@@ -30,6 +30,8 @@ class SerialLink : public HciLink {
   Exchange Transact(const wire::Bytes& frame, std::uint16_t opcode, OnStop on_stop) override;
   LinkFault Wait(std::chrono::microseconds duration) override;
   std::optional<rf::PortFault> PortFault() const override { return failure_; }
+  std::size_t Unanswered() const override { return unanswered_.size(); }
+  std::vector<LateReply> AwaitLateReplies(Millis limit) override;
 
   // The operator's text for the port's failure; empty while it works.
   const std::string& FailureText() const { return failure_text_; }
@@ -38,20 +40,31 @@ class SerialLink : public HciLink {
   void AlsoWatch(TVaComm& other) { watched_ = &other; }
 
  private:
+  struct Pending {
+    std::uint64_t command = 0;
+    std::uint16_t opcode = 0;
+  };
+
   void TakeBytes();
   void Record(wire::Direction direction, const wire::Bytes& packet);
-  std::optional<wire::CommandReply> FindReply(std::uint16_t opcode, Exchange& exchange);
+  void Route(Exchange* exchange);
+  template <typename Done>
+  void RunUntil(Done done, Millis limit, StopRequest* stop);
   bool Write(const wire::Bytes& frame);
   void Fail(const rf::PortFault& fault, const std::string& text);
 
   TVaComm& comm_;
-  std::chrono::steady_clock::time_point runStart_;
+  std::chrono::steady_clock::time_point run_start_;
   Millis timeout_;
   CaptureLog* capture_;
   StopRequest* stop_;
   TVaComm* watched_ = nullptr;
   wire::H4StreamParser parser_{wire::kFromController};
-  std::deque<wire::H4Item> arrived_;  // parsed, not yet looked at by an exchange
+  std::deque<wire::H4Item> arrived_;    // parsed, not yet routed
+  std::vector<wire::Bytes> unclaimed_;  // came between exchanges: the next one's record
+  std::deque<Pending> unanswered_;      // oldest first
+  std::vector<LateReply> late_;         // routed, not yet handed out
+  std::uint64_t last_command_ = 0;
   std::optional<rf::PortFault> failure_;
   std::string failure_text_;
   QMetaObject::Connection rx_;

@@ -1,5 +1,6 @@
 #include "runner/sweep.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "link/per_statistics.h"
@@ -12,6 +13,7 @@ namespace runner {
 namespace {
 
 constexpr std::size_t kCountBytes = 2;
+constexpr const char* kSettleNote = "brings the board back to a known state after a silence";
 
 std::string CommandName(std::uint16_t opcode) {
   const auto info = wire::FindCommand(opcode);
@@ -60,23 +62,28 @@ Sweep::Sweep(SweepPlan plan, HciLink& board, HciLink* transmitter, ProgressSink 
 }
 
 std::vector<ChannelResult> Sweep::Run() {
-  std::vector<ChannelResult> results;
+  done_.clear();
   for (std::size_t i = 0; i < plan_.channels.size(); ++i) {
     if (const auto halted = Halted()) {
       ChannelResult result;
       result.channel = plan_.channels[i];
       result.direction = plan_.direction;
-      results.push_back(NotRun(std::move(result), *halted));
+      done_.push_back(NotRun(std::move(result), *halted));
       continue;
     }
-    results.push_back(RunChannel(plan_.channels[i], i));
-    const ChannelOutcome outcome = results.back().outcome;
-    if (plan_.stop_on_error && Failed(outcome) && outcome != ChannelOutcome::kPerFailed &&
-        outcome != ChannelOutcome::kNotRun) {
-      break;
+    ChannelResult result = RunChannel(plan_.channels[i], i);
+    const bool last = i + 1 == plan_.channels.size();
+    const bool stop = plan_.stop_on_error && Failed(result.outcome) &&
+                      result.outcome != ChannelOutcome::kPerFailed &&
+                      result.outcome != ChannelOutcome::kNotRun;
+    if (!last && !stop && !Halted()) {
+      Settle(result, board_, "dut");
+      if (transmitter_) Settle(result, *transmitter_, "tx");
     }
+    done_.push_back(std::move(result));
+    if (stop) break;
   }
-  return results;
+  return std::move(done_);
 }
 
 std::optional<std::string> Sweep::Halted() const {
@@ -98,19 +105,13 @@ void Sweep::Quieten(ChannelResult& result) {
   const Command end = TestEndCommand();
   for (HciLink* link : {transmitter_, &board_}) {
     if (!link || link->PortFault()) continue;
-    const Exchange exchange = link->Transact(Frame(end), end.opcode, OnStop::kWaitForReply);
+    const char* board = link == &board_ ? "dut" : "tx";
+    const Exchange exchange = link->Transact(FrameOf(end), end.opcode, OnStop::kWaitForReply);
     if (!exchange.written) continue;
+    KeepLate(result, board, exchange.late);
+    // A channel cut short has no count.
     result.steps.push_back(
-        StepRecord{.board = link == &board_ ? "dut" : "tx",
-                   .command = CommandName(end.opcode),
-                   .opcode = end.opcode,
-                   .sent = exchange.sent,
-                   .received = exchange.received,
-                   .status = exchange.reply ? exchange.reply->status : std::nullopt,
-                   .packets = std::nullopt,  // a channel cut short has no count
-                   .note = "ends the test: the channel was cut short",
-                   .at = exchange.at,
-                   .took = exchange.took});
+        Record(exchange, board, end.opcode, "ends the test: the channel was cut short"));
   }
 }
 
@@ -123,23 +124,34 @@ Millis Sweep::TimeLeft(std::size_t channel_index, std::size_t segment) const {
   return left;
 }
 
+StepRecord Sweep::Record(const Exchange& exchange, const char* board, std::uint16_t opcode,
+                         const char* note) {
+  return StepRecord{.board = board,
+                    .command = CommandName(opcode),
+                    .opcode = opcode,
+                    .sent = exchange.sent,
+                    .received = exchange.received,
+                    .status = exchange.reply ? exchange.reply->status : std::nullopt,
+                    .packets = std::nullopt,
+                    .note = note,
+                    .at = exchange.at,
+                    .took = exchange.took,
+                    .command_id = exchange.command,
+                    .late_reply = std::nullopt};
+}
+
 bool Sweep::Step(ChannelResult& result, HciLink& link, const char* board, std::uint16_t opcode,
-                 const wire::Bytes& frame, const char* note, bool any_status) {
+                 const wire::Bytes& frame, const char* note, bool any_status,
+                 CommandTiming* timing) {
   // A test that was started is always ended, so its LE Test End is waited for even when
   // the run is being stopped.
   const OnStop on_stop =
       opcode == TestEndCommand().opcode ? OnStop::kWaitForReply : OnStop::kAbandon;
   const Exchange exchange = link.Transact(frame, opcode, on_stop);
-  StepRecord step{.board = board,
-                  .command = CommandName(opcode),
-                  .opcode = opcode,
-                  .sent = exchange.sent,
-                  .received = exchange.received,
-                  .status = std::nullopt,
-                  .packets = std::nullopt,
-                  .note = note,
-                  .at = exchange.at,
-                  .took = exchange.took};
+  KeepLate(result, board, exchange.late);
+  if (timing) *timing = CommandTiming{exchange.sent_at, exchange.answered_at};
+  StepRecord step = Record(exchange, board, opcode, note);
+  step.status.reset();
   const std::string where =
       std::string(step.command) + (transmitter_ ? " on the " : "") +
       (transmitter_ ? (std::string(board) == "tx" ? "transmitting board" : "receiving board") : "");
@@ -179,29 +191,95 @@ bool Sweep::Step(ChannelResult& result, HciLink& link, const char* board, std::u
   return ok;
 }
 
+// A late reply goes to the step of its own command, in this channel or an earlier one, and
+// is never counted: that command's channel has already been judged without it.
+void Sweep::KeepLate(ChannelResult& result, const char* board, const std::vector<LateReply>& late) {
+  for (const LateReply& reply : late) {
+    LateAnswer answer{.at = reply.at, .status = reply.reply.status, .packets = std::nullopt};
+    if (reply.reply.opcode == TestEndCommand().opcode &&
+        reply.reply.status == wire::kStatusSuccess &&
+        reply.reply.return_parameters.size() >= kCountBytes) {
+      answer.packets = wire::ReadLe16(reply.reply.return_parameters, 0);
+    }
+    const auto owns = [&](const StepRecord& step) {
+      return step.board == board && step.command_id == reply.command;
+    };
+    const auto find_in = [&](ChannelResult& channel) -> StepRecord* {
+      const auto it = std::ranges::find_if(channel.steps, owns);
+      return it == channel.steps.end() ? nullptr : &*it;
+    };
+    ChannelResult* channel = &result;
+    StepRecord* step = find_in(result);
+    for (auto it = done_.rbegin(); !step && it != done_.rend(); ++it) {
+      channel = &*it;
+      step = find_in(*it);
+    }
+    if (!step) continue;
+    step->late_reply = answer;
+    // The step that ended the channel is its last but a Reset of the settling.
+    const auto failed =
+        std::ranges::find_if(channel->steps.rbegin(), channel->steps.rend(),
+                             [](const StepRecord& s) { return s.note != kSettleNote; });
+    if (channel->outcome == ChannelOutcome::kNoReply && failed != channel->steps.rend() &&
+        &*failed == step) {
+      channel->reason += "; its reply came at " + std::to_string(answer.at.count()) +
+                         " ms, too late, and was not counted";
+    }
+  }
+}
+
+// After a silence the board may still answer. Its late replies are waited out for one more
+// reply timeout, so that none arrives during the next channel; if some are still owed, HCI
+// Reset: a controller answers in order, so once Reset is answered nothing older will be, and
+// whatever test was left running is stopped.
+void Sweep::Settle(ChannelResult& result, HciLink& link, const char* board) {
+  if (link.Unanswered() == 0) return;
+  KeepLate(result, board, link.AwaitLateReplies(plan_.reply_timeout));
+  if (link.Unanswered() == 0) return;
+  const Command reset = ResetCommand();
+  const Exchange exchange = link.Transact(FrameOf(reset), reset.opcode, OnStop::kAbandon);
+  if (!exchange.written) return;
+  KeepLate(result, board, exchange.late);
+  result.steps.push_back(Record(exchange, board, reset.opcode, kSettleNote));
+}
+
 // The receiver starts before the transmitter, so it hears the first packet.
-bool Sweep::StartTests(ChannelResult& result, int channel) {
+bool Sweep::StartTests(ChannelResult& result, int channel, Starts& starts) {
   const Command start = TestCommand(plan_.direction, plan_.settings, channel);
-  if (!Step(result, board_, "dut", start.opcode, Frame(start), "starts the test")) return false;
+  if (!Step(result, board_, "dut", start.opcode, FrameOf(start), "starts the test", false,
+            &starts.receiver)) {
+    return false;
+  }
   if (!transmitter_) return true;
   TestSettings sending = plan_.settings;
   sending.modulation = Modulation::kStandard;  // not a transmitter's field
   const Command send = TestCommand(Direction::kTransmitter, sending, channel);
-  return Step(result, *transmitter_, "tx", send.opcode, Frame(send), "starts the transmitter");
+  return Step(result, *transmitter_, "tx", send.opcode, FrameOf(send), "starts the transmitter",
+              false, &starts.transmitter);
 }
 
 // The transmitter stops before the receiver, so the receiver counts every packet sent.
-bool Sweep::EndTests(ChannelResult& result, Millis dwell) {
+bool Sweep::EndTests(ChannelResult& result, Millis dwell, const Starts& starts) {
   const Command end = TestEndCommand();
-  if (transmitter_ &&
-      !Step(result, *transmitter_, "tx", end.opcode, Frame(end), "stops the transmitter")) {
+  CommandTiming transmitter_end;
+  if (transmitter_ && !Step(result, *transmitter_, "tx", end.opcode, FrameOf(end),
+                            "stops the transmitter", false, &transmitter_end)) {
     return false;
   }
-  if (!Step(result, board_, "dut", end.opcode, Frame(end), "ends the test and reads the count")) {
+  CommandTiming board_end;
+  if (!Step(result, board_, "dut", end.opcode, FrameOf(end), "ends the test and reads the count",
+            false, &board_end)) {
     return false;
+  }
+  const WindowSide side =
+      plan_.direction == Direction::kReceiver ? WindowSide::kReceiver : WindowSide::kTransmitter;
+  ListeningWindow window = WindowBetween(starts.receiver, board_end, side);
+  if (transmitter_) {
+    window = Overlap(window,
+                     WindowBetween(starts.transmitter, transmitter_end, WindowSide::kTransmitter));
   }
   const std::uint16_t packets = result.steps.back().packets.value_or(0);
-  result.segments.push_back(Segment{dwell, packets});
+  result.segments.push_back(Segment{.dwell = dwell, .packets = packets, .window = window});
   result.received += packets;
   return true;
 }
@@ -218,11 +296,11 @@ ChannelResult Sweep::RunChannel(int channel, std::size_t index) {
   };
   // Whatever an earlier run left going is stopped first; a board with nothing running may
   // answer with an error status, which is fine here.
-  if (transmitter_ &&
-      !Step(result, *transmitter_, "tx", end.opcode, Frame(end), "clears an earlier test", true)) {
+  if (transmitter_ && !Step(result, *transmitter_, "tx", end.opcode, FrameOf(end),
+                            "clears an earlier test", true)) {
     return cut_short(result);
   }
-  if (!Step(result, board_, "dut", end.opcode, Frame(end), "clears an earlier test", true)) {
+  if (!Step(result, board_, "dut", end.opcode, FrameOf(end), "clears an earlier test", true)) {
     return cut_short(result);
   }
   result.steps.back().packets.reset();  // not this channel's count
@@ -238,12 +316,13 @@ ChannelResult Sweep::RunChannel(int channel, std::size_t index) {
       }
       progress_(line + ", " + Seconds(TimeLeft(index, s)) + " left");
     }
-    if (!StartTests(result, channel)) return cut_short(result);
+    Starts starts;
+    if (!StartTests(result, channel, starts)) return cut_short(result);
     if (board_.Wait(segments_[s]) != LinkFault::kNone) {
       result = NotRun(std::move(result), Halted().value_or("not run"));
       return cut_short(result);
     }
-    if (!EndTests(result, std::chrono::duration_cast<Millis>(segments_[s]))) {
+    if (!EndTests(result, std::chrono::duration_cast<Millis>(segments_[s]), starts)) {
       return cut_short(result);
     }
   }
@@ -255,8 +334,24 @@ void Sweep::Evaluate(ChannelResult& result) const {
   if (plan_.direction != Direction::kReceiver) return;
   if (plan_.expected_auto) {
     std::uint64_t sent = 0;
-    for (const Micros& segment : segments_) sent += PacketsIn(segment, plan_.packet_interval);
+    const Segment* overfull = nullptr;
+    for (Segment& segment : result.segments) {
+      const ExpectedPackets expected =
+          ExpectedIn(segment.window, plan_.packet_interval, segment.packets);
+      segment.expected = expected.packets;
+      sent += expected.packets;
+      if (expected.more_than_sent && !overfull) overfull = &segment;
+    }
     result.expected = sent;
+    if (overfull) {
+      result.outcome = ChannelOutcome::kPerFailed;
+      result.reason = "more packets received (" + std::to_string(overfull->packets) +
+                      ") than a tester at one packet every " +
+                      std::to_string(plan_.packet_interval.count()) + " us can send in the " +
+                      std::to_string(overfull->window.longest.count()) + " us the " +
+                      std::string(WindowSideName(overfull->window.side)) + " window lasted at most";
+      return;
+    }
   } else {
     result.expected = plan_.expected;
   }

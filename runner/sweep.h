@@ -13,6 +13,7 @@
 
 #include "runner/hci_link.h"
 #include "runner/stop_request.h"
+#include "runner/listening_window.h"
 #include "runner/sweep_result.h"
 #include "runner/test_settings.h"
 #include "runner/test_timing.h"
@@ -24,7 +25,8 @@ struct SweepPlan {
   TestSettings settings;
   std::vector<int> channels;
   Millis dwell{1000};
-  // The tester's packet interval: splits the dwell and gives --expected auto.
+  // The tester's packet interval: splits the dwell and, with the window each segment was
+  // measured to last, gives --expected auto.
   Micros packet_interval{625};
   std::optional<std::uint64_t> expected;  // packets the tester sent per channel
   bool expected_auto = false;
@@ -51,16 +53,27 @@ class Sweep {
   std::vector<ChannelResult> Run();
 
  private:
+  // When a segment's tests started, on the board under test and the transmitting board.
+  struct Starts {
+    CommandTiming receiver;
+    CommandTiming transmitter;
+  };
+
   ChannelResult RunChannel(int channel, std::size_t index);
+  StepRecord Record(const Exchange& exchange, const char* board, std::uint16_t opcode,
+                    const char* note);
   bool Step(ChannelResult& result, HciLink& link, const char* board, std::uint16_t opcode,
-            const wire::Bytes& frame, const char* note, bool any_status = false);
+            const wire::Bytes& frame, const char* note, bool any_status = false,
+            CommandTiming* timing = nullptr);
   // Why no further command may start: a stop, or a board's failed port.
   std::optional<std::string> Halted() const;
   ChannelResult NotRun(ChannelResult result, const std::string& reason) const;
   // Ends the test on each board whose port still works, the transmitter first.
   void Quieten(ChannelResult& result);
-  bool StartTests(ChannelResult& result, int channel);
-  bool EndTests(ChannelResult& result, Millis dwell);
+  bool StartTests(ChannelResult& result, int channel, Starts& starts);
+  bool EndTests(ChannelResult& result, Millis dwell, const Starts& starts);
+  void Settle(ChannelResult& result, HciLink& link, const char* board);
+  void KeepLate(ChannelResult& result, const char* board, const std::vector<LateReply>& late);
   void Evaluate(ChannelResult& result) const;
   Millis TimeLeft(std::size_t channel_index, std::size_t segment) const;
 
@@ -70,6 +83,7 @@ class Sweep {
   ProgressSink progress_;
   const StopRequest* stop_;
   std::vector<Micros> segments_;
+  std::vector<ChannelResult> done_;  // the channels run so far, for their late replies
 };
 
 }  // namespace runner

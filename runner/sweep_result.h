@@ -9,9 +9,17 @@
 #include <vector>
 
 #include "runner/hci_link.h"
+#include "runner/listening_window.h"
 #include "runner/test_settings.h"
 
 namespace runner {
+
+// A reply that came after its command had timed out: kept with that command, never counted.
+struct LateAnswer {
+  Millis at{0};  // since the run started
+  std::optional<std::uint8_t> status{};
+  std::optional<std::uint16_t> packets{};  // LE Test End's count
+};
 
 struct StepRecord {
   std::string board{};    // "dut" (the board under test) or "tx" (the transmitting board)
@@ -24,6 +32,8 @@ struct StepRecord {
   std::string note{};                      // why this step matters, e.g. "clears an earlier test"
   Millis at{0};
   Millis took{0};
+  std::uint64_t command_id = 0;  // the link's number for the command, to find its late reply
+  std::optional<LateAnswer> late_reply{};
 };
 
 enum class ChannelOutcome {
@@ -39,6 +49,8 @@ enum class ChannelOutcome {
 struct Segment {
   Millis dwell{0};
   std::uint16_t packets = 0;
+  ListeningWindow window{};                 // as measured on the wire
+  std::optional<std::uint64_t> expected{};  // --expected auto: sent within the window
 };
 
 struct ChannelResult {

@@ -125,7 +125,7 @@ TEST_F(Action1ExecuteTest, AShorterFrameLeavesTheBytesBeyondItsLength) {
   b.form.Select(RadioGroupId::RadioGroup1, kV1);
   Action1Execute(b.bench);
   EXPECT_EQ(b.state.PendingLength, 7);
-  EXPECT_EQ(b.state.PendingCommand[7], kPhyLe2M);
+  EXPECT_EQ(b.state.PendingCommand[7], 0x02);  // PHY: LE 2M
   EXPECT_EQ(b.form.Lines(MemoId::Memo1).size(), 1u);
 }
 

@@ -39,14 +39,25 @@ RunReport KnownRun() {
                  .received = {{0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0xDC, 0x05}},
                  .status = 0x00,
                  .packets = 1500});
-  ChannelResult high{.channel = 39,
-                     .segments = {{Millis(500), 300}, {Millis(500), 200}},
-                     .received = 500,
-                     .expected = 1600,
-                     .per = 68.75F,
-                     .success = 31.25F,
-                     .outcome = ChannelOutcome::kPerFailed,
-                     .reason = "PER 68.75% above the limit of 30.80%"};
+  ChannelResult high{
+      .channel = 39,
+      // Counted against the windows measured on the line (--expected auto).
+      .segments = {{Millis(500), 300,
+                    ListeningWindow{Micros(500'250), Micros(500'020), Micros(500'940)}, 800},
+                   {Millis(500), 200,
+                    ListeningWindow{Micros(499'960), Micros(499'800), Micros(500'100)}, 800}},
+      .received = 500,
+      .expected = 1600,
+      .per = 68.75F,
+      .success = 31.25F,
+      .outcome = ChannelOutcome::kPerFailed,
+      .reason = "PER 68.75% above the limit of 30.80%"};
+  // A step that timed out and was answered afterwards.
+  high.steps.push_back(StepRecord{.board = "dut",
+                                  .command = "LE Test End",
+                                  .opcode = 0x201F,
+                                  .sent = {0x01, 0x1F, 0x20, 0x00},
+                                  .late_reply = LateAnswer{Millis(2300), 0x00, 1490}});
   report.boards.push_back(
       BoardResult{.port = "/dev/pts/7", .address = "00:1B:DC:47:30:01", .channels = {low, high}});
   report.exit_code = kExitPerFailed;
@@ -63,11 +74,12 @@ std::string CsvTable(const std::string& csv) {
 TEST(CsvReport, HasOneRowPerChannelWithItsFigures) {
   EXPECT_EQ(CsvTable(CsvReport(KnownRun())),
             "port,tx_port,address,direction,phy,channel,mhz,segment_packets,packets_received,"
-            "packets_expected,packets_lost,per,success,outcome,reason,tx_address\r\n"
+            "packets_expected,packets_lost,per,success,outcome,reason,tx_address,expected_basis\r\n"
             "/dev/pts/7,,00:1B:DC:47:30:01,rx,LE 1M,0,2402,1500,1500,1600,100,6.25%,93.75%,"
-            "passed,,\r\n"
+            "passed,,,\r\n"
             "/dev/pts/7,,00:1B:DC:47:30:01,rx,LE 1M,39,2480,300+200,500,1600,1100,68.75%,31.25%,"
-            "per-failed,PER 68.75% above the limit of 30.80%,\r\n");
+            "per-failed,PER 68.75% above the limit of 30.80%,,"
+            "receiver window 500.2 ms (500.0 to 500.9) + 500.0 ms (499.8 to 500.1) at 625 us\r\n");
 }
 
 TEST(HtmlReport, IsOnePageWithTheChartTheLimitAndTheFailedChannelMarked) {
@@ -120,8 +132,23 @@ TEST(JsonReport, CarriesTheSchemaSettingsStepsAndFigures) {
   EXPECT_EQ(step["status_text"].toString(), "Success (0x00)");
   EXPECT_EQ(step["packets"].toInt(), 1500);
   const QJsonObject high = board["channels"].toArray()[1].toObject();
-  EXPECT_EQ(high["segments"].toArray().size(), 2);
+  const QJsonArray segments = high["segments"].toArray();
+  ASSERT_EQ(segments.size(), 2);
+  const QJsonObject first = segments[0].toObject();
+  EXPECT_EQ(first["window_us"].toInt(), 500'250);
+  EXPECT_EQ(first["window_min_us"].toInt(), 500'020);
+  EXPECT_EQ(first["window_max_us"].toInt(), 500'940);
+  EXPECT_EQ(first["window_of"].toString(), "receiver");
+  EXPECT_EQ(first["packets_expected"].toInt(), 800);
   EXPECT_EQ(high["outcome"].toString(), "per-failed");
+  EXPECT_TRUE(step["late_reply"].isNull());
+  const QJsonObject timed_out = high["steps"].toArray()[0].toObject();
+  EXPECT_EQ(timed_out["status_text"].toString(), "no reply");
+  EXPECT_TRUE(timed_out["packets"].isNull());
+  const QJsonObject late = timed_out["late_reply"].toObject();
+  EXPECT_EQ(late["at_ms"].toInt(), 2300);
+  EXPECT_EQ(late["packets"].toInt(), 1490);
+  EXPECT_EQ(late["status_text"].toString(), "Success (0x00)");
 }
 
 // A run whose board went away after its first channel: the finished channel, the port's
@@ -144,7 +171,7 @@ TEST(Reports, AnIncompleteRunKeepsWhatWasDoneAndSaysWhy) {
       << csv;
   EXPECT_NE(csv.find(",2402,1500,1500,1600,100,6.25%,93.75%,passed,"), std::string::npos);
   EXPECT_NE(csv.find(",39,2480,,0,,,,,not-run,port lost,"), std::string::npos) << csv;
-  EXPECT_TRUE(csv.ends_with(",,,,,,,,,,,,,incomplete,port lost on /dev/pts/7,\r\n")) << csv;
+  EXPECT_TRUE(csv.ends_with(",,,,,,,,,,,,,incomplete,port lost on /dev/pts/7,,\r\n")) << csv;
 
   const std::string html = HtmlReport(report);
   EXPECT_NE(html.find("Incomplete: port lost on /dev/pts/7"), std::string::npos);

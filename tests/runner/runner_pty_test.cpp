@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -130,9 +131,11 @@ TEST_F(RunnerOnPty, AMutedTestEndTimesOut) {
   EXPECT_TRUE(Contains(end.out, "LE Test End: no reply within 300 ms")) << end.out;
 }
 
-// At one packet every 10 us, a 1 s dwell is 100,000 packets: two segments, counts added.
+// At one packet every 10 us, a 1 s dwell is 100,000 packets: two segments, each measured
+// on its own, counts and expected counts added.
 TEST_F(RunnerOnPty, ADwellPastTheCountLimitIsSplitAndSummed) {
-  const std::string port = StartBoard({"--packets", "40000", "--record", TempPath("split.bin")});
+  const std::string port =
+      StartBoard({"--rx-interval-us", "10", "--rx-loss", "20", "--record", TempPath("split.bin")});
   const std::string report = TempPath("split.json");
   const RunOutput run =
       RunRunner({"rx", "--port", port, "--channel", "mid", "--dwell", "1s", "--packet-interval-us",
@@ -140,10 +143,21 @@ TEST_F(RunnerOnPty, ADwellPastTheCountLimitIsSplitAndSummed) {
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_TRUE(Contains(run.err, "split into 2 segments")) << run.err;
   const QJsonObject channel = Channels(ReadJson(report))[0].toObject();
-  EXPECT_EQ(channel["segments"].toArray().size(), 2);
-  EXPECT_EQ(channel["packets_received"].toInt(), 80000);
-  EXPECT_EQ(channel["packets_expected"].toInt(), 100000);
-  EXPECT_EQ(channel["per_text"].toString(), "20.00%");
+  const QJsonArray segments = channel["segments"].toArray();
+  ASSERT_EQ(segments.size(), 2);
+  int received = 0;
+  int expected = 0;
+  for (const QJsonValue& segment : segments) {
+    // Half the dwell and the start's round trip: a little over 50,000 intervals.
+    EXPECT_GE(segment["window_us"].toInt(), 500'000);
+    EXPECT_GE(segment["packets_expected"].toInt(), 50'000);
+    received += segment["packets"].toInt();
+    expected += segment["packets_expected"].toInt();
+  }
+  EXPECT_EQ(channel["packets_received"].toInt(), received);
+  EXPECT_EQ(channel["packets_expected"].toInt(), expected);
+  // A fifth lost; at 10 us a program woken a few ms late on a busy host moves it by tenths.
+  EXPECT_NEAR(channel["per_percent"].toDouble(), 20.0, 0.5);
   // The board saw: clear, then start and end twice.
   const std::string record = ReadText(paths_[0]);
   const std::string test_end("\x01\x1F\x20\x00", 4);
@@ -236,6 +250,113 @@ TEST_F(RunnerOnPty, RepliesAreFoundAmongABoardsOwnEvents) {
     }
   }
   EXPECT_TRUE(saw_event);
+}
+
+// --expected auto against a receiver that hears a tester sending without pause: the count
+// follows the window the receiver listened, measured on the line, on every PHY. A perfect
+// receiver loses nothing; a 5% loss shows as 5%, within one packet.
+TEST_F(RunnerOnPty, ExpectedAutoFollowsTheMeasuredWindowOnEveryPhy) {
+  const struct {
+    const char* phy;
+    int interval_us;
+  } phys[] = {{"1m", 625}, {"2m", 625}, {"coded-s8", 3750}, {"coded-s2", 1875}};
+  for (const auto& phy : phys) {
+    for (const int loss_percent : {0, 5}) {
+      SCOPED_TRACE(std::string(phy.phy) + ", " + std::to_string(loss_percent) + "% lost");
+      const std::string port = StartBoard({"--rx-interval-us", std::to_string(phy.interval_us),
+                                           "--rx-loss", std::to_string(loss_percent)});
+      const std::string report = TempPath("auto.json");
+      const RunOutput run =
+          RunRunner({"sweep", "--port", port, "--channels", "0,39", "--dwell", "250ms", "--phy",
+                     phy.phy, "--expected", "auto", "--per-limit", "10", "--report", report});
+      EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+      EXPECT_TRUE(Contains(run.out, "receiver window")) << run.out;
+      const QJsonObject json = ReadJson(report);
+      EXPECT_EQ(json["settings"].toObject()["packet_interval_us"].toInt(), phy.interval_us);
+      for (const QJsonValue& value : Channels(json)) {
+        const QJsonObject channel = value.toObject();
+        const QJsonObject segment = channel["segments"].toArray()[0].toObject();
+        const int window = segment["window_us"].toInt();
+        EXPECT_EQ(segment["window_of"].toString(), "receiver");
+        EXPECT_LE(segment["window_min_us"].toInt(), window);
+        EXPECT_GE(segment["window_max_us"].toInt(), window);
+        // The start's reply and the wake-up of both programs make it a little longer.
+        EXPECT_GE(window, 250'000);
+        const int expected = channel["packets_expected"].toInt();
+        EXPECT_EQ(segment["packets_expected"].toInt(), expected);
+        const int received = channel["packets_received"].toInt();
+        const int lost = channel["packets_lost"].toInt();
+        EXPECT_EQ(expected - received, lost);
+        // The host sees the board act within its round trips. Bounds narrower than one
+        // packet leave a perfect receiver nothing to lose; any width may move the last whole
+        // interval, and a program woken late on a busy machine widens them by that many.
+        const int width = segment["window_max_us"].toInt() - segment["window_min_us"].toInt();
+        const int unsure = (width + phy.interval_us - 1) / phy.interval_us;
+        const int loss = static_cast<int>(std::lround(expected * loss_percent / 100.0));
+        if (loss_percent == 0 && width < phy.interval_us) {
+          EXPECT_EQ(channel["per_text"].toString(), "0.00%") << received << " of " << expected;
+        }
+        // The tester's phase may put one more packet into the window than whole intervals.
+        EXPECT_LE(std::abs(lost - loss), 1 + unsure)
+            << lost << " of " << expected << " lost, window " << window << " us";
+      }
+    }
+  }
+}
+
+// A reply after its command's timeout belongs to that command: the LE Test End that ends
+// channel 19 is answered late, and channel 39 still gets its own figures or none.
+TEST_F(RunnerOnPty, ALateReplyIsKeptWithItsCommandAndNeverCountedForTheNextChannel) {
+  const struct {
+    const char* name;
+    Args late;
+    bool reply_kept;
+    std::optional<int> received_39;  // none: no reply
+  } cases[] = {
+      // The fourth command (after Read BD_ADDR, the clearing end and the start) is channel
+      // 19's LE Test End.
+      {"waited out", {"--late-nth", "4:450"}, true, 3900},
+      // Past the wait and Reset's timeout: it comes while channel 39 clears, ahead of the
+      // replies held behind it.
+      {"while 39 runs", {"--late-nth", "4:1100"}, true, 3900},
+      {"every LE Test End late", {"--late", "0x201F:400"}, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Args sim = {"--packets-per-channel", "19:1900,39:3900"};
+    sim.insert(sim.end(), c.late.begin(), c.late.end());
+    const std::string port = StartBoard(sim);
+    const std::string report = TempPath("late.json");
+    const RunOutput run =
+        RunRunner({"sweep", "--port", port, "--channels", "19,39", "--dwell", "50ms", "--timeout",
+                   "300ms", "--expected", "4000", "--report", report});
+    EXPECT_EQ(run.exit_code, 4) << run.out << run.err;
+    const QJsonArray channels = Channels(ReadJson(report));
+    ASSERT_EQ(channels.size(), 2);
+    const QJsonObject ch19 = channels[0].toObject();
+    EXPECT_EQ(ch19["outcome"].toString(), "no-reply");
+    QJsonObject late;
+    for (const QJsonValue& step : ch19["steps"].toArray()) {
+      if (step["opcode"].toString() == "0x201F" && step["late_reply"].isObject()) {
+        late = step["late_reply"].toObject();
+      }
+    }
+    if (c.reply_kept) {
+      EXPECT_EQ(late["packets"].toInt(), 1900) << run.out;
+      EXPECT_TRUE(Contains(run.out, "too late, and was not counted")) << run.out;
+    }
+    const QJsonObject ch39 = channels[1].toObject();
+    EXPECT_NE(ch39["packets_received"].toInt(), 1900);
+    for (const QJsonValue& step : ch39["steps"].toArray()) {
+      EXPECT_NE(step["packets"].toInt(), 1900) << step["note"].toString().toStdString();
+    }
+    if (c.received_39) {
+      EXPECT_EQ(ch39["outcome"].toString(), "measured") << ch39["reason"].toString().toStdString();
+      EXPECT_EQ(ch39["packets_received"].toInt(), *c.received_39);
+    } else {
+      EXPECT_EQ(ch39["outcome"].toString(), "no-reply");
+    }
+  }
 }
 
 std::vector<std::string> TsharkFields(const std::string& capture, const std::string& filter,

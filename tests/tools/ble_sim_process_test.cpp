@@ -102,6 +102,22 @@ TEST_F(BleSimProcess, AnswersJoinedAndSplitCommands) {
   EXPECT_EQ(ReadFile(record_path_), Join({kReset, test_end, transmitter_head, transmitter_tail}));
 }
 
+// A late reply holds back the ones behind it, as a controller answers in order; the command
+// behind it is taken in at once all the same (a receiver listens from then on).
+TEST_F(BleSimProcess, ALateReplyComesLateAndTheOnesBehindItAfterIt) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--late-nth", "1:300", "--rx-interval-us", "1000"}));
+  const Bytes receiver = {0x01, 0x1D, 0x20, 0x01, 0x13};
+  const Bytes receiver_reply = {0x04, 0x0E, 0x04, 0x01, 0x1D, 0x20, 0x00};
+  const auto sent = std::chrono::steady_clock::now();
+  ASSERT_TRUE(port_->Write(receiver));
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(port_->Write(kReset));
+  EXPECT_EQ(port_->Read(1, 150ms), Bytes{}) << "nothing before the late reply is due";
+  EXPECT_EQ(port_->Read(receiver_reply.size() + kResetReply.size(), kReplyTimeout),
+            Join({receiver_reply, kResetReply}));
+  EXPECT_GE(std::chrono::steady_clock::now() - sent, 300ms);
+}
+
 // The client leaves the port as the device set it up: no byte may be translated, swallowed
 // or echoed in either direction.
 TEST_F(BleSimProcess, LeavesEveryByteValueUnchanged) {

@@ -200,5 +200,67 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"BadChecksumUnanswered", kCarrier, {0xCE, 0x00, 0x00, 0xCF}, {}}),
     [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
 
+// A free-running tester sends at whole multiples of its interval since the clock's epoch;
+// a receiver hears those that start within its window, less the lost share (rounded half up).
+struct HeardCase {
+  std::string name;
+  FreeRunningTester tester;
+  std::int64_t from_us, to_us;
+  std::uint64_t heard;
+  friend void PrintTo(const HeardCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TesterPackets : public testing::TestWithParam<HeardCase> {};
+
+TEST_P(TesterPackets, AreCountedOverTheListeningWindow) {
+  const HeardCase& c = GetParam();
+  const auto at = [](std::int64_t us) {
+    return std::chrono::steady_clock::time_point(std::chrono::microseconds(us));
+  };
+  EXPECT_EQ(PacketsHeard(c.tester, at(c.from_us), at(c.to_us)), c.heard);
+}
+
+constexpr std::chrono::microseconds k625{625};
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, TesterPackets,
+    testing::Values(
+        HeardCase{"OneSecondFromAPacket", {k625, 0}, 625'000, 1'625'000, 1600},
+        // The phase decides whether the last interval holds a packet.
+        HeardCase{"OneSecondBetweenPackets", {k625, 0}, 625'001, 1'625'001, 1600},
+        HeardCase{"JustOverOneSecond", {k625, 0}, 625'000, 1'625'001, 1601},
+        HeardCase{"ShorterThanAnInterval", {k625, 0}, 1, 600, 0},
+        HeardCase{"ShortWindowHoldingAPacket", {k625, 0}, 620, 630, 1},
+        HeardCase{"NoWindow", {k625, 0}, 5000, 5000, 0},
+        HeardCase{"FivePercentLost", {k625, 500}, 0, 1'000'000, 1520},
+        HeardCase{"LossRoundedHalfUp", {k625, 250}, 0, 12'500, 19},  // 20 sent, 0.5 lost
+        HeardCase{"EverythingLost", {k625, kWholeLoss}, 0, 1'000'000, 0},
+        HeardCase{"CodedS8Interval", {std::chrono::microseconds(3750), 0}, 0, 1'000'000, 267}),
+    [](const testing::TestParamInfo<HeardCase>& info) { return info.param.name; });
+
+// LE Test End reports the tester's packets between the receiver start and the end as the
+// controller took them in; listed channels and transmitter tests keep their own counts.
+TEST(FreeRunningReceiver, CountsOverTheTimeBetweenStartAndEnd) {
+  using std::chrono::milliseconds;
+  SimController controller(ControllerConfig{.packets_received = 7,
+                                            .packets_per_channel = {{39, 1234}},
+                                            .tester = FreeRunningTester{k625, 0}});
+  const auto count = [&controller](const Bytes& start, milliseconds from, milliseconds to) {
+    H4StreamParser parser;
+    const std::chrono::steady_clock::time_point epoch{};
+    controller.Reply(parser.Feed(start).at(0), epoch + from);
+    const Bytes end =
+        controller.Reply(parser.Feed(Bytes{0x01, 0x1F, 0x20, 0x00}).at(0), epoch + to);
+    return end.at(7) | (end.at(8) << 8);
+  };
+  const Bytes receiver_19 = {0x01, 0x1D, 0x20, 0x01, 19};
+  const Bytes receiver_39 = {0x01, 0x1D, 0x20, 0x01, 39};
+  const Bytes transmitter_19 = {0x01, 0x1E, 0x20, 0x03, 19, 0x25, 0x00};
+  EXPECT_EQ(count(receiver_19, milliseconds(200), milliseconds(1200)), 1600);
+  EXPECT_EQ(count(receiver_19, milliseconds(5000), milliseconds(5100)), 160);
+  EXPECT_EQ(count(receiver_39, milliseconds(200), milliseconds(1200)), 1234);
+  EXPECT_EQ(count(transmitter_19, milliseconds(200), milliseconds(1200)), 7);
+}
+
 }  // namespace
 }  // namespace sim

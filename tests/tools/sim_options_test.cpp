@@ -88,6 +88,24 @@ INSTANTIATE_TEST_SUITE_P(
                     With([](SimOptions& o) {
                       o.vanish = VanishPlan{.after_commands = 6, .delay = std::chrono::milliseconds(250)};
                     })},
+        OptionsCase{"FreeRunningTester",
+                    {"--rx-loss", "2.5", "--rx-interval-us", "625"},
+                    With([](SimOptions& o) {
+                      o.controller.tester = FreeRunningTester{std::chrono::microseconds(625), 250};
+                    })},
+        OptionsCase{
+            "WholeLossWithOneDecimal",
+            {"--rx-interval-us", "3750", "--rx-loss", "100.0"},
+            With([](SimOptions& o) {
+              o.controller.tester = FreeRunningTester{std::chrono::microseconds(3750), kWholeLoss};
+            })},
+        OptionsCase{"LateReplies",
+                    {"--late", "0x201F:2500", "--late-nth", "4:300"},
+                    With([](SimOptions& o) {
+                      o.controller.faults.late = {
+                          {.opcode = 0x201F, .delay = std::chrono::milliseconds(2500)},
+                          {.ordinal = 4, .delay = std::chrono::milliseconds(300)}};
+                    })},
         OptionsCase{"Help", {"--help"}, With([](SimOptions& o) { o.show_help = true; })}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return info.param.name; });
 
@@ -138,6 +156,20 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectedCase{"CountsTrailingComma", {"--packets-per-channel", "0:1,"}},
                     RejectedCase{"CountsNoColon", {"--packets-per-channel", "0"}},
                     RejectedCase{"JunkSignedByte", {"--junk-before", "0x201F:-1"}}),
+    [](const testing::TestParamInfo<RejectedCase>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    TesterAndLateReplies, RejectedOptions,
+    testing::Values(
+        RejectedCase{"LossWithoutTester", {"--rx-loss", "5"}},
+        RejectedCase{"LossPastWhole", {"--rx-interval-us", "625", "--rx-loss", "100.01"}},
+        RejectedCase{"LossThreeDecimals", {"--rx-interval-us", "625", "--rx-loss", "0.125"}},
+        RejectedCase{"LossNoFraction", {"--rx-interval-us", "625", "--rx-loss", "5."}},
+        RejectedCase{"ZeroTesterInterval", {"--rx-interval-us", "0"}},
+        RejectedCase{"LateWithoutDelay", {"--late", "0x201F"}},
+        RejectedCase{"LateByNothing", {"--late", "0x201F:0"}},
+        RejectedCase{"LateNthZero", {"--late-nth", "0:100"}},
+        RejectedCase{"LateNthNotANumber", {"--late-nth", "0x4:100"}}),
     [](const testing::TestParamInfo<RejectedCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -7,15 +7,21 @@ namespace {
 
 constexpr std::size_t kHexDigitsPerByte = 2;
 constexpr int kHexBase = 16;
+constexpr int kDecimalBase = 10;
+
+template <typename Number>
+std::optional<Number> ParseDigits(std::string_view text, int base) {
+  Number value = 0;
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, value, base);
+  if (text.empty() || error != std::errc() || end != last) return std::nullopt;
+  return value;
+}
 
 template <typename Number>
 std::optional<Number> ParseHex(std::string_view text) {
   if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
-  Number value = 0;
-  const char* last = text.data() + text.size();
-  const auto [end, error] = std::from_chars(text.data(), last, value, kHexBase);
-  if (text.empty() || error != std::errc() || end != last) return std::nullopt;
-  return value;
+  return ParseDigits<Number>(text, kHexBase);
 }
 
 // Splits "A:B" at its only colon.
@@ -57,6 +63,23 @@ std::optional<JunkBefore> ParseJunkBefore(std::string_view text) {
     junk.bytes.push_back(*byte);
   }
   return junk;
+}
+
+std::optional<LateReply> ParseLateReply(std::string_view text, bool by_ordinal,
+                                        std::uint64_t max_delay_ms) {
+  const auto parts = SplitPair(text);
+  if (!parts) return std::nullopt;
+  const auto delay = ParseDigits<std::uint64_t>(parts->second, kDecimalBase);
+  if (!delay || *delay == 0 || *delay > max_delay_ms) return std::nullopt;
+  LateReply late{.delay = std::chrono::milliseconds(*delay)};
+  if (by_ordinal) {
+    late.ordinal = ParseDigits<std::uint64_t>(parts->first, kDecimalBase);
+    if (!late.ordinal || *late.ordinal == 0) return std::nullopt;
+  } else {
+    late.opcode = ParseOpcode(parts->first);
+    if (!late.opcode) return std::nullopt;
+  }
+  return late;
 }
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -22,10 +23,20 @@ struct JunkBefore {
   bool operator==(const JunkBefore&) const = default;
 };
 
+// A reply held back: to every command with `opcode`, or to the `ordinal`-th command (counting
+// every HCI command from 1). Replies keep their order, so those behind a late one wait too.
+struct LateReply {
+  std::optional<std::uint16_t> opcode{};
+  std::optional<std::uint64_t> ordinal{};
+  std::chrono::milliseconds delay{0};
+  bool operator==(const LateReply&) const = default;
+};
+
 struct FaultPlan {
   std::vector<Rejection> rejections{};
   std::vector<std::uint16_t> muted{};
   std::vector<JunkBefore> junk{};
+  std::vector<LateReply> late{};
 
   std::optional<std::uint8_t> RejectionOf(std::uint16_t opcode) const {
     const auto it = std::ranges::find(rejections, opcode, &Rejection::opcode);
@@ -39,6 +50,17 @@ struct FaultPlan {
     const auto it = std::ranges::find(junk, opcode, &JunkBefore::opcode);
     return it == junk.end() ? nullptr : &it->bytes;
   }
+  // How late the reply to the `ordinal`-th command, of `opcode`, comes (the longest that
+  // applies).
+  std::chrono::milliseconds LatenessOf(std::uint16_t opcode, std::uint64_t ordinal) const {
+    std::chrono::milliseconds delay{0};
+    for (const LateReply& l : late) {
+      if ((l.opcode && *l.opcode == opcode) || (l.ordinal && *l.ordinal == ordinal)) {
+        delay = std::max(delay, l.delay);
+      }
+    }
+    return delay;
+  }
   bool operator==(const FaultPlan&) const = default;
 };
 
@@ -48,5 +70,9 @@ std::optional<Rejection> ParseRejection(std::string_view text);
 std::optional<std::uint16_t> ParseOpcode(std::string_view text);
 // "0x201F:FF0013": the opcode, then an even number of hex digits.
 std::optional<JunkBefore> ParseJunkBefore(std::string_view text);
+// "0x201F:2500" (every reply to that opcode 2500 ms late) or, with `by_ordinal`, "4:2500"
+// (the reply to the fourth command). At most `max_delay_ms`.
+std::optional<LateReply> ParseLateReply(std::string_view text, bool by_ordinal,
+                                        std::uint64_t max_delay_ms);
 
 }  // namespace sim

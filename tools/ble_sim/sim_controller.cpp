@@ -39,7 +39,25 @@ std::optional<KnownCommand> FindCommand(std::uint16_t opcode) {
 
 }  // namespace
 
-std::vector<std::uint8_t> SimController::Reply(const Packet& packet) {
+std::uint64_t PacketsHeard(const FreeRunningTester& tester,
+                           std::chrono::steady_clock::time_point from,
+                           std::chrono::steady_clock::time_point to) {
+  const std::int64_t interval = tester.interval.count();
+  if (interval <= 0 || to <= from) return 0;
+  // Packets go out at whole multiples of the interval: count the multiples in [from, to).
+  const auto first_at_or_after = [interval](std::chrono::steady_clock::time_point t) {
+    const std::int64_t us =
+        std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+    return (us + interval - 1) / interval;
+  };
+  const auto sent = static_cast<std::uint64_t>(first_at_or_after(to) - first_at_or_after(from));
+  const std::uint64_t lost = (sent * tester.loss + kWholeLoss / 2) / kWholeLoss;
+  return sent - lost;
+}
+
+std::vector<std::uint8_t> SimController::Reply(const Packet& packet,
+                                               std::chrono::steady_clock::time_point now) {
+  now_ = now;
   return std::visit([this](const auto& p) { return ReplyTo(p); }, packet);
 }
 
@@ -87,7 +105,10 @@ std::vector<std::uint8_t> SimController::AnswerTestCommand(const HciCommand& com
     parameters[kTransmitterPayloadAt] &= static_cast<std::uint8_t>(~kVendorModeBits);
   }
   const TestCheck check = CheckTestCommand(command.opcode, parameters);
-  if (check.test) running_ = check.test;
+  if (check.test) {
+    running_ = check.test;
+    started_at_ = now_;
+  }
   return CommandComplete(command.opcode, check.status);
 }
 
@@ -95,8 +116,17 @@ std::uint16_t SimController::EndTest() {
   const std::optional<StartedTest> ended = std::exchange(running_, std::nullopt);
   if (!ended) return config_.packets_received;
   if (ended->direction == TestDirection::kTransmitter && config_.transmitter_mode) return 0;
-  const auto it = config_.packets_per_channel.find(ended->channel);
-  return it == config_.packets_per_channel.end() ? config_.packets_received : it->second;
+  return CountOf(*ended);
+}
+
+std::uint16_t SimController::CountOf(const StartedTest& test) const {
+  const auto it = config_.packets_per_channel.find(test.channel);
+  if (it != config_.packets_per_channel.end()) return it->second;
+  if (config_.tester && test.direction == TestDirection::kReceiver) {
+    // The register is 16 bits wide and wraps, as a board's does.
+    return static_cast<std::uint16_t>(PacketsHeard(*config_.tester, started_at_, now_));
+  }
+  return config_.packets_received;
 }
 
 std::vector<std::uint8_t> SimController::ReplyTo(const VendorProbe& /*probe*/) const {

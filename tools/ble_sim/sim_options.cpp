@@ -12,6 +12,9 @@ constexpr std::uint64_t kMaxVanishCommands = 1'000'000;
 constexpr std::uint64_t kMaxFloodBytes = std::uint64_t{1} << 30;
 constexpr std::uint64_t kMaxStreamBytesPerSecond = 10'000'000;
 constexpr std::uint64_t kMaxLifetimeS = 7 * 24 * 3600;
+constexpr std::uint64_t kMaxTesterIntervalUs = 1'000'000;
+constexpr std::uint64_t kHundredthsPerPercent = 100;
+constexpr std::size_t kLossDecimals = 2;
 
 std::optional<std::uint64_t> ParseNumber(std::string_view text, std::uint64_t min,
                                          std::uint64_t max) {
@@ -48,6 +51,28 @@ std::optional<std::map<std::uint8_t, std::uint16_t>> ParseChannelCounts(std::str
   return counts;
 }
 
+// "5", "2.5" or "0.25" percent, in hundredths of a percent, at most 100 %.
+std::optional<std::uint32_t> ParseLoss(std::string_view text) {
+  const auto point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  if (point != std::string_view::npos && (fraction.empty() || fraction.size() > kLossDecimals)) {
+    return std::nullopt;
+  }
+  const auto percent = ParseNumber(whole, 0, kWholeLoss / kHundredthsPerPercent);
+  std::uint64_t hundredths = 0;
+  if (!fraction.empty()) {
+    const auto digits = ParseNumber(fraction, 0, kHundredthsPerPercent - 1);
+    if (!digits) return std::nullopt;
+    hundredths = fraction.size() == 1 ? *digits * 10 : *digits;
+  }
+  if (!percent) return std::nullopt;
+  const std::uint64_t loss = *percent * kHundredthsPerPercent + hundredths;
+  if (loss > kWholeLoss) return std::nullopt;
+  return static_cast<std::uint32_t>(loss);
+}
+
 // Walks the argument list; each option that takes a value consumes the next argument.
 class OptionReader {
  public:
@@ -56,6 +81,7 @@ class OptionReader {
   OptionsOrError Read() {
     while (error_.empty() && next_ < args_.size()) ReadOne(args_[next_++]);
     if (error_.empty()) CheckFloodCompanions();
+    if (error_.empty()) CheckTester();
     if (error_.empty()) CheckVanishCompanion();
     if (!error_.empty()) return {std::nullopt, error_};
     return {options_, {}};
@@ -103,6 +129,21 @@ class OptionReader {
       const auto junk = value ? ParseJunkBefore(*value) : std::nullopt;
       if (junk) options_.controller.faults.junk.push_back(*junk);
       if (value && !junk) Fail(name, *value);
+    } else if (name == "--late" || name == "--late-nth") {
+      const auto value = TakeValue(name);
+      const auto late =
+          value ? ParseLateReply(*value, name == "--late-nth", kMaxDelayMs) : std::nullopt;
+      if (late) options_.controller.faults.late.push_back(*late);
+      if (value && !late) Fail(name, *value);
+    } else if (name == "--rx-interval-us") {
+      const auto n = TakeNumber(name, 1, kMaxTesterIntervalUs);
+      if (n) tester_.interval = std::chrono::microseconds(*n);
+    } else if (name == "--rx-loss") {
+      const auto value = TakeValue(name);
+      const auto loss = value ? ParseLoss(*value) : std::nullopt;
+      if (loss) tester_.loss = *loss;
+      if (value && !loss) Fail(name, *value);
+      loss_given_ = loss_given_ || loss.has_value();
     } else if (name == "--record") {
       const auto value = TakeValue(name);
       if (value && value->empty()) Fail(name, *value);
@@ -177,6 +218,14 @@ class OptionReader {
         .total_bytes = *flood_bytes_, .cut_after = flood_cut_, .exit_when_done = exit_after_flood_};
   }
 
+  void CheckTester() {
+    if (tester_.interval.count() > 0) {
+      options_.controller.tester = tester_;
+    } else if (loss_given_) {
+      error_ = "--rx-loss needs --rx-interval-us";
+    }
+  }
+
   std::span<const std::string_view> args_;
   std::size_t next_ = 0;
   SimOptions options_;
@@ -186,6 +235,8 @@ class OptionReader {
   std::optional<std::uint64_t> flood_bytes_;
   std::optional<std::uint64_t> flood_cut_;
   bool exit_after_flood_ = false;
+  FreeRunningTester tester_;
+  bool loss_given_ = false;
 };
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <thread>
 
 #include "ble_sim/exit_codes.h"
 #include "ble_sim/flood_pattern.h"
@@ -52,10 +51,11 @@ int SimSession::Run() {
   stream_start_ = std::chrono::steady_clock::now();
   const bool streaming = options_.stream_bytes_per_second > 0;
   while (!Stopped()) {
-    const auto cap =
-        std::min(streaming ? kStreamTick : std::chrono::milliseconds::max(), UntilVanishing());
+    const auto cap = std::min(
+        streaming ? std::min(kStreamTick, UntilNextReply()) : UntilNextReply(), UntilVanishing());
     const short ready = WaitFor(POLLIN, cap);
     if (ready & kReadable) ReceiveChunk();
+    SendDueReplies();
     if (streaming) StreamOwedEvents();
     if (vanish_at_ && std::chrono::steady_clock::now() >= *vanish_at_) {
       // Returning closes the pty master: the client's line hangs up, as a pulled cable.
@@ -142,14 +142,40 @@ void SimSession::ReceiveChunk() {
   }
 }
 
+// A controller takes each command as it comes (a receiver test listens from then on) but
+// answers in order, so a held reply holds back the ones behind it.
 void SimSession::Answer(const std::vector<Packet>& packets) {
+  const auto now = std::chrono::steady_clock::now();
   for (const Packet& packet : packets) {
-    const std::vector<std::uint8_t> reply = controller_.Reply(packet);
+    const std::vector<std::uint8_t> reply = controller_.Reply(packet, now);
+    auto delay = options_.reply_delay;
+    const auto* command = std::get_if<HciCommand>(&packet);
+    if (command) {
+      delay += options_.controller.faults.LatenessOf(command->opcode, ++commands_seen_);
+    }
     if (reply.empty()) continue;
-    if (options_.reply_delay.count() > 0) std::this_thread::sleep_for(options_.reply_delay);
-    Send(reply);
-    if (std::holds_alternative<HciCommand>(packet)) CountCommand();
+    auto due = now + delay;
+    if (!held_.empty()) due = std::max(due, held_.back().due);
+    held_.push_back(HeldReply{due, reply, command != nullptr});
   }
+  SendDueReplies();
+}
+
+void SimSession::SendDueReplies() {
+  const auto now = std::chrono::steady_clock::now();
+  while (!held_.empty() && held_.front().due <= now && !Stopped()) {
+    const HeldReply reply = std::move(held_.front());
+    held_.pop_front();
+    Send(reply.bytes);
+    if (reply.to_command) CountCommand();
+  }
+}
+
+std::chrono::milliseconds SimSession::UntilNextReply() const {
+  if (held_.empty()) return std::chrono::milliseconds::max();
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(held_.front().due -
+                                                                 std::chrono::steady_clock::now());
+  return std::max(left, std::chrono::milliseconds(0));
 }
 
 void SimSession::Send(std::span<const std::uint8_t> bytes) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -33,6 +34,8 @@ class SimSession {
   void ReceiveChunk();
   void StreamOwedEvents();
   void Answer(const std::vector<Packet>& packets);
+  void SendDueReplies();
+  std::chrono::milliseconds UntilNextReply() const;
   void Send(std::span<const std::uint8_t> bytes);
   void RunFlood(const FloodPlan& plan);
   std::uint64_t WriteFloodChunk(std::uint64_t written, std::uint64_t target);
@@ -59,6 +62,14 @@ class SimSession {
   std::optional<int> exit_code_;
   std::chrono::steady_clock::time_point stream_start_;
   std::uint64_t streamed_ = 0;
+  // Replies not yet due, in the order of their commands.
+  struct HeldReply {
+    std::chrono::steady_clock::time_point due;
+    std::vector<std::uint8_t> bytes;
+    bool to_command = false;  // answers an HCI command (counted by --vanish-after-commands)
+  };
+  std::deque<HeldReply> held_;
+  std::uint64_t commands_seen_ = 0;
   std::uint64_t commands_answered_ = 0;
   std::optional<std::chrono::steady_clock::time_point> vanish_at_;
 };

@@ -1,14 +1,14 @@
-// The frames the runner sends, against frames typed byte by byte from the command
+// The test command frames, against frames typed byte by byte from the command
 // descriptions: indicator 01, opcode low byte first, parameter length, parameters in order.
 
-#include "runner/test_command.h"
+#include "commands/test_command.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-namespace runner {
+namespace rf {
 namespace {
 
 using Bytes = wire::Bytes;
@@ -27,7 +27,7 @@ class TestFrames : public testing::TestWithParam<FrameCase> {};
 TEST_P(TestFrames, AreTheTypedBytes) {
   const FrameCase& c = GetParam();
   ASSERT_EQ(CheckSettings(c.direction, c.settings), std::nullopt);
-  EXPECT_EQ(Frame(TestCommand(c.direction, c.settings, c.channel)), c.frame);
+  EXPECT_EQ(FrameOf(TestCommand(c.direction, c.settings, c.channel)), c.frame);
 }
 
 TestSettings With(auto change) {
@@ -138,10 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
 
 TEST(OtherFrames, AreTheTypedBytes) {
-  EXPECT_EQ(Frame(TestEndCommand()), (Bytes{0x01, 0x1F, 0x20, 0x00}));
-  EXPECT_EQ(Frame(ResetCommand()), (Bytes{0x01, 0x03, 0x0C, 0x00}));
-  EXPECT_EQ(Frame(ReadBdAddrCommand()), (Bytes{0x01, 0x09, 0x10, 0x00}));
+  EXPECT_EQ(FrameOf(TestEndCommand()), (Bytes{0x01, 0x1F, 0x20, 0x00}));
+  EXPECT_EQ(FrameOf(ResetCommand()), (Bytes{0x01, 0x03, 0x0C, 0x00}));
+  EXPECT_EQ(FrameOf(ReadBdAddrCommand()), (Bytes{0x01, 0x09, 0x10, 0x00}));
 }
 
 }  // namespace
-}  // namespace runner
+}  // namespace rf

@@ -2,7 +2,7 @@
 // preamble + access address + header + payload + CRC at 1 or 2 Mbit/s; Coded with its fixed
 // 376 us head and the rest at 8 or 2 us per bit; interval = ceil((L + 249) / 625) * 625 us.
 
-#include "runner/test_timing.h"
+#include "commands/test_timing.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-namespace runner {
+namespace rf {
 namespace {
 
 struct TimingCase {
@@ -97,4 +97,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace runner
+}  // namespace rf

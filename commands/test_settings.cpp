@@ -1,6 +1,6 @@
-#include "runner/test_settings.h"
+#include "commands/test_settings.h"
 
-namespace runner {
+namespace rf {
 namespace {
 
 constexpr std::uint8_t kShortestCte = 2;
@@ -93,4 +93,4 @@ std::optional<std::string> CheckSettings(Direction direction, const TestSettings
   return CheckPower(s);
 }
 
-}  // namespace runner
+}  // namespace rf

@@ -1,8 +1,8 @@
-#include "runner/test_timing.h"
+#include "commands/test_timing.h"
 
 #include <algorithm>
 
-namespace runner {
+namespace rf {
 namespace {
 
 constexpr std::int64_t kSlotUs = 625;
@@ -70,4 +70,4 @@ std::vector<Micros> SplitDwell(Micros dwell, Micros interval) {
   return parts;
 }
 
-}  // namespace runner
+}  // namespace rf

@@ -1,11 +1,11 @@
-#include "runner/test_command.h"
+#include "commands/test_command.h"
 
 #include <stdexcept>
 
 #include "wire/command_frame.h"
 #include "wire/opcodes.h"
 
-namespace runner {
+namespace rf {
 namespace {
 
 constexpr std::uint8_t kPhy1M = 0x01;
@@ -95,11 +95,11 @@ Command ReadBdAddrCommand() {
   return {wire::kOpReadBdAddr, {}};
 }
 
-wire::Bytes Frame(const Command& command) {
+wire::Bytes FrameOf(const Command& command) {
   // Checked settings never exceed the length byte: 7 fixed bytes, 75 IDs and the power.
   const auto frame = wire::BuildCommand(command.opcode, command.parameters);
   if (!frame) throw std::length_error("command parameters longer than 255 bytes");
   return *frame;
 }
 
-}  // namespace runner
+}  // namespace rf
