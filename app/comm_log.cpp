@@ -1,5 +1,7 @@
 #include "app/comm_log.h"
 
+#include <algorithm>
+
 #include "commands/frame_text.h"
 
 namespace rf {
@@ -7,6 +9,8 @@ namespace {
 constexpr std::size_t kHexCharsPerByte = 3;  // "XX "
 constexpr unsigned char kUtf8ContinuationMask = 0xC0;
 constexpr unsigned char kUtf8Continuation = 0x80;
+constexpr unsigned char kUtf8FourByteLead = 0xF0;  // a code point past U+FFFF
+constexpr std::size_t kLineBreak = 1;              // the '\n' between two lines
 }  // namespace
 
 CommLog::CommLog(std::size_t max_lines) : max_lines_(max_lines == 0 ? 1 : max_lines) {}
@@ -17,11 +21,22 @@ std::size_t Utf8Length(std::string_view text) {
   return n;
 }
 
+std::size_t Utf16Length(std::string_view text) {
+  std::size_t n = 0;
+  for (unsigned char c : text) {
+    n += (c & kUtf8ContinuationMask) != kUtf8Continuation;
+    n += c >= kUtf8FourByteLead;
+  }
+  return n;
+}
+
 std::string CommLog::DroppedLine(std::size_t dropped) {
   return "[" + std::to_string(dropped) + " older lines dropped]";
 }
 
-void CommLog::AppendText(std::string_view line) { Push({std::string(line), 0, false}); }
+void CommLog::AppendText(std::string_view line) {
+  Push({std::string(line), 0, false});
+}
 
 void CommLog::AppendBytes(std::string_view prefix, std::span<const std::uint8_t> bytes) {
   const std::uint16_t id = PrefixId(prefix);
@@ -34,11 +49,19 @@ void CommLog::Clear() {
   dropped_ = 0;
   memory_ = 0;
   bytes_appended_ = 0;
+  next_start_ = 0;
   ++revision_;
+}
+
+std::size_t CommLog::Utf16Length(const Entry& e) const {
+  if (!e.hex) return rf::Utf16Length(e.data);
+  return rf::Utf16Length(prefixes_[e.prefix]) + kHexCharsPerByte * e.data.size();
 }
 
 void CommLog::Push(Entry entry) {
   entry.data.shrink_to_fit();
+  entry.start = next_start_;
+  next_start_ += Utf16Length(entry) + kLineBreak;
   memory_ += Payload(entry);
   entries_.push_back(std::move(entry));
   if (entries_.size() > max_lines_) {
@@ -58,6 +81,7 @@ std::uint16_t CommLog::PrefixId(std::string_view prefix) {
 }
 
 std::string CommLog::Line(std::size_t index) const {
+  ++lines_rendered_;
   if (dropped_) {
     if (index == 0) return DroppedLine(dropped_);
     --index;
@@ -95,6 +119,35 @@ std::string CommLog::Text() const {
     all += Line(i);
   }
   return all;
+}
+
+std::uint64_t CommLog::KeptOffset() const {
+  return dropped_ ? DroppedLine(dropped_).size() + kLineBreak : 0;
+}
+
+std::uint64_t CommLog::TextLength() const {
+  if (entries_.empty()) return 0;
+  return KeptOffset() + (next_start_ - entries_.front().start) - kLineBreak;
+}
+
+std::uint64_t CommLog::LineOffset(std::size_t index) const {
+  if (dropped_) {
+    if (index == 0) return 0;
+    --index;
+  }
+  return KeptOffset() + (entries_.at(index).start - entries_.front().start);
+}
+
+std::size_t CommLog::LineAtOffset(std::uint64_t offset) const {
+  if (entries_.empty()) return 0;
+  const std::uint64_t kept = KeptOffset();
+  if (offset < kept) return 0;  // within the "dropped" line
+  const std::uint64_t start = entries_.front().start + (offset - kept);
+  const auto after =
+      std::upper_bound(entries_.begin(), entries_.end(), start,
+                       [](std::uint64_t at, const Entry& e) { return at < e.start; });
+  const auto index = static_cast<std::size_t>(after - entries_.begin()) - 1;
+  return index + (dropped_ ? 1 : 0);
 }
 
 }  // namespace rf

@@ -4,6 +4,11 @@
 // is shown. A burst thus costs about one byte per byte instead of the three
 // characters (and a text layout) of its hex form. The number of kept lines is
 // capped; the oldest go first and one leading line says how many went.
+//
+// Every line also knows where it starts in Text(), counted in UTF-16 units
+// as a QString holds it, from a running count kept as lines come and go: a
+// screen reader's question about a range or an offset costs a search and the
+// lines it touches, never the whole text.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +39,15 @@ class CommLog {
   std::size_t Dropped() const { return dropped_; }
   // All lines joined with '\n', as a plain-text memo would hand them out.
   std::string Text() const;
+  // Text()'s length and where a line starts in it, in UTF-16 units.
+  std::uint64_t TextLength() const;
+  std::uint64_t LineOffset(std::size_t index) const;
+  // The line that holds `offset` of Text(); a line's '\n' belongs to it. The
+  // last line for an offset at or past the end; 0 in an empty log.
+  std::size_t LineAtOffset(std::uint64_t offset) const;
+  // Lines turned into text so far (Line, and Text through it): what reading
+  // the log has cost.
+  std::uint64_t LinesRendered() const { return lines_rendered_; }
   // Bytes of memory the kept lines occupy (payloads and bookkeeping).
   std::size_t MemoryBytes() const { return memory_ + entries_.size() * sizeof(Entry); }
   // The raw bytes of a byte line; empty for text lines.
@@ -47,12 +61,16 @@ class CommLog {
 
  private:
   struct Entry {
-    std::string data;        // text, or the raw bytes of a hex line
-    std::uint16_t prefix;    // index into prefixes_ for hex lines
+    std::string data;      // text, or the raw bytes of a hex line
+    std::uint16_t prefix;  // index into prefixes_ for hex lines
     bool hex;
+    std::uint64_t start = 0;  // in the text of every line since Clear, dropped ones too
   };
 
   void Push(Entry entry);
+  std::size_t Utf16Length(const Entry& e) const;
+  // Where the kept lines begin in Text(): after the "dropped" line, if any.
+  std::uint64_t KeptOffset() const;
   std::uint16_t PrefixId(std::string_view prefix);
   static std::size_t Payload(const Entry& e) { return e.data.capacity(); }
 
@@ -63,10 +81,14 @@ class CommLog {
   std::size_t memory_ = 0;
   std::uint64_t revision_ = 0;
   std::uint64_t bytes_appended_ = 0;
+  std::uint64_t next_start_ = 0;  // where the next line will start, as Entry::start
+  mutable std::uint64_t lines_rendered_ = 0;
 };
 
 // Code points in UTF-8 text.
 std::size_t Utf8Length(std::string_view text);
+// UTF-16 units of UTF-8 text: a code point past U+FFFF takes two.
+std::size_t Utf16Length(std::string_view text);
 
 // Screen rows a line of `length` characters takes when wrapped at `columns`.
 inline std::size_t WrappedRows(std::size_t length, std::size_t columns) {

@@ -1,11 +1,13 @@
 #include "app/exchange_monitor.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <algorithm>
 
 #include "app/decoded_view.h"
 #include "app/handler_guard.h"
+#include "app/session_capture.h"
 
 namespace {
 
@@ -20,7 +22,8 @@ QString StatusText(const rf::CommandOutcome& outcome) {
 
 }  // namespace
 
-ExchangeMonitor::ExchangeMonitor(QObject* parent) : QObject(parent) {
+ExchangeMonitor::ExchangeMonitor(QObject* parent)
+    : QObject(parent), capture_directory_(app::CaptureDirectory()) {
   deadline_.setSingleShot(true);
   deadline_.setTimerType(Qt::PreciseTimer);
   connect(&deadline_, &QTimer::timeout, this,
@@ -77,7 +80,7 @@ void ExchangeMonitor::DeadlineReached() {
 void ExchangeMonitor::PortOpened() {
   since_open_.start();
   const auto unix_us = std::chrono::microseconds(QDateTime::currentMSecsSinceEpoch() * 1000);
-  session_.Open(unix_us);
+  session_.Open(unix_us, QFile::encodeName(app::NewCapturePath(capture_directory_)).toStdString());
 }
 
 void ExchangeMonitor::PortClosed() {

@@ -24,6 +24,9 @@ class ExchangeMonitor : public QObject, public rf::PortObserver {
   // The burst window closed: decode what the parser still holds.
   void EndBurst();
   const rf::ExchangeSession& Session() const { return session_; }
+  rf::ExchangeSession& Session() { return session_; }
+  // Where each session's capture file is made (app::CaptureDirectory() unless set).
+  void SetCaptureDirectory(const QString& directory) { capture_directory_ = directory; }
 
   void PortOpened() override;
   void PortClosed() override;
@@ -41,4 +44,5 @@ class ExchangeMonitor : public QObject, public rf::PortObserver {
   QTimer deadline_;
   DecodedView* view_ = nullptr;
   QLabel* status_line_ = nullptr;
+  QString capture_directory_;
 };

@@ -31,27 +31,40 @@ QByteArray TimestampedLog(const rf::CommLog& log, const std::deque<qint64>& time
   return out;
 }
 
-void WriteInBackground(QObject* owner, const QString& path, std::function<QByteArray()> make,
-                       std::function<void(const QString&)> done) {
+void WriteFileInBackground(QObject* owner, const QString& path,
+                           std::function<QString(QSaveFile&)> write,
+                           std::function<void(const QString&)> done) {
   QPointer<QObject> guard(owner);
-  QThread* worker = QThread::create([guard, path, make = std::move(make), done = std::move(done)] {
-    QString error;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-      error = file.errorString();
-    } else {
-      const QByteArray data = make();
-      if (file.write(data) != data.size() || !file.commit()) error = file.errorString();
-    }
-    // The application object outlives every window; the guard is read on
-    // its thread only.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [guard, done, error] {
-          if (guard) done(error);
-        },
-        Qt::QueuedConnection);
-  });
+  QThread* worker =
+      QThread::create([guard, path, write = std::move(write), done = std::move(done)] {
+        QSaveFile file(path);
+        QString error;
+        if (!file.open(QIODevice::WriteOnly)) {
+          error = file.errorString();
+        } else {
+          error = write(file);
+          if (error.isEmpty() && !file.commit()) error = file.errorString();
+        }
+        // The application object outlives every window; the guard is read on
+        // its thread only.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, done, error] {
+              if (guard) done(error);
+            },
+            Qt::QueuedConnection);
+      });
   QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
   worker->start();
+}
+
+void WriteInBackground(QObject* owner, const QString& path, std::function<QByteArray()> make,
+                       std::function<void(const QString&)> done) {
+  WriteFileInBackground(
+      owner, path,
+      [make = std::move(make)](QSaveFile& file) {
+        const QByteArray data = make();
+        return file.write(data) == data.size() ? QString() : file.errorString();
+      },
+      std::move(done));
 }

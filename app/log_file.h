@@ -11,6 +11,8 @@
 
 #include "app/comm_log.h"
 
+class QSaveFile;
+
 // When each kept log line was appended, in milliseconds since 1970 UTC; as
 // capped as the log itself, so the newest times belong to the newest lines.
 class LogTimes {
@@ -28,6 +30,13 @@ class LogTimes {
 // "2026-12-16 07:30:01.123  send Reset cmd->01 03 0C 00 \n" per line, local
 // time; a line without a time (the "dropped" line) is written as it is.
 QByteArray TimestampedLog(const rf::CommLog& log, const std::deque<qint64>& times);
+
+// Runs `write` on a worker thread with `path` opened as a QSaveFile, and
+// commits the file unless `write` returns an error text; then `done` runs
+// on `owner`'s thread with an error text, empty when saved.
+void WriteFileInBackground(QObject* owner, const QString& path,
+                           std::function<QString(QSaveFile&)> write,
+                           std::function<void(const QString&)> done);
 
 // Runs `make` on a worker thread and writes what it returns to `path`; then
 // `done` runs on `owner`'s thread with an error text, empty when saved.

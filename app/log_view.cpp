@@ -138,6 +138,20 @@ int LogView::LastTop() const {
   return std::min(top, count - 1);
 }
 
+std::pair<std::size_t, std::size_t> LogView::VisibleLines() const {
+  const auto count = static_cast<std::size_t>(LineCount());
+  const QScrollBar* bar = verticalScrollBar();
+  if (count == 0) return {0, 0};
+  if (bar->value() >= bar->maximum()) return {static_cast<std::size_t>(LastTop()), count};
+  const auto top = static_cast<std::size_t>(std::max(0, bar->value()));
+  const auto columns = static_cast<std::size_t>(Columns());
+  std::size_t last = top;
+  for (int room = ViewRows(); last < count && room > 0; ++last) {
+    room -= static_cast<int>(rf::WrappedRows(log_.LineLength(last), columns));
+  }
+  return {top, last};
+}
+
 void LogView::scrollContentsBy(int, int) {}
 
 std::uint64_t LogView::TotalAppended() const {

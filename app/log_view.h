@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/comm_log.h"
@@ -31,6 +32,8 @@ class LogView : public QAbstractScrollArea {
   const rf::CommLog& Log() const { return log_; }
   QString ToPlainText() const;  // all kept lines, as a plain-text memo gives them
   int LineCount() const { return static_cast<int>(log_.LineCount()); }
+  // The lines on screen: the first and one past the last.
+  std::pair<std::size_t, std::size_t> VisibleLines() const;
   // Appended lines wait for the next refresh to be drawn.
   bool RefreshPending() const { return pacer_.Pending(); }
 

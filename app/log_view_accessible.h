@@ -1,11 +1,14 @@
 #pragma once
 // What a screen reader gets from the communication log: it draws its lines
 // itself, so without this interface it would expose no text at all. The text
-// is the log's, read-only, built again only after the log has changed.
+// is the log's, read-only, and never built whole to answer a question: the
+// length is the log's running count, a range or an offset is found by the
+// log's line index and only the lines it touches are rendered, so a reader
+// asking while a flood comes in costs the window next to nothing.
 
 #include <QAccessibleWidget>
 #include <QString>
-#include <cstdint>
+#include <cstddef>
 
 class LogView;
 
@@ -29,6 +32,13 @@ class LogViewAccessible : public QAccessibleWidget, public QAccessibleTextInterf
   void setCursorPosition(int position) override;
   QString text(int startOffset, int endOffset) const override;
   int characterCount() const override;
+  // Qt's own versions of these three read the whole text first.
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                           int* endOffset) const override;
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                       int* endOffset) const override;
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                          int* endOffset) const override;
   QRect characterRect(int offset) const override;
   int offsetAtPoint(const QPoint& point) const override;
   void scrollToSubstring(int startIndex, int endIndex) override;
@@ -36,11 +46,10 @@ class LogViewAccessible : public QAccessibleWidget, public QAccessibleTextInterf
 
  private:
   const LogView* View() const;
-  const QString& LogText() const;
-
-  mutable QString text_;
-  mutable std::uint64_t text_revision_ = 0;
-  mutable bool text_valid_ = false;
+  // A line as the text holds it: with its '\n', unless it is the last.
+  QString LineWithBreak(std::size_t index) const;
+  // The piece of `boundary` kind that holds `offset` (0 <= offset < count).
+  QString Segment(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const;
 };
 
 // Makes every LogView answer with a LogViewAccessible. Installing twice adds nothing.

@@ -35,8 +35,8 @@ QStringList ToList(const std::array<const char*, N>& rows) {
 }  // namespace
 
 QString ChannelRow(int channel) {
-  return QString::asprintf("0x%02x :Fixed %dMhz", channel,
-                           kFirstChannelMhz + kChannelSpacingMhz * channel);
+  return QString::asprintf("0x%02x :Fixed %uMhz", channel,
+                           wire::ChannelMhz(static_cast<unsigned>(channel)));
 }
 
 QStringList ReceiveChannelItems() {

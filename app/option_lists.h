@@ -5,11 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "wire/rf_channel.h"
+
 namespace app {
 
-inline constexpr int kChannelCount = 40;
-inline constexpr int kFirstChannelMhz = 2402;
-inline constexpr int kChannelSpacingMhz = 2;
+inline constexpr int kChannelCount = wire::kLastRfChannel + 1;
 
 // "0x0a :Fixed 2422Mhz": lower-case hex, a blank before the colon.
 QString ChannelRow(int channel);

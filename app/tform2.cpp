@@ -32,6 +32,7 @@
 #include "app/option_lists.h"
 #include "app/qt_timer.h"
 #include "app/radio_group.h"
+#include "app/session_capture.h"
 #include "serial/serial_error_text.h"
 #include "app/translation.h"
 #include "serial/tvacomm.h"
@@ -45,6 +46,7 @@
 #include "commands/rx_command.h"
 #include "commands/tx_command.h"
 #include "link/device_detection.h"
+#include "link/exchange_session.h"
 #include "link/observed_port.h"
 #include "link/per_statistics.h"
 #include "link/port_toggle.h"
@@ -676,16 +678,21 @@ void TForm2::SaveLogTo(const QString& path) {
 }
 
 void TForm2::SaveCaptureTo(const QString& path) {
-  WriteInBackground(
-      this, path,
-      [recorder = Exchange->Session().Recorder()] {
-        const wire::Bytes bytes = recorder.Btsnoop();
-        return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                          static_cast<qsizetype>(bytes.size()));
-      },
-      [this, path](const QString& error) {
-        ReportSaved(path, error, tr("Could not save the capture to %1: %2"));
-      });
+  // One write of what the recorder still holds; the copy, however long,
+  // runs beside the window.
+  rf::ExchangeRecorder& recorder = Exchange->Session().Recorder();
+  recorder.FlushCapture();
+  const rf::CaptureFile& capture = recorder.Capture();
+  QString saved = app::Tr(app::kCaptureSaved).arg(path).arg(capture.FilePackets());
+  if (!capture.Error().empty())
+    saved += QStringLiteral("; ") + Utf8(rf::CaptureFailureText(capture));
+  app::CopyCaptureInBackground(this, capture, path, [this, path, saved](const QString& error) {
+    if (error.isEmpty()) {
+      StatusLine->setText(saved);
+      StatusLine->setStyleSheet(QString());
+    }
+    ReportSaved(path, error, tr("Could not save the capture to %1: %2"));
+  });
 }
 
 void TForm2::ReportSaved(const QString& path, const QString& error, const QString& failed) {

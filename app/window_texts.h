@@ -78,6 +78,12 @@ inline constexpr const char* kSaveLogFilter =
     QT_TRANSLATE_NOOP("TForm2", "Text files (*.txt);;All files (*)");
 inline constexpr const char* kSaveLogFailed =
     QT_TRANSLATE_NOOP("TForm2", "Could not save the log to %1: %2");
+inline constexpr const char* kCaptureSaved =
+    QT_TRANSLATE_NOOP("TForm2", "Capture saved to %1: %2 packets");
+inline constexpr const char* kCaptureUnreadable =
+    QT_TRANSLATE_NOOP("TForm2", "cannot read the session's capture file %1");
+inline constexpr const char* kCaptureEndedEarly =
+    QT_TRANSLATE_NOOP("TForm2", "the session's capture file ended early");
 
 // Single-carrier instructions shown until the first build replaces them.
 // Marks are deliberate: ASCII quotes around the button caption in line 2,

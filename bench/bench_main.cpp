@@ -3,7 +3,7 @@
 //   rf-bench --quick             smaller figures for a smoke run (not for comparison)
 //   rf-bench --json              the figures as JSON on stdout, the text on stderr
 //   rf-bench [...] NAME...       only the named sections:
-//                                startup flood responsive quiet log copy timers
+//                                startup flood responsive quiet log copy save reader timers
 //   rf-bench --flood-mb N        flood size of the flood section
 // The window sections run on $DISPLAY, or on an Xvfb started for the run.
 #include <QApplication>
@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
   if (wanted("quiet")) bench::RunQuietLineSection(report, self, quick ? 3 : 10);
   if (wanted("log")) bench::RunLogSection(report, quick ? 100'000 : 1'000'000);
   if (wanted("copy")) bench::RunCopySection(report, 100'000);
+  if (wanted("save")) bench::RunSaveCaptureSection(report, quick ? 100'000 : 1'000'000);
+  if (wanted("reader")) bench::RunReaderSection(report, 100'000);
   if (wanted("timers")) bench::RunTimerSection(report, quick ? 5 : 20, quick ? 5 : 20);
   const std::string load_after = bench::LoadAverage();
   std::fprintf(report.Text(), "\nload %s before, %s after\n", load_before.c_str(),

@@ -4,14 +4,10 @@
 
 #include "wire/command_frame.h"
 #include "wire/opcodes.h"
+#include "wire/phy.h"
 
 namespace rf {
 namespace {
-
-constexpr std::uint8_t kPhy1M = 0x01;
-constexpr std::uint8_t kPhy2M = 0x02;
-constexpr std::uint8_t kPhyCodedS8 = 0x03;  // the receiver's only Coded value
-constexpr std::uint8_t kPhyCodedS2 = 0x04;
 
 std::uint16_t OpcodeFor(Direction direction, int version) {
   if (direction == Direction::kReceiver) {
@@ -49,15 +45,16 @@ void AppendCte(wire::Bytes& p, const CteSettings& cte, bool receiver) {
 std::uint8_t PhyByte(Direction direction, Phy phy) {
   switch (phy) {
     case Phy::k1M:
-      return kPhy1M;
+      return wire::kPhyLe1M;
     case Phy::k2M:
-      return kPhy2M;
+      return wire::kPhyLe2M;
     case Phy::kCodedS8:
-      return kPhyCodedS8;
+      return wire::kPhyLeCoded;
     case Phy::kCodedS2:
-      return direction == Direction::kReceiver ? kPhyCodedS8 : kPhyCodedS2;
+      // The receiver's one Coded value takes either coding.
+      return direction == Direction::kReceiver ? wire::kPhyLeCoded : wire::kPhyLeCodedS2;
   }
-  return kPhy1M;
+  return wire::kPhyLe1M;
 }
 
 Command TestCommand(Direction direction, const TestSettings& s, int channel) {

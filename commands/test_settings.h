@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "commands/test_timing.h"
+#include "wire/opcodes.h"
+#include "wire/rf_channel.h"
 
 namespace rf {
 
 enum class Direction : std::uint8_t { kReceiver, kTransmitter };
 
-inline constexpr std::uint8_t kHighestChannel = 39;
-inline constexpr int kFirstChannelMhz = 2402;
-inline constexpr int kChannelSpacingMhz = 2;
+inline constexpr std::uint8_t kHighestChannel = wire::kLastRfChannel;
 constexpr int ChannelMhz(int channel) {
-  return kFirstChannelMhz + kChannelSpacingMhz * channel;
+  return static_cast<int>(wire::ChannelMhz(static_cast<unsigned>(channel)));
 }
 
 enum class Modulation : std::uint8_t { kStandard = 0, kStable = 1 };
@@ -36,8 +36,8 @@ struct CteSettings {
 // Transmit_Power_Level of version 4: dBm from -127 to 20, or the two named settings.
 inline constexpr std::int8_t kLowestPowerDbm = -127;
 inline constexpr std::int8_t kHighestPowerDbm = 20;
-inline constexpr std::uint8_t kPowerMinimum = 0x7E;
-inline constexpr std::uint8_t kPowerMaximum = 0x7F;
+inline constexpr std::uint8_t kPowerMinimum = static_cast<std::uint8_t>(wire::kTxPowerMinimum);
+inline constexpr std::uint8_t kPowerMaximum = static_cast<std::uint8_t>(wire::kTxPowerMaximum);
 
 struct TestSettings {
   int version = 2;  // 1 to 4 (receivers: 1 to 3)

@@ -1,6 +1,7 @@
 // Any byte stream, fed in any chunking: every byte ends up in exactly one
-// packet, skipped run or incomplete tail, in order; packets are whole and
-// start with an accepted indicator; and the chunking never changes the items.
+// packet, skipped run or incomplete tail, in order; packets are whole (as
+// long as their header says) and start with an accepted indicator; and the
+// chunking never changes the items.
 // The decoded view built on it accounts for the same bytes: its lines name
 // every packet and count every skipped byte, and the received side of an
 // exchange session, fed in the same chunks, decodes exactly these items.
@@ -53,6 +54,32 @@ Items Chunked(wire::ByteView stream, wire::ByteView cuts, wire::H4StreamOptions 
   return items;
 }
 
+// The size an H4 header gives its packet, read here apart from the parser:
+// command and SCO headers end in a 1-byte length, events in a 1-byte length
+// after the code, ACL and ISO in a 2-byte one (ISO's top two bits are RFU).
+constexpr std::size_t kShortHeader = 4;
+constexpr std::size_t kEventHeader = 3;
+constexpr std::size_t kLongHeader = 5;
+constexpr std::size_t kLengthAt = 3;
+constexpr std::size_t kIsoLengthMask = 0x3FFF;
+
+std::size_t SizeTheHeaderSays(const wire::Bytes& p) {
+  const auto le16 = [&](std::size_t at) {
+    return std::size_t{p[at]} | std::size_t{p[at + 1]} << 8;
+  };
+  switch (p[0]) {
+    case wire::kH4Command:
+    case wire::kH4Sco:
+      return p.size() < kShortHeader ? 0 : kShortHeader + p[kLengthAt];
+    case wire::kH4Event:
+      return p.size() < kEventHeader ? 0 : kEventHeader + p[kEventHeader - 1];
+    case wire::kH4Acl:
+      return p.size() < kLongHeader ? 0 : kLongHeader + le16(kLengthAt);
+    default:
+      return p.size() < kLongHeader ? 0 : kLongHeader + (le16(kLengthAt) & kIsoLengthMask);
+  }
+}
+
 void CheckCoverage(const Items& items, wire::ByteView stream, wire::H4StreamOptions options) {
   wire::Bytes joined;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -63,6 +90,9 @@ void CheckCoverage(const Items& items, wire::ByteView stream, wire::H4StreamOpti
     }
     if (item.kind != H4ItemKind::Skipped && !options.indicators.Contains(item.Indicator())) {
       Fail("a packet starts with an indicator that is not accepted\n");
+    }
+    if (item.kind == H4ItemKind::Packet && item.Count() != SizeTheHeaderSays(item.bytes)) {
+      Fail("a packet is not as long as its header says\n");
     }
     if (item.kind == H4ItemKind::Skipped && item.Count() > wire::kMaxSkippedRun) {
       Fail("a skipped run is longer than the bound\n");

@@ -4,14 +4,13 @@
 
 #include "wire/command_table.h"
 #include "wire/opcodes.h"
-#include "wire/packet_text.h"
 #include "wire/status_codes.h"
+#include "wire/value_text.h"
 
 namespace rf {
 namespace {
 
 constexpr std::size_t kNumPacketsAt = 0;  // in the return parameters after the status
-constexpr std::size_t kBdAddrSize = 6;
 
 bool IsReceiverTest(std::uint16_t opcode) {
   return opcode == wire::kOpLeReceiverTestV1 || opcode == wire::kOpLeReceiverTestV2 ||
@@ -23,20 +22,17 @@ bool IsTransmitterTest(std::uint16_t opcode) {
          opcode == wire::kOpLeTransmitterTestV3 || opcode == wire::kOpLeTransmitterTestV4;
 }
 
-std::string ShortName(std::uint16_t opcode) {
-  const auto info = wire::FindCommand(opcode);
-  return info ? std::string(info->short_name) : "command " + wire::OpcodeText(opcode);
-}
-
 std::string TimeoutText(std::uint16_t opcode) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kCommandTimeout).count();
-  return "no reply to " + ShortName(opcode) + " after " + std::to_string(seconds) + " s";
+  return "no reply to " + wire::CommandShortName(opcode) + " after " + std::to_string(seconds) +
+         " s";
 }
 
 std::string SuccessText(const wire::CommandReply& reply) {
-  const std::string name = ShortName(reply.opcode);
+  const std::string name = wire::CommandShortName(reply.opcode);
   if (reply.kind == wire::ReplyKind::CommandStatus) return name + " accepted";
-  if (reply.opcode == wire::kOpReadBdAddr && reply.return_parameters.size() == kBdAddrSize) {
+  if (reply.opcode == wire::kOpReadBdAddr &&
+      reply.return_parameters.size() == wire::fields::kBdAddr.width) {
     return name + ": " + wire::BdAddrText(reply.return_parameters);
   }
   if (IsReceiverTest(reply.opcode) || IsTransmitterTest(reply.opcode)) return name + " running";
@@ -56,7 +52,7 @@ void CommandTracker::Settle(std::uint16_t opcode) {
 
 CommandOutcome CommandTracker::TestEndOutcome(const wire::CommandReply& reply) const {
   if (reply.kind == wire::ReplyKind::CommandStatus) {
-    return {Severity::Normal, ShortName(reply.opcode) + " accepted"};
+    return {Severity::Normal, wire::CommandShortName(reply.opcode) + " accepted"};
   }
   switch (test_) {
     case TestState::TransmitterRunning:
@@ -80,7 +76,7 @@ CommandOutcome CommandTracker::Replied(const wire::CommandReply& reply) {
   CommandOutcome outcome{Severity::Normal, ""};
   if (status != wire::kStatusSuccess) {
     outcome = {Severity::Rejected,
-               ShortName(reply.opcode) + " rejected: " + wire::StatusCodeText(status)};
+               wire::CommandShortName(reply.opcode) + " rejected: " + wire::StatusText(status)};
   } else if (reply.opcode == wire::kOpLeTestEnd) {
     outcome = TestEndOutcome(reply);
   } else {

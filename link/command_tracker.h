@@ -23,7 +23,7 @@ inline constexpr std::chrono::milliseconds kCommandTimeout{2000};
 enum class Severity {
   Normal,
   Notice,      // succeeded, but the operator should read the line
-  Rejected,    // a non-zero status
+  Rejected,    // a non-zero status, or the controller reports a hardware error
   Unanswered,  // no Command Complete or Command Status in time
 };
 

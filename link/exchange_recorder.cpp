@@ -17,20 +17,31 @@ bool IsWholeCommand(wire::ByteView frame) {
 
 }  // namespace
 
-void ExchangeRecorder::Start(microseconds unix_time) {
+ExchangeRecorder::~ExchangeRecorder() {
+  capture_.Remove();
+}
+
+void ExchangeRecorder::Start(microseconds unix_time, const std::string& capture_path) {
   start_ = unix_time;
   parser_ = wire::H4StreamParser(wire::kFromController);
-  packets_.clear();
-  uncaptured_ = 0;
+  capture_.Remove();
+  flushed_at_ = microseconds{0};
+  if (!capture_path.empty()) capture_.Create(capture_path);
 }
 
 void ExchangeRecorder::Keep(const ExchangeItem& item) {
   if (item.kind != ExchangeItemKind::Packet) return;
-  if (packets_.size() == kMaxCapturedPackets) {
-    ++uncaptured_;
-    return;
-  }
-  packets_.push_back({item.direction, item.bytes, item.at});
+  capture_.Append(item.direction, item.bytes, start_ + item.at);
+  if (item.at - flushed_at_ >= kCaptureFlushInterval) Flush(item.at);
+}
+
+void ExchangeRecorder::Flush(microseconds at) {
+  capture_.Flush();
+  flushed_at_ = at;
+}
+
+void ExchangeRecorder::FlushCapture() {
+  capture_.Flush();
 }
 
 std::vector<ExchangeItem> ExchangeRecorder::Sent(wire::ByteView frame, microseconds at) {
@@ -39,6 +50,8 @@ std::vector<ExchangeItem> ExchangeRecorder::Sent(wire::ByteView frame, microseco
       IsWholeCommand(frame) ? ExchangeItemKind::Packet : ExchangeItemKind::Raw;
   ExchangeItem item{wire::Direction::Sent, kind, wire::Bytes(frame.begin(), frame.end()), at};
   Keep(item);
+  // The operator's commands are few and the record of what was asked.
+  Flush(at);
   return {std::move(item)};
 }
 
@@ -61,16 +74,9 @@ std::vector<ExchangeItem> ExchangeRecorder::Received(wire::ByteView chunk, micro
 }
 
 std::vector<ExchangeItem> ExchangeRecorder::EndBurst(microseconds at) {
-  return FromParser(parser_.Finish(), at);
-}
-
-wire::Bytes ExchangeRecorder::Btsnoop() const {
-  wire::Bytes file = wire::BtsnoopFileHeader();
-  for (const Captured& p : packets_) {
-    const wire::Bytes record = wire::BtsnoopRecord(p.direction, p.bytes, start_ + p.at);
-    file.insert(file.end(), record.begin(), record.end());
-  }
-  return file;
+  std::vector<ExchangeItem> items = FromParser(parser_.Finish(), at);
+  Flush(at);
+  return items;
 }
 
 }  // namespace rf

@@ -2,13 +2,16 @@
 // The exchange on the serial line as H4 items with their direction and time
 // of arrival, and the btsnoop capture of it. Frames sent are whole writes;
 // received bytes go through the stream parser, so every byte lands in
-// exactly one packet, skipped run or incomplete tail. Toolkit-free: the
-// window and the command-line runner both record with it.
+// exactly one packet, skipped run or incomplete tail. The H4 packets go to
+// the session's capture file as they come, none is kept in memory, so a
+// session of any length is captured whole. Toolkit-free.
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 #include <vector>
 
+#include "link/capture_file.h"
 #include "wire/btsnoop.h"
 #include "wire/bytes.h"
 #include "wire/h4_stream.h"
@@ -33,15 +36,23 @@ struct ExchangeItem {
   friend bool operator==(const ExchangeItem&, const ExchangeItem&) = default;
 };
 
-// A capture keeps at most this many packets; a device that floods the line
-// with events must not exhaust memory. Later packets are counted, not kept.
-inline constexpr std::size_t kMaxCapturedPackets = 1'000'000;
+// A continuous flood has no burst end: its packets still reach the file at
+// least this often, so a crash loses at most this much of the capture.
+inline constexpr std::chrono::seconds kCaptureFlushInterval{1};
 
 class ExchangeRecorder {
  public:
+  ExchangeRecorder() = default;
+  ExchangeRecorder(const ExchangeRecorder&) = delete;
+  ExchangeRecorder& operator=(const ExchangeRecorder&) = delete;
+  // The capture is the session's scratch copy: it goes when the session
+  // ends normally. A crash leaves it, readable up to the last flush.
+  ~ExchangeRecorder();
+
   // The port opened at `unix_time` (since 1970-01-01 UTC): a new session,
-  // times count from here.
-  void Start(microseconds unix_time);
+  // times count from here. The last session's capture file is deleted; this
+  // one's is written to `capture_path` (no capture when empty).
+  void Start(microseconds unix_time, const std::string& capture_path = {});
 
   std::vector<ExchangeItem> Sent(wire::ByteView frame, microseconds at);
   std::vector<ExchangeItem> Received(wire::ByteView chunk, microseconds at);
@@ -49,24 +60,21 @@ class ExchangeRecorder {
   // as skipped bytes or an incomplete packet.
   std::vector<ExchangeItem> EndBurst(microseconds at);
 
-  // The whole session as a btsnoop file (datalink H4); H4 packets only.
-  wire::Bytes Btsnoop() const;
-  std::size_t CapturedPackets() const { return packets_.size(); }
-  std::size_t UncapturedPackets() const { return uncaptured_; }
+  // Puts every packet so far into the file, e.g. before it is copied.
+  void FlushCapture();
+  // The session as a btsnoop file (datalink H4), H4 packets only, with its
+  // path, size and whether a write has failed.
+  const CaptureFile& Capture() const { return capture_; }
 
  private:
-  struct Captured {
-    wire::Direction direction;
-    wire::Bytes bytes;
-    microseconds at;
-  };
   void Keep(const ExchangeItem& item);
+  void Flush(microseconds at);
   std::vector<ExchangeItem> FromParser(std::vector<wire::H4Item> items, microseconds at);
 
   microseconds start_{0};
   wire::H4StreamParser parser_{wire::kFromController};
-  std::vector<Captured> packets_;
-  std::size_t uncaptured_ = 0;
+  CaptureFile capture_;
+  microseconds flushed_at_{0};
 };
 
 }  // namespace rf

@@ -7,6 +7,8 @@
 #include "commands/vendor_commands.h"
 #include "wire/command_frame.h"
 #include "wire/command_reply.h"
+#include "wire/event_codes.h"
+#include "wire/opcodes.h"
 #include "wire/packet_text.h"
 
 namespace rf {
@@ -18,16 +20,9 @@ constexpr std::size_t kVendorPatternAt = 2;
 constexpr std::size_t kVendorChecksumAt = 3;
 constexpr std::size_t kProbeSignatureSize = 3;  // the probe's bytes before its checksum
 
-std::string Hex2(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", value & 0xFFU);
-  return text;
-}
-
 std::string ChannelWithMhz(std::uint8_t channel) {
-  if (channel > wire::kLastRfChannel) return "channel " + Hex2(channel);
-  return "channel " + std::to_string(channel) + " (" + std::to_string(wire::ChannelMhz(channel)) +
-         " MHz)";
+  if (channel > wire::kLastRfChannel) return "channel " + wire::HexByteText(channel);
+  return "channel " + wire::ChannelText(channel);
 }
 
 bool ChecksumHolds(wire::ByteView f) {
@@ -43,9 +38,9 @@ std::string DescribeVendorFrame(wire::ByteView f) {
     text = "vendor short command: carrier on " + ChannelWithMhz(f[kVendorChannelAt]);
   } else if (f[0] == kSingleToneOpcode) {
     text = "vendor short command: single tone on " + ChannelWithMhz(f[kVendorChannelAt]) +
-           ", pattern byte " + Hex2(f[kVendorPatternAt]);
+           ", pattern byte " + wire::HexByteText(f[kVendorPatternAt]);
   } else {
-    return "vendor frame, unknown opcode " + Hex2(f[0]);
+    return "vendor frame, unknown opcode " + wire::HexByteText(f[0]);
   }
   if (!ChecksumHolds(f)) text += " (checksum wrong)";
   return text;
@@ -123,13 +118,42 @@ std::string DescribeItem(const ExchangeItem& item) {
   return {};
 }
 
-void ExchangeSession::Open(microseconds unix_time) {
-  recorder_.Start(unix_time);
+std::string CaptureFailureText(const CaptureFile& capture) {
+  if (capture.FileBytes() == 0) return "no capture of this session: " + capture.Error();
+  return "capture stopped after " + std::to_string(capture.FilePackets()) +
+         " packets: " + capture.Error();
+}
+
+void ExchangeSession::Open(microseconds unix_time, const std::string& capture_path) {
+  recorder_.Start(unix_time, capture_path);
   tracker_.Forget();
+  capture_failure_noted_ = false;
+}
+
+void ExchangeSession::NoteCaptureFailure(std::vector<DecodedLine>& lines, microseconds at) {
+  if (capture_failure_noted_ || recorder_.Capture().Error().empty()) return;
+  capture_failure_noted_ = true;
+  CommandOutcome outcome{Severity::Notice, CaptureFailureText(recorder_.Capture())};
+  lines.push_back({at, std::nullopt, outcome.severity, outcome.text});
+  last_ = std::move(outcome);
 }
 
 void ExchangeSession::Close() {
   tracker_.Forget();
+}
+
+std::optional<CommandOutcome> ExchangeSession::ReceivedOutcome(wire::ByteView packet) {
+  const wire::ReplyOutcome parsed = wire::ParseCommandReply(packet);
+  if (const auto* reply = std::get_if<wire::CommandReply>(&parsed)) {
+    // No Operation answers no command: the status line keeps what it says.
+    if (reply->opcode == wire::kOpNoOperation) return std::nullopt;
+    return tracker_.Replied(*reply);
+  }
+  if (const auto code = wire::HardwareErrorCode(packet)) {
+    return CommandOutcome{Severity::Rejected,
+                          "controller hardware error, Hardware_Code " + wire::HexByteText(*code)};
+  }
+  return std::nullopt;
 }
 
 std::vector<DecodedLine> ExchangeSession::Decode(std::vector<ExchangeItem> items) {
@@ -141,14 +165,14 @@ std::vector<DecodedLine> ExchangeSession::Decode(std::vector<ExchangeItem> items
         item.bytes.size() >= wire::kCommandHeaderSize) {
       tracker_.Sent(wire::ReadLe16(item.bytes, kOpcodeAt), item.at);
     } else if (item.kind == ExchangeItemKind::Packet) {
-      const wire::ReplyOutcome parsed = wire::ParseCommandReply(item.bytes);
-      if (const auto* reply = std::get_if<wire::CommandReply>(&parsed)) {
-        last_ = tracker_.Replied(*reply);
-        line.severity = last_->severity;
+      if (auto outcome = ReceivedOutcome(item.bytes)) {
+        line.severity = outcome->severity;
+        last_ = std::move(outcome);
       }
     }
     lines.push_back(std::move(line));
   }
+  if (!items.empty()) NoteCaptureFailure(lines, items.back().at);
   return lines;
 }
 

@@ -34,7 +34,8 @@ std::string DescribeItem(const ExchangeItem& item);
 
 class ExchangeSession {
  public:
-  void Open(microseconds unix_time);
+  // `capture_path`: where the session's capture file goes (see ExchangeRecorder::Start).
+  void Open(microseconds unix_time, const std::string& capture_path = {});
   void Close();
 
   std::vector<DecodedLine> Sent(wire::ByteView frame, microseconds at);
@@ -47,13 +48,23 @@ class ExchangeSession {
   // The outcome of the last command replied to or given up on.
   const std::optional<CommandOutcome>& LastOutcome() const { return last_; }
   const ExchangeRecorder& Recorder() const { return recorder_; }
+  ExchangeRecorder& Recorder() { return recorder_; }
 
  private:
   std::vector<DecodedLine> Decode(std::vector<ExchangeItem> items);
+  // Once per session: a note, and the status line, when the capture stopped.
+  void NoteCaptureFailure(std::vector<DecodedLine>& lines, microseconds at);
+  // What a received packet means for the status line, if anything.
+  std::optional<CommandOutcome> ReceivedOutcome(wire::ByteView packet);
 
   ExchangeRecorder recorder_;
   CommandTracker tracker_;
   std::optional<CommandOutcome> last_;
+  bool capture_failure_noted_ = false;
 };
+
+// "capture stopped after 1234 packets: writing ... failed: No space left on
+// device", or "no capture of this session: cannot create ...".
+std::string CaptureFailureText(const CaptureFile& capture);
 
 }  // namespace rf

@@ -7,12 +7,14 @@
 #include "runner/serial_link.h"
 #include "runner/sweep.h"
 #include "runner/test_command.h"
+#include "wire/command_table.h"
 #include "wire/status_codes.h"
+#include "wire/value_text.h"
 
 namespace runner {
 namespace {
 
-constexpr std::size_t kAddressBytes = 6;
+constexpr std::size_t kAddressBytes = wire::fields::kBdAddr.width;
 
 std::unique_ptr<TVaComm> OpenPort(const std::string& port, int baudrate) {
   auto comm = std::make_unique<TVaComm>();
@@ -22,18 +24,6 @@ std::unique_ptr<TVaComm> OpenPort(const std::string& port, int baudrate) {
   comm->SetSettings(settings);
   comm->Open();  // throws rf::CommError with the message the window shows
   return comm;
-}
-
-// "00:1B:DC:47:30:01" from the return parameters (least significant byte first).
-std::string AddressText(const wire::Bytes& bytes) {
-  std::string text;
-  char digits[4];
-  for (std::size_t i = kAddressBytes; i-- > 0;) {
-    std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
-    text += digits;
-    if (i > 0) text += ':';
-  }
-  return text;
 }
 
 // Reads a board's BD_ADDR into the board's steps; its text, or "" when it could not be read.
@@ -54,7 +44,7 @@ std::string ReadAddress(HciLink& link, const char* board, std::vector<StepRecord
                              .took = address.took});
   if (address.reply && address.reply->status == wire::kStatusSuccess &&
       address.reply->return_parameters.size() >= kAddressBytes) {
-    return AddressText(address.reply->return_parameters);
+    return wire::BdAddrText(wire::ByteView(address.reply->return_parameters).first(kAddressBytes));
   }
   return {};
 }

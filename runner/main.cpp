@@ -22,6 +22,7 @@
 #include "runner/test_command.h"
 #include "wire/command_table.h"
 #include "wire/status_codes.h"
+#include "wire/value_text.h"
 
 namespace runner {
 namespace {
@@ -32,13 +33,6 @@ constexpr std::uint8_t kCommandIndicator = 0x01;
 
 std::string Now() {
   return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
-}
-
-std::string CommandName(std::uint16_t opcode) {
-  const auto info = wire::FindCommand(opcode);
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "0x%04X", opcode);
-  return info ? std::string(info->short_name) : std::string("command ") + hex;
 }
 
 // One exchange of the single-board commands, printed; returns its exit code.
@@ -95,11 +89,9 @@ int RunSingle(const RunRequest& request, StopRequest& stop) {
       const Exchange e = exchange(c);
       code = Report(e, c.opcode, "Read BD_ADDR", timeout);
       const wire::Bytes& p = e.reply ? e.reply->return_parameters : wire::Bytes{};
-      if (code == kExitPassed && p.size() >= 6) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", p[5], p[4], p[3], p[2],
-                      p[1], p[0]);
-        std::cout << "BD_ADDR " << text << '\n';
+      if (code == kExitPassed && p.size() >= wire::fields::kBdAddr.width) {
+        std::cout << "BD_ADDR "
+                  << wire::BdAddrText(wire::ByteView(p).first(wire::fields::kBdAddr.width)) << '\n';
       }
     } else if (request.command == "end") {
       const Command c = TestEndCommand();
@@ -130,7 +122,7 @@ int RunSingle(const RunRequest& request, StopRequest& stop) {
       const std::uint16_t opcode =
           isCommand ? wire::ReadLe16(frame, kOpcodeLowAt) : std::uint16_t{0};
       const Exchange e = link.Transact(frame, opcode, OnStop::kAbandon);
-      code = Report(e, opcode, CommandName(opcode), timeout);
+      code = Report(e, opcode, wire::CommandShortName(opcode), timeout);
     } else {  // tx or rx without a dwell: start and leave running
       const Command end = TestEndCommand();
       const Exchange cleared = exchange(end);
@@ -140,7 +132,7 @@ int RunSingle(const RunRequest& request, StopRequest& stop) {
         const Command start = TestCommand(request.plan.direction, request.plan.settings, channel);
         const Exchange started = exchange(start);
         test_started = started.written;
-        code = Report(started, start.opcode, CommandName(start.opcode), timeout);
+        code = Report(started, start.opcode, wire::CommandShortName(start.opcode), timeout);
         if (code == kExitPassed) {
           std::cout << "running on channel " << channel << " (" << ChannelMhz(channel)
                     << " MHz) until 'ble-rf-run end'\n";

@@ -6,6 +6,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "runner/test_command.h"
+#include "wire/phy.h"
+
 namespace runner {
 namespace {
 
@@ -138,17 +141,9 @@ Parsed<Phy> ParsePhy(std::string_view text) {
 }
 
 std::string_view PhyName(Phy phy) {
-  switch (phy) {
-    case Phy::k1M:
-      return "LE 1M";
-    case Phy::k2M:
-      return "LE 2M";
-    case Phy::kCodedS8:
-      return "LE Coded S=8";
-    case Phy::kCodedS2:
-      return "LE Coded S=2";
-  }
-  return "?";
+  // Named as a transmitter sends it: the options tell S=8 from S=2.
+  return wire::PhyName(PhyByte(Direction::kTransmitter, phy), wire::TestRole::Transmitter)
+      .value_or("?");
 }
 
 Parsed<Modulation> ParseModulation(std::string_view text) {

@@ -69,7 +69,11 @@ void SerialLink::TakeBytes() {
   wire::Bytes chunk;
   std::uint8_t byte = 0;
   while (comm_.ReadChar(byte)) chunk.push_back(byte);
-  for (wire::H4Item& item : parser_.Feed(chunk)) {
+  Take(parser_.Feed(chunk));
+}
+
+void SerialLink::Take(std::vector<wire::H4Item> items) {
+  for (wire::H4Item& item : items) {
     if (item.kind == wire::H4ItemKind::Packet) Record(wire::Direction::Received, item.bytes);
     arrived_.push_back(std::move(item));
   }
@@ -173,6 +177,12 @@ Exchange SerialLink::Transact(const wire::Bytes& frame, std::uint16_t opcode, On
         return exchange.reply.has_value();
       },
       timeout_, stop);
+  if (!exchange.reply) {
+    // A stray byte that reads as the start of a long data packet holds what follows it until
+    // the burst ends; the wait running out is that end, and a reply it held still counts.
+    Take(parser_.Finish());
+    Route(&exchange);
+  }
   if (!exchange.reply) exchange.answered_at = Since<Micros>(run_start_);
   if (!exchange.reply && failure_) {
     exchange.fault = LinkFault::kPortFailed;

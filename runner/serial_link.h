@@ -46,6 +46,7 @@ class SerialLink : public HciLink {
   };
 
   void TakeBytes();
+  void Take(std::vector<wire::H4Item> items);
   void Record(wire::Direction direction, const wire::Bytes& packet);
   void Route(Exchange* exchange);
   template <typename Done>

@@ -8,17 +8,13 @@
 #include "runner/test_command.h"
 #include "wire/command_table.h"
 #include "wire/status_codes.h"
+#include "wire/value_text.h"
 
 namespace runner {
 namespace {
 
 constexpr std::size_t kCountBytes = 2;
 constexpr const char* kSettleNote = "brings the board back to a known state after a silence";
-
-std::string CommandName(std::uint16_t opcode) {
-  const auto info = wire::FindCommand(opcode);
-  return info ? std::string(info->short_name) : "command";
-}
 
 std::string Seconds(Millis time) {
   return std::to_string((time.count() + 999) / 1000) + " s";
@@ -127,7 +123,7 @@ Millis Sweep::TimeLeft(std::size_t channel_index, std::size_t segment) const {
 StepRecord Sweep::Record(const Exchange& exchange, const char* board, std::uint16_t opcode,
                          const char* note) {
   return StepRecord{.board = board,
-                    .command = CommandName(opcode),
+                    .command = wire::CommandShortName(opcode),
                     .opcode = opcode,
                     .sent = exchange.sent,
                     .received = exchange.received,

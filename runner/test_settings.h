@@ -13,7 +13,6 @@ using rf::CheckSettings;
 using rf::CteSettings;
 using rf::CteType;
 using rf::Direction;
-using rf::kFirstChannelMhz;
 using rf::kHighestChannel;
 using rf::kHighestPowerDbm;
 using rf::kHighestReceiverVersion;

@@ -156,9 +156,11 @@ std::vector<std::pair<std::string, std::string>> TraceFields(const RunReport& re
   fields.emplace_back("channels", channels);
   fields.emplace_back("dwell", MillisText(plan.dwell));
   fields.emplace_back("packet_interval", std::to_string(plan.packet_interval.count()) + " us");
-  fields.emplace_back("expected", plan.expected_auto ? "auto"
-                                  : plan.expected    ? std::to_string(*plan.expected)
-                                                     : "not given");
+  // Each channel's own basis (window, interval, count) stands beside its result.
+  fields.emplace_back("expected", plan.expected_auto
+                                      ? "auto: whole packet intervals in each measured window"
+                                  : plan.expected ? std::to_string(*plan.expected)
+                                                  : "not given");
   fields.emplace_back("per_limit",
                       plan.per_limit ? DecimalText(*plan.per_limit) + "%" : "not given");
   fields.emplace_back("reply_timeout", MillisText(plan.reply_timeout));

@@ -1,12 +1,15 @@
 #pragma once
 // btsnoop capture format, as Wireshark and the BlueZ tools read it: a
 // 16-byte file header, then one record per packet; every number big-endian.
-// These functions only build bytes; the caller writes them.
+// These functions only build and read bytes; the caller does the file's I/O.
+// A record says its own length, so a file cut anywhere (a process killed
+// while writing) still reads back whole up to its last complete record.
 
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "wire/bytes.h"
 
@@ -35,5 +38,25 @@ Bytes BtsnoopFileHeader();
 // since 1970-01-01 UTC. The command/event flag follows the indicator.
 Bytes BtsnoopRecord(Direction direction, ByteView packet,
                     std::chrono::microseconds since_unix_epoch);
+// The same record added to the end of `out`, for a writer that gathers many.
+void AppendBtsnoopRecord(Bytes& out, Direction direction, ByteView packet,
+                         std::chrono::microseconds since_unix_epoch);
+
+struct BtsnoopPacket {
+  Direction direction;
+  Bytes packet;
+  std::chrono::microseconds since_unix_epoch;
+  friend bool operator==(const BtsnoopPacket&, const BtsnoopPacket&) = default;
+};
+
+struct BtsnoopContents {
+  bool header_ok = false;  // our magic, version and H4 datalink
+  std::vector<BtsnoopPacket> packets;
+  std::size_t whole_bytes = 0;  // header and whole records; the rest is a cut tail
+};
+
+// The whole records of a btsnoop file with the H4 datalink; a record cut
+// short at the end is left out. Nothing is read past a header that is not ours.
+BtsnoopContents ReadBtsnoop(ByteView file);
 
 }  // namespace wire

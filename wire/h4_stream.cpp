@@ -1,5 +1,7 @@
 #include "wire/h4_stream.h"
 
+#include <algorithm>
+
 #include "wire/event_codes.h"
 
 namespace wire {
@@ -33,23 +35,49 @@ constexpr Layout LayoutOf(std::uint8_t indicator) {
 constexpr std::size_t kEventCodeAt = 1;
 constexpr std::size_t kEventLengthAt = 2;
 
+// ACL, SCO and ISO: Connection_Handle in the low 12 bits of the first two
+// bytes after the indicator, flags above it.
+constexpr std::size_t kHandleAt = 1;
+constexpr std::size_t kHandleFieldEnd = kHandleAt + 2;
+constexpr std::uint16_t kHandleMask = 0x0FFF;
+constexpr std::uint16_t kLastConnectionHandle = 0x0EFF;
+constexpr unsigned kPacketBoundaryShift = 12;
+constexpr unsigned kBroadcastShift = 14;
+constexpr std::uint16_t kTwoBitMask = 0x3;
+// Packet_Boundary_Flag 00b: first non-automatically-flushable packet, host to controller only.
+constexpr std::uint16_t kPbFirstNonFlushable = 0x0;
+// Broadcast_Flag 00b point-to-point and 01b BR/EDR broadcast; 10b and 11b are reserved.
+constexpr std::uint16_t kFirstReservedBroadcast = 0x2;
+
+bool AclHeaderImpossible(std::uint16_t handle_and_flags, H4Source source) {
+  const auto boundary = (handle_and_flags >> kPacketBoundaryShift) & kTwoBitMask;
+  const auto broadcast = (handle_and_flags >> kBroadcastShift) & kTwoBitMask;
+  return broadcast >= kFirstReservedBroadcast ||
+         (source == H4Source::Controller && boundary == kPbFirstNonFlushable);
+}
+
 }  // namespace
 
-H4StreamParser::Header H4StreamParser::Examine(std::size_t& total) const {
+bool H4StreamParser::HeaderImpossible() const {
   const std::uint8_t indicator = pending_.front();
-  if (indicator == kH4Event && options_.check_events) {
-    if (pending_.size() > kEventCodeAt) {
-      const auto event = FindEvent(pending_[kEventCodeAt]);
-      if (!event) return Header::Implausible;
-      if (pending_.size() > kEventLengthAt) {
-        const std::uint8_t length = pending_[kEventLengthAt];
-        if (length < event->min_parameter_length || length > event->max_parameter_length) {
-          return Header::Implausible;
-        }
-      }
-    }
+  if (indicator == kH4Event) {
+    if (pending_.size() <= kEventCodeAt) return false;
+    const std::uint8_t code = pending_[kEventCodeAt];
+    if (code == kNoEventCode) return true;
+    const auto event = FindEvent(code);
+    if (!event || pending_.size() <= kEventLengthAt) return false;
+    const std::uint8_t length = pending_[kEventLengthAt];
+    return length < event->min_parameter_length || length > event->max_parameter_length;
   }
-  const Layout layout = LayoutOf(indicator);
+  if (indicator == kH4Command || pending_.size() < kHandleFieldEnd) return false;
+  const std::uint16_t handle_and_flags = ReadLe16(pending_, kHandleAt);
+  if ((handle_and_flags & kHandleMask) > kLastConnectionHandle) return true;
+  return indicator == kH4Acl && AclHeaderImpossible(handle_and_flags, options_.source);
+}
+
+H4StreamParser::Header H4StreamParser::Examine(std::size_t& total) const {
+  if (options_.check_headers && HeaderImpossible()) return Header::Implausible;
+  const Layout layout = LayoutOf(pending_.front());
   if (pending_.size() < layout.header_size) return Header::NeedMore;
   std::size_t length = pending_[layout.length_at];
   if (layout.length_bytes == 2) length = ReadLe16(pending_, layout.length_at);
@@ -103,11 +131,54 @@ std::vector<H4Item> H4StreamParser::Feed(ByteView chunk) {
 
 std::vector<H4Item> H4StreamParser::Finish() {
   std::vector<H4Item> out;
-  FlushSkipped(out);
-  if (!pending_.empty()) {
-    out.push_back({H4ItemKind::Incomplete, std::move(pending_)});
+  if (!options_.check_headers) {
+    FlushSkipped(out);
+    if (!pending_.empty()) out.push_back({H4ItemKind::Incomplete, std::move(pending_)});
     pending_.clear();
+    return out;
   }
+  // The candidate's bytes after its indicator, scanned, may leave a candidate
+  // of their own, and so on: a chain, walked without recursion.
+  struct Level {
+    Bytes candidate;
+    std::vector<H4Item> after;  // what the scan after its indicator gave, up to the next level
+    bool packet_follows = false;
+  };
+  std::vector<Level> chain;
+  Bytes candidate = std::move(pending_);
+  pending_.clear();
+  while (!candidate.empty()) {
+    H4StreamParser scan(options_);
+    Level level{std::move(candidate), {}, false};
+    level.after = scan.Feed(ByteView(level.candidate).subspan(1));
+    scan.FlushSkipped(level.after);
+    level.packet_follows = std::ranges::any_of(
+        level.after, [](const H4Item& i) { return i.kind == H4ItemKind::Packet; });
+    candidate = std::move(scan.pending_);
+    chain.push_back(std::move(level));
+  }
+  for (std::size_t i = chain.size(); i-- > 1;) {
+    chain[i - 1].packet_follows = chain[i - 1].packet_follows || chain[i].packet_follows;
+  }
+  // A candidate with a whole packet after its indicator was none: the
+  // indicator is junk. The first with none is a packet the stream ended in.
+  for (Level& level : chain) {
+    if (!level.packet_follows) {
+      FlushSkipped(out);
+      out.push_back({H4ItemKind::Incomplete, std::move(level.candidate)});
+      return out;
+    }
+    Skip(level.candidate.front(), out);
+    for (H4Item& item : level.after) {
+      if (item.kind == H4ItemKind::Skipped) {
+        for (std::uint8_t b : item.bytes) Skip(b, out);
+      } else {
+        FlushSkipped(out);
+        out.push_back(std::move(item));
+      }
+    }
+  }
+  FlushSkipped(out);
   return out;
 }
 

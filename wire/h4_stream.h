@@ -7,16 +7,25 @@
 //
 // Resynchronisation: a byte that is not an accepted indicator is skipped.
 // An accepted indicator starts a candidate packet; when its header turns out
-// implausible, only the indicator byte is skipped and the bytes after it are
-// scanned again. With event checking on, an event header is plausible when
-// its code is one of kEvents and its parameter length lies within that
-// event's range, so junk such as FF 00 13, or a stray 04 in front of
-// 04 0E 06 01 1F 20 00 07 00, still lets the reply through. A plausible
-// header whose packet then swallows later bytes cannot be told from a real
-// one until the burst ends; Finish reports it as incomplete.
+// impossible, only the indicator byte is skipped and the bytes after it are
+// scanned again. With header checking on, a header is possible when:
+//  - an event's code is not 0x00 and, for an event in kEvents, its
+//    parameter length lies within that event's range;
+//  - an ACL, SCO or ISO packet's Connection_Handle lies within
+//    0x0000..0x0EFF and its reserved bits and flag values are clear; an
+//    ACL packet from a controller never carries Packet_Boundary_Flag 00b,
+//    which only a host sends.
+// So junk such as FF 00 13, or a stray 04 0F 05 in front of a reply, still
+// lets the reply through at once. A possible header whose packet swallows
+// later bytes cannot be told from a real one until the burst ends: at
+// Finish, a candidate whose bytes after the indicator, scanned by these same
+// rules, hold a whole packet was no packet (its indicator is skipped and the
+// rest comes out as that scan found it); any other is reported as
+// incomplete. The scan costs up to the square of a held candidate's length
+// (candidates inside candidates), and no recursion.
 //
-// A bench tool never opens a connection, so its receive direction accepts
-// events only: one stray 0x02 must not start an ACL packet that eats a reply.
+// Each direction takes what the Bluetooth Core lets it carry: a controller
+// sends events and ACL, SCO and ISO data; a host sends commands and data.
 
 #include <cstddef>
 #include <cstdint>
@@ -44,15 +53,22 @@ class IndicatorSet {
   std::uint8_t bits_ = 0;
 };
 
+enum class H4Source { Controller, Host };
+
 struct H4StreamOptions {
   IndicatorSet indicators;
-  bool check_events = true;  // event code and length must fit kEvents
+  bool check_headers = true;  // see the header rules above
+  H4Source source = H4Source::Controller;
 };
 
-// Controller to host, as the tools see it: events only.
-inline constexpr H4StreamOptions kFromController{{PacketIndicator::Event}, true};
-// Host to controller: the tools send commands only.
-inline constexpr H4StreamOptions kFromHost{{PacketIndicator::Command}, true};
+inline constexpr H4StreamOptions kFromController{
+    {PacketIndicator::Acl, PacketIndicator::Sco, PacketIndicator::Event, PacketIndicator::Iso},
+    true,
+    H4Source::Controller};
+inline constexpr H4StreamOptions kFromHost{
+    {PacketIndicator::Command, PacketIndicator::Acl, PacketIndicator::Sco, PacketIndicator::Iso},
+    true,
+    H4Source::Host};
 
 enum class H4ItemKind {
   Packet,     // one whole packet, indicator first
@@ -85,6 +101,7 @@ class H4StreamParser {
  private:
   enum class Header { NeedMore, Implausible, Known };
   Header Examine(std::size_t& total) const;
+  bool HeaderImpossible() const;
   void Step(std::uint8_t byte, std::vector<H4Item>& out);
   void Skip(std::uint8_t byte, std::vector<H4Item>& out);
   void FlushSkipped(std::vector<H4Item>& out);

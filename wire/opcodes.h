@@ -23,6 +23,9 @@ inline constexpr std::uint8_t kOgfControllerBaseband = 0x03;
 inline constexpr std::uint8_t kOgfInformational = 0x04;
 inline constexpr std::uint8_t kOgfLeController = 0x08;
 
+// No Operation: a Command Complete or Command Status with this opcode
+// answers no command; it only returns command credits.
+inline constexpr std::uint16_t kOpNoOperation = 0x0000;
 inline constexpr std::uint16_t kOpReset = MakeOpcode(kOgfControllerBaseband, 0x003);
 inline constexpr std::uint16_t kOpReadBdAddr = MakeOpcode(kOgfInformational, 0x009);
 inline constexpr std::uint16_t kOpLeReceiverTestV1 = MakeOpcode(kOgfLeController, 0x01D);

@@ -11,6 +11,8 @@
 #include "wire/command_reply.h"
 #include "wire/command_table.h"
 #include "wire/event_codes.h"
+#include "wire/event_text.h"
+#include "wire/opcodes.h"
 #include "wire/packet_indicator.h"
 #include "wire/status_codes.h"
 
@@ -21,75 +23,14 @@ constexpr std::size_t kOpcodeAt = 1;
 constexpr std::size_t kCommandLengthAt = 3;
 constexpr std::size_t kEventCodeAt = 1;
 constexpr std::size_t kEventLengthAt = 2;
-constexpr std::size_t kBdAddrSize = 6;
-constexpr std::size_t kShownSkippedBytes = 16;  // a long run of junk shows its start only
-
-constexpr std::uint8_t kPatternMask = 0x07;
-constexpr std::uint8_t kModeMask = static_cast<std::uint8_t>(~kPatternMask);
-
-// Packet_Payload 0x00..0x07.
-constexpr std::array<std::string_view, kLastStandardPayload + 1> kPayloadNames{
-    "PRBS9", "11110000", "10101010", "PRBS15", "11111111", "00000000", "00001111", "01010101"};
-
-// PHY of the test commands; 0x03 means S=8 coding when transmitting and
-// either coding when receiving.
-constexpr std::uint8_t kPhy1M = 0x01;
-constexpr std::uint8_t kPhy2M = 0x02;
-constexpr std::uint8_t kPhyCoded = 0x03;
-constexpr std::uint8_t kPhyCodedS2 = 0x04;
 
 constexpr std::uint8_t kModulationStandard = 0x00;
 constexpr std::uint8_t kModulationStable = 0x01;
 
-// Hopping requests some vendors put in place of a channel.
-constexpr std::uint8_t kHopRandomly = 0xFF;
-constexpr std::uint8_t kHopSequentially = 0xFE;
-
-std::string Hex2(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", value & kLowByteMask);
-  return text;
-}
-
-std::string HexBytes(ByteView bytes) {
-  std::string text;
-  for (std::uint8_t b : bytes) {
-    char two[4];
-    std::snprintf(two, sizeof two, "%02X", b);
-    if (!text.empty()) text.push_back(' ');
-    text += two;
-  }
-  return text;
-}
-
-std::string ChannelText(std::uint8_t channel) {
-  if (channel <= kLastRfChannel) {
-    return std::to_string(channel) + " (" + std::to_string(ChannelMhz(channel)) + " MHz)";
-  }
-  if (channel == kHopRandomly) return Hex2(channel) + " (vendor: hop randomly)";
-  if (channel == kHopSequentially) return Hex2(channel) + " (vendor: hop sequentially)";
-  return Hex2(channel) + " (no RF channel)";
-}
-
-std::string PhyText(std::uint8_t phy, bool transmitter) {
-  switch (phy) {
-    case kPhy1M:
-      return "LE 1M";
-    case kPhy2M:
-      return "LE 2M";
-    case kPhyCoded:
-      return transmitter ? "LE Coded S=8" : "LE Coded";
-    case kPhyCodedS2:
-      return transmitter ? "LE Coded S=2" : Hex2(phy) + " (reserved)";
-    default:
-      return Hex2(phy) + " (reserved)";
-  }
-}
-
 std::string ModulationText(std::uint8_t index) {
   if (index == kModulationStandard) return "standard";
   if (index == kModulationStable) return "stable";
-  return Hex2(index) + " (reserved)";
+  return HexByteText(index) + " (reserved)";
 }
 
 std::uint64_t ReadLe(ByteView bytes) {
@@ -102,12 +43,15 @@ std::string FieldValueText(const Field& field, ByteView value, bool transmitter)
   const std::string_view name = field.name;
   switch (field.kind) {
     case FieldKind::Status:
-      return StatusCodeText(value[0]);
+      return StatusText(value[0]);
     case FieldKind::Address:
       return BdAddrText(value);
     case FieldKind::CountedList:
-      return HexBytes(value);
+      return HexBytesText(value);
     case FieldKind::Signed: {
+      if (name == fields::kTransmitPowerLevel.name) {
+        return TransmitPowerText(static_cast<std::int8_t>(value[0]));
+      }
       const auto unsigned_value = ReadLe(value);
       const unsigned bits = static_cast<unsigned>(value.size()) * kByteBits;
       const auto sign = std::uint64_t{1} << (bits - 1);
@@ -122,7 +66,13 @@ std::string FieldValueText(const Field& field, ByteView value, bool transmitter)
     return ChannelText(value[0]);
   }
   if (name == fields::kPacketPayload.name) return PayloadText(value[0]);
-  if (name == fields::kPhy.name) return PhyText(value[0], transmitter);
+  if (name == fields::kPhy.name) {
+    return PhyText(value[0], transmitter ? TestRole::Transmitter : TestRole::Receiver);
+  }
+  if (name == fields::kCteType.name || name == fields::kExpectedCteType.name) {
+    return CteTypeText(value[0]);
+  }
+  if (name == fields::kSlotDurations.name) return SlotDurationsText(value[0]);
   if (name == fields::kModulationIndex.name) return ModulationText(value[0]);
   if (name == fields::kTestDataLength.name) return std::to_string(value[0]) + " bytes";
   return std::to_string(ReadLe(value));
@@ -153,7 +103,7 @@ std::string FieldsText(std::span<const Field> layout, ByteView values, bool tran
   }
   if (at < values.size()) {
     if (!text.empty()) text += ", ";
-    text += std::to_string(values.size() - at) + " more bytes: " + HexBytes(values.subspan(at));
+    text += std::to_string(values.size() - at) + " more bytes: " + HexBytesText(values.subspan(at));
   }
   return text;
 }
@@ -169,7 +119,7 @@ std::string NameWithOpcode(std::uint16_t opcode) {
 }
 
 std::string DescribeCommand(ByteView b) {
-  if (b.size() < kCommandHeaderSize) return "HCI Command packet too short: " + HexBytes(b);
+  if (b.size() < kCommandHeaderSize) return "HCI Command packet too short: " + HexBytesText(b);
   const std::uint16_t opcode = ReadLe16(b, kOpcodeAt);
   const std::size_t length = b[kCommandLengthAt];
   const ByteView parameters = b.subspan(kCommandHeaderSize);
@@ -180,7 +130,7 @@ std::string DescribeCommand(ByteView b) {
   }
   const auto info = FindCommand(opcode);
   if (!info) {
-    return parameters.empty() ? text : text + ": " + HexBytes(parameters);
+    return parameters.empty() ? text : text + ": " + HexBytesText(parameters);
   }
   if (!parameters.empty() || !info->parameters.empty()) {
     text += ": " + FieldsText(info->parameters, parameters, IsTransmitterLayout(info->parameters));
@@ -199,14 +149,22 @@ std::string DescribeCommand(ByteView b) {
 std::string DescribeReply(const CommandReply& reply) {
   const bool complete = reply.kind == ReplyKind::CommandComplete;
   std::string text = complete ? "HCI_Command_Complete" : "HCI_Command_Status";
+  if (reply.opcode == kOpNoOperation) {
+    // No command answered: the controller only says how many it now takes.
+    text += " for No Operation (" + OpcodeText(reply.opcode) + "): Num_HCI_Command_Packets " +
+            std::to_string(reply.num_hci_command_packets);
+    if (reply.status) text += ", Status " + StatusText(*reply.status);
+    if (!reply.return_parameters.empty()) text += ", then " + HexBytesText(reply.return_parameters);
+    return text;
+  }
   text += " for " + NameWithOpcode(reply.opcode);
   if (!reply.status) return text;
-  text += ": " + StatusCodeText(*reply.status);
+  text += ": " + StatusText(*reply.status);
   const auto info = FindCommand(reply.opcode);
   if (!complete) return text;
   if (!info || info->return_parameters.size() <= 1) {
     if (!reply.return_parameters.empty()) {
-      text += ", return parameters: " + HexBytes(reply.return_parameters);
+      text += ", return parameters: " + HexBytesText(reply.return_parameters);
     }
     return text;
   }
@@ -217,12 +175,12 @@ std::string DescribeReply(const CommandReply& reply) {
 }
 
 std::string DescribeEvent(ByteView b) {
-  if (b.size() < kEventHeaderSize) return "HCI Event packet too short: " + HexBytes(b);
+  if (b.size() < kEventHeaderSize) return "HCI Event packet too short: " + HexBytesText(b);
   const std::uint8_t code = b[kEventCodeAt];
   const std::size_t length = b[kEventLengthAt];
   const ByteView parameters = b.subspan(kEventHeaderSize);
   const auto event = FindEvent(code);
-  std::string name = event ? std::string(event->name) : "event " + Hex2(code);
+  std::string name = event ? std::string(event->name) : "event " + HexByteText(code);
   if (parameters.size() != length) {
     return name + ": parameter length " + std::to_string(length) + " disagrees with the " +
            std::to_string(parameters.size()) + " bytes that follow";
@@ -231,46 +189,12 @@ std::string DescribeEvent(ByteView b) {
   if (const auto* reply = std::get_if<CommandReply>(&outcome)) return DescribeReply(*reply);
   if (const auto* error = std::get_if<ReplyError>(&outcome);
       error && *error == ReplyError::ParameterLengthWrongForEvent) {
-    return name + ": " + ReplyErrorText(*error) + ": " + HexBytes(parameters);
+    return name + ": " + ReplyErrorText(*error) + ": " + HexBytesText(parameters);
   }
-  return parameters.empty() ? name : name + ": " + HexBytes(parameters);
+  return DescribeOtherEvent(b);
 }
 
 }  // namespace
-
-std::string StatusCodeText(std::uint8_t code) {
-  const auto name = StatusName(code);
-  if (name) return Hex2(code) + " " + std::string(*name);
-  return Hex2(code) + (code <= kLastDefinedStatus ? " reserved status" : " undefined status");
-}
-
-std::string BdAddrText(ByteView address) {
-  std::string text;
-  for (std::size_t i = address.size(); i > 0; --i) {
-    char two[4];
-    std::snprintf(two, sizeof two, "%02X", address[i - 1]);
-    if (!text.empty()) text.push_back(':');
-    text += two;
-  }
-  return address.size() == kBdAddrSize ? text : text + " (not 6 bytes)";
-}
-
-std::string PayloadText(std::uint8_t payload) {
-  if (payload <= kLastStandardPayload) return std::string(kPayloadNames[payload]);
-  return Hex2(payload) + " = vendor mode bits " + Hex2(payload & kModeMask) + " + " +
-         std::string(kPayloadNames[payload & kPatternMask]);
-}
-
-std::string OpcodeText(std::uint16_t opcode) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%04X", opcode);
-  return text;
-}
-
-std::string CommandName(std::uint16_t opcode) {
-  const auto info = FindCommand(opcode);
-  return info ? std::string(info->name) : "opcode " + OpcodeText(opcode);
-}
 
 std::string DescribePacket(ByteView packet) {
   if (packet.empty()) return "no bytes";
@@ -279,27 +203,26 @@ std::string DescribePacket(ByteView packet) {
       return DescribeCommand(packet);
     case kH4Event:
       return DescribeEvent(packet);
+    case kH4Acl:
+    case kH4Sco:
+    case kH4Iso:
+      return DescribeDataPacket(packet);
     default:
-      break;
+      return "not an H4 packet: " + HexBytesText(packet);
   }
-  const std::string_view kind = PacketIndicatorName(packet[0]);
-  if (kind.empty()) return "not an H4 packet: " + HexBytes(packet);
-  return std::string(kind) + ", " + std::to_string(packet.size()) + " bytes";
 }
 
 std::string DescribeSkipped(ByteView bytes) {
   std::string text = std::to_string(bytes.size()) + (bytes.size() == 1 ? " byte" : " bytes") +
                      " skipped (not H4): ";
-  text += HexBytes(bytes.first(std::min(bytes.size(), kShownSkippedBytes)));
-  if (bytes.size() > kShownSkippedBytes) text += " ...";
-  return text;
+  return text + ShownBytes(bytes);
 }
 
 std::string DescribeIncomplete(ByteView bytes) {
   std::string kind(PacketIndicatorName(bytes.empty() ? 0 : bytes[0]));
   if (kind.empty()) kind = "packet";
   return "incomplete " + kind + ", " + std::to_string(bytes.size()) +
-         " bytes: " + HexBytes(bytes.first(std::min(bytes.size(), kShownSkippedBytes)));
+         " bytes: " + ShownBytes(bytes);
 }
 
 }  // namespace wire

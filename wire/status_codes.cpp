@@ -83,14 +83,6 @@ constexpr std::array<std::string_view, kLastDefinedStatus + 1> kStatusNames{
     "Insufficient Channels",                                                         // 0x48
 };
 
-std::string WithCode(std::string_view name, std::uint8_t code) {
-  char number[8];
-  std::snprintf(number, sizeof number, " (0x%02X)", static_cast<unsigned>(code));
-  std::string text(name);
-  text += number;
-  return text;
-}
-
 }  // namespace
 
 std::optional<std::string_view> StatusName(std::uint8_t code) {
@@ -99,8 +91,11 @@ std::optional<std::string_view> StatusName(std::uint8_t code) {
 }
 
 std::string StatusText(std::uint8_t code) {
-  if (const auto name = StatusName(code)) return WithCode(*name, code);
-  return WithCode(code > kLastDefinedStatus ? "Unknown status" : "Reserved status", code);
+  char number[8];
+  std::snprintf(number, sizeof number, "0x%02X ", static_cast<unsigned>(code));
+  std::string text = number;
+  if (const auto name = StatusName(code)) return text + std::string(*name);
+  return text + (code > kLastDefinedStatus ? "undefined status" : "reserved status");
 }
 
 }  // namespace wire

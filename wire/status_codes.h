@@ -20,9 +20,9 @@ inline constexpr std::uint8_t kLastDefinedStatus = 0x48;
 // The name of a defined code; nothing for a reserved or undefined one.
 std::optional<std::string_view> StatusName(std::uint8_t code);
 
-// "Command Disallowed (0x0C)"; a reserved or undefined code reads
-// "Reserved status (0x2B)" or "Unknown status (0x49)", so a log line always
-// carries the number.
+// "0x0C Command Disallowed"; a reserved or undefined code reads
+// "0x2B reserved status" or "0x49 undefined status", so a text always
+// carries the number. The one way any program words a status.
 std::string StatusText(std::uint8_t code);
 
 }  // namespace wire

@@ -1,11 +1,10 @@
 #include "wire/test_end_reply.h"
 
-#include <cstdio>
-
 #include "wire/event_codes.h"
 #include "wire/opcodes.h"
 #include "wire/packet_indicator.h"
 #include "wire/status_codes.h"
+#include "wire/value_text.h"
 
 namespace wire {
 namespace {
@@ -15,12 +14,6 @@ constexpr std::size_t kLengthAt = 2;
 constexpr std::size_t kOpcodeAt = 4;
 constexpr std::size_t kStatusAt = 6;
 constexpr std::size_t kCountAt = 7;
-
-std::string Hex(unsigned value, int digits) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-  return text;
-}
 
 }  // namespace
 
@@ -48,27 +41,22 @@ TestEndOutcome ParseTestEndReply(ByteView b) {
 }
 
 std::string TestEndOutcomeText(const TestEndOutcome& o) {
-  constexpr int kByteDigits = 2;
-  constexpr int kOpcodeDigits = 4;
   switch (o.verdict) {
     case TestEndVerdict::Result:
       return "packets received: " + std::to_string(o.num_packets);
     case TestEndVerdict::OtherOpcode:
-      return "other opcode " + Hex(o.opcode, kOpcodeDigits) + " (count " +
-             std::to_string(o.num_packets) + ")";
+      return "other opcode " + OpcodeText(o.opcode) + " (count " + std::to_string(o.num_packets) +
+             ")";
     case TestEndVerdict::WrongSize:
       return "wrong length (" + std::to_string(o.size) + " bytes)";
     case TestEndVerdict::NotEvent:
       return "not an event";
     case TestEndVerdict::NotCommandComplete:
-      return "not Command Complete (event " + Hex(o.event_code, kByteDigits) + ")";
+      return "not Command Complete (event " + HexByteText(o.event_code) + ")";
     case TestEndVerdict::WrongParameterLength:
       return "parameter length " + std::to_string(o.parameter_length) + ", not 6";
-    case TestEndVerdict::ErrorStatus: {
-      const auto name = StatusName(o.status);
-      return "status " + Hex(o.status, kByteDigits) + " (" +
-             std::string(name ? *name : "undefined") + ")";
-    }
+    case TestEndVerdict::ErrorStatus:
+      return "status " + StatusText(o.status);
   }
   return "unknown outcome";
 }

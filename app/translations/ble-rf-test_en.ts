@@ -257,6 +257,18 @@
         <source>Could not save the capture to %1: %2</source>
         <translation>Could not save the capture to %1: %2</translation>
     </message>
+    <message>
+        <source>Capture saved to %1: %2 packets</source>
+        <translation>Capture saved to %1: %2 packets</translation>
+    </message>
+    <message>
+        <source>cannot read the session&apos;s capture file %1</source>
+        <translation>cannot read the session&apos;s capture file %1</translation>
+    </message>
+    <message>
+        <source>the session&apos;s capture file ended early</source>
+        <translation>the session&apos;s capture file ended early</translation>
+    </message>
 </context>
 <context>
     <name>TVaConfigDialog</name>

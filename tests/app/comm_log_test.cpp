@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rf {
@@ -15,7 +18,8 @@ TEST(CommLogTest, RendersTextAndByteLinesAsTheyWereAppended) {
   log.AppendText("设置载波频点为:2440Mhz");
   ASSERT_EQ(log.LineCount(), 3u);
   EXPECT_EQ(log.Line(1), "Recv:04 0E 04 01 03 0C 00 ");
-  EXPECT_EQ(log.Text(), "send Reset cmd->01 03 0C 00 \nRecv:04 0E 04 01 03 0C 00 \n设置载波频点为:2440Mhz");
+  EXPECT_EQ(log.Text(),
+            "send Reset cmd->01 03 0C 00 \nRecv:04 0E 04 01 03 0C 00 \n设置载波频点为:2440Mhz");
   for (std::size_t i = 0; i < log.LineCount(); ++i) {
     EXPECT_EQ(log.LineLength(i), Utf8Length(log.Line(i))) << i;
   }
@@ -65,6 +69,44 @@ TEST(CommLogTest, RevisionMovesOnEveryChange) {
   log.Clear();
   EXPECT_LT(r0, r1);
   EXPECT_LT(r1, log.Revision());
+}
+
+// Where each line starts and which line holds an offset, from the running
+// index, against the text itself: while the log fills, and while old lines
+// go and the "dropped" line in front grows from one digit to two.
+TEST(CommLogTest, LineOffsetsFollowTheTextAsLinesComeAndGo) {
+  CommLog log(3);
+  EXPECT_EQ(log.TextLength(), 0U);
+  const std::uint8_t reply[] = {0x04, 0x0E, 0x04};
+  for (int n = 0; n < 15; ++n) {
+    if (n % 2) {
+      log.AppendBytes("Recv:", reply);
+    } else {
+      log.AppendText("串口未打开 " + std::to_string(n));  // more bytes than characters
+    }
+    const std::string text = log.Text();
+    ASSERT_EQ(log.TextLength(), Utf8Length(text)) << "after line " << n;
+    std::size_t at = 0;  // in bytes of `text`
+    for (std::size_t i = 0; i < log.LineCount(); ++i) {
+      const std::uint64_t start = Utf8Length(std::string_view(text).substr(0, at));
+      const std::size_t length = Utf8Length(log.Line(i));
+      EXPECT_EQ(log.LineOffset(i), start) << "line " << i << " after line " << n;
+      EXPECT_EQ(log.LineAtOffset(start), i);
+      EXPECT_EQ(log.LineAtOffset(start + length), i) << "its line break is its own";
+      at += log.Line(i).size() + 1;
+    }
+    EXPECT_EQ(log.LineAtOffset(log.TextLength() + 10), log.LineCount() - 1);
+  }
+}
+
+TEST(CommLogTest, Utf16LengthCountsCharactersPastTheBmpTwice) {
+  const std::pair<std::string_view, std::size_t> cases[] = {
+      {"", 0},
+      {"Recv:04 0E ", 11},
+      {"串口", 2},                   // three bytes each, one unit each
+      {"plug \xF0\x9F\x94\x8C", 7},  // four bytes, a surrogate pair
+  };
+  for (const auto& [text, units] : cases) EXPECT_EQ(Utf16Length(text), units) << text;
 }
 
 TEST(WrappedRowsTest, CountsRowsOfAWrappedLine) {

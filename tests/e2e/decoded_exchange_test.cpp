@@ -199,5 +199,49 @@ TEST_F(DecodedExchange, TheSavedCaptureReadsBackInTsharkAsTheToolShowedIt) {
   EXPECT_TRUE(shown.contains(QStringLiteral("1,,0x0c03,0x0c,")));
 }
 
+// A busy board's credits, buffer overflow, ACL and ISO data and a Connectionless IQ Report in
+// front of its Reset reply: the window names each and saves each, and tshark reads each whole.
+TEST_F(DecodedExchange, PacketsInFrontOfTheReplyAreNamedSavedAndReadWholeByTshark) {
+  const QString tshark = QStandardPaths::findExecutable(QStringLiteral("tshark"));
+  ASSERT_FALSE(tshark.isEmpty()) << "tshark is missing: run scripts/setup.sh";
+  ASSERT_NO_FATAL_FAILURE(StartDevice(
+      {QStringLiteral("--junk-before"),
+       QStringLiteral("0x0C03:0413050101000100041A01010201200600020040"
+                      "00AABB050120060001000200CCDD043E0D15FF0F133AFE000001FF000000")}));
+  ASSERT_NO_FATAL_FAILURE(LetStartUpProbeTickPass());
+  ASSERT_NO_FATAL_FAILURE(OpenDevice());
+  Click(form_->Button1);
+  ASSERT_TRUE(WaitForStatus(QStringLiteral("Reset done"), kReplyMs)) << Status().toStdString();
+  for (const char* name :
+       {"← HCI_Number_Of_Completed_Packets: Num_Handles 1", "← HCI_Data_Buffer_Overflow: ",
+        "← HCI ACL Data packet: ", "← HCI ISO Data packet: ",
+        "← HCI_LE_Connectionless_IQ_Report: ", "← HCI_Command_Complete for HCI_Reset"}) {
+    EXPECT_TRUE(DecodedLines().filter(QString::fromUtf8(name)).size() == 1)
+        << name << "\n" << DecodedLines().join('\n').toStdString();
+  }
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("busy.btsnoop"));
+  QSignalSpy saved(form_.get(), &TForm2::FileSaved);
+  form_->SaveCaptureTo(path);
+  ASSERT_TRUE(saved.wait(kReplyMs));
+  const auto read = [&](const QStringList& args) {
+    QProcess reader;
+    reader.start(tshark, QStringList{QStringLiteral("-r"), path} + args);
+    EXPECT_TRUE(reader.waitForFinished(30000));
+    return QString::fromUtf8(reader.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  };
+  const QStringList rows = read({QStringLiteral("-T"), QStringLiteral("fields"),
+                                 QStringLiteral("-E"), QStringLiteral("separator=,"),
+                                 QStringLiteral("-e"), QStringLiteral("frame.p2p_dir"),
+                                 QStringLiteral("-e"), QStringLiteral("hci_h4.type")});
+  // The start-up probe is no H4 packet and stays out; Reset, five packets, its reply.
+  EXPECT_EQ(rows, (QStringList{"0,0x01", "1,0x04", "1,0x04", "1,0x02", "1,0x05", "1,0x04",
+                               "1,0x04"}));
+  EXPECT_TRUE(read({QStringLiteral("-Y"),
+                    QStringLiteral("_ws.malformed")})
+                  .isEmpty());
+}
+
 }  // namespace
 }  // namespace app::test

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "wire/btsnoop.h"
 
 namespace rf {
 namespace {
@@ -81,29 +80,6 @@ TEST(ExchangeSession, RejectionAndTimeoutStandOutAndSetTheStatusLine) {
 
   const auto sent = s.Sent(Bytes{0x01, 0x03, 0x0C, 0x00}, 3500ms);
   EXPECT_EQ(FormatDecodedLine(sent[0]), "   3500 ms   → HCI_Reset (0x0C03)");
-}
-
-TEST(ExchangeRecorder, CaptureHoldsEveryPacketWithItsDirectionAndTime) {
-  ExchangeRecorder r;
-  const microseconds opened = 1'700'000'000s;
-  r.Start(opened);
-  r.Sent(Bytes{0x01, 0x1F, 0x20, 0x00}, 1ms);
-  r.Sent(Bytes{0xCE, 0x13, 0x00, 0xE1}, 2ms);  // no H4 packet: not in the capture
-  r.Received(Bytes{0xFF, 0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x07, 0x00}, 7ms);
-  EXPECT_EQ(r.CapturedPackets(), 2U);
-
-  Bytes expected = wire::BtsnoopFileHeader();
-  for (const Bytes& record :
-       {wire::BtsnoopRecord(Direction::Sent, Bytes{0x01, 0x1F, 0x20, 0x00}, opened + 1ms),
-        wire::BtsnoopRecord(Direction::Received,
-                            Bytes{0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x07, 0x00},
-                            opened + 7ms)}) {
-    expected.insert(expected.end(), record.begin(), record.end());
-  }
-  EXPECT_EQ(r.Btsnoop(), expected);
-
-  r.Start(opened + 1h);
-  EXPECT_EQ(r.Btsnoop(), wire::BtsnoopFileHeader()) << "a new opening starts a new capture";
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST(JsonReport, CarriesTheSchemaSettingsStepsAndFigures) {
   EXPECT_EQ(step["opcode"].toString(), "0x201F");
   EXPECT_EQ(step["sent"].toString(), "01 1F 20 00");
   EXPECT_EQ(step["received"].toArray()[0].toString(), "04 0E 06 01 1F 20 00 DC 05");
-  EXPECT_EQ(step["status_text"].toString(), "Success (0x00)");
+  EXPECT_EQ(step["status_text"].toString(), "0x00 Success");
   EXPECT_EQ(step["packets"].toInt(), 1500);
   const QJsonObject high = board["channels"].toArray()[1].toObject();
   const QJsonArray segments = high["segments"].toArray();
@@ -148,7 +148,7 @@ TEST(JsonReport, CarriesTheSchemaSettingsStepsAndFigures) {
   const QJsonObject late = timed_out["late_reply"].toObject();
   EXPECT_EQ(late["at_ms"].toInt(), 2300);
   EXPECT_EQ(late["packets"].toInt(), 1490);
-  EXPECT_EQ(late["status_text"].toString(), "Success (0x00)");
+  EXPECT_EQ(late["status_text"].toString(), "0x00 Success");
 }
 
 // A run whose board went away after its first channel: the finished channel, the port's

@@ -108,8 +108,8 @@ TEST_F(RunnerOnPty, ARejectedStepNamesItsStatusAndTheRunGoesOnOrStops) {
       RunRunner({"sweep", "--port", port, "--channels", "low,mid,high", "--dwell", "50ms"});
   EXPECT_EQ(goes_on.exit_code, 5);
   EXPECT_TRUE(Contains(goes_on.out,
-                       "rejected: LE Receiver Test v2 rejected: Invalid HCI Command "
-                       "Parameters (0x12)"))
+                       "rejected: LE Receiver Test v2 rejected: 0x12 Invalid HCI "
+                       "Command Parameters"))
       << goes_on.out;
   EXPECT_TRUE(Contains(goes_on.out, "ch 39 | 2480 MHz")) << goes_on.out;
 
@@ -147,17 +147,23 @@ TEST_F(RunnerOnPty, ADwellPastTheCountLimitIsSplitAndSummed) {
   ASSERT_EQ(segments.size(), 2);
   int received = 0;
   int expected = 0;
+  double uncertain_packets = 0;
   for (const QJsonValue& segment : segments) {
     // Half the dwell and the start's round trip: a little over 50,000 intervals.
     EXPECT_GE(segment["window_us"].toInt(), 500'000);
     EXPECT_GE(segment["packets_expected"].toInt(), 50'000);
     received += segment["packets"].toInt();
     expected += segment["packets_expected"].toInt();
+    // Where in its bounds the board really counted is unknown to the host: at 10 us a
+    // program woken a few ms late on a busy host moves the figure by that many packets.
+    uncertain_packets +=
+        (segment["window_max_us"].toDouble() - segment["window_min_us"].toDouble()) / 10.0;
   }
   EXPECT_EQ(channel["packets_received"].toInt(), received);
   EXPECT_EQ(channel["packets_expected"].toInt(), expected);
-  // A fifth lost; at 10 us a program woken a few ms late on a busy host moves it by tenths.
-  EXPECT_NEAR(channel["per_percent"].toDouble(), 20.0, 0.5);
+  // A fifth lost, within what the bounds of the two windows leave open.
+  const double tolerance = 0.2 + 100.0 * uncertain_packets / expected;
+  EXPECT_NEAR(channel["per_percent"].toDouble(), 20.0, tolerance);
   // The board saw: clear, then start and end twice.
   const std::string record = ReadText(paths_[0]);
   const std::string test_end("\x01\x1F\x20\x00", 4);
@@ -510,6 +516,66 @@ TEST_F(RunnerOnPty, HelpShowsEachCommandsOptionsAnExampleAndTheExitCodes) {
   }
   EXPECT_TRUE(Contains(RunRunner({"sweep", "--help"}).out, "--per-limit"));
   EXPECT_EQ(RunRunner({"--version"}).out, std::string("ble-rf-run ") + RUNNER_VERSION + "\n");
+}
+
+// Five packets a busy board may send before its Reset reply, typed from the Core: returned
+// credits (Number Of Completed Packets), a buffer overflow, ACL data (handle 0x001, PB 10b)
+// holding an L2CAP frame of 2 bytes on channel 0x0040, ISO data (handle 0x001, PB 10b)
+// holding sequence number 1 and an SDU of 2 bytes, and a Connectionless IQ Report without
+// samples (Packet_Status 0xFF).
+constexpr const char* kBeforeResetReply =
+    "0413050101000100"
+    "041A0101"
+    "0201200600" "02004000AABB"
+    "0501200600" "01000200CCDD"
+    "043E0D15FF0F133AFE000001FF000000";
+
+std::vector<std::string> TsharkLines(const std::vector<std::string>& args) {
+  QStringList list;
+  for (const std::string& a : args) list << QString::fromStdString(a);
+  QProcess tshark;
+  tshark.start("tshark", list);
+  EXPECT_TRUE(tshark.waitForFinished(30'000));
+  EXPECT_EQ(tshark.exitCode(), 0) << tshark.readAllStandardError().toStdString();
+  std::vector<std::string> lines;
+  for (const QByteArray& line : tshark.readAllStandardOutput().split('\n')) {
+    if (!line.trimmed().isEmpty()) lines.push_back(line.trimmed().toStdString());
+  }
+  return lines;
+}
+
+TEST_F(RunnerOnPty, EveryPacketBeforeTheReplyIsCapturedAndTsharkReadsEachWhole) {
+  const std::string port = StartBoard({"--junk-before", std::string("0x0C03:") + kBeforeResetReply});
+  const std::string capture = TempPath("busy.btsnoop");
+  const RunOutput run = RunRunner({"reset", "--port", port, "--capture", capture});
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  const std::vector<test::CapturedFrame> frames = ReadCapture(capture);
+  ASSERT_EQ(frames.size(), 7U) << run.out;
+  EXPECT_EQ(frames.front(), (test::CapturedFrame{true, {0x01, 0x03, 0x0C, 0x00}}));
+  EXPECT_EQ(frames.back(),
+            (test::CapturedFrame{false, {0x04, 0x0E, 0x04, 0x01, 0x03, 0x0C, 0x00}}));
+
+  // Direction and packet type as Wireshark reads them: 0x01 command, 0x02 ACL, 0x04 event,
+  // 0x05 ISO; and an event's code.
+  EXPECT_EQ(TsharkLines({"-r", capture, "-T", "fields", "-E", "separator=,", "-e",
+                         "frame.p2p_dir", "-e", "hci_h4.type", "-e", "bthci_evt.code"}),
+            (std::vector<std::string>{"0,0x01,", "1,0x04,0x13", "1,0x04,0x1a", "1,0x02,",
+                                      "1,0x05,", "1,0x04,0x3e", "1,0x04,0x0e"}));
+  EXPECT_TRUE(TsharkLines({"-r", capture, "-Y", "_ws.malformed"})
+                  .empty())
+      << "a packet Wireshark reads as malformed";
+}
+
+// A stray 05 in front of the reply reads as the start of an ISO packet 0x0E04 bytes long and
+// holds the reply; the end of the wait ends the burst and gives it back.
+TEST_F(RunnerOnPty, AReplyHeldByAFalsePacketStartStillCountsWhenTheWaitEnds) {
+  const std::string port = StartBoard({"--junk-before", "0x0C03:05"});
+  const std::string capture = TempPath("held.btsnoop");
+  const RunOutput run =
+      RunRunner({"reset", "--port", port, "--timeout", "300ms", "--capture", capture});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_TRUE(Contains(run.out, "< 05\n< 04 0E 04 01 03 0C 00\nReset: 0x00 Success")) << run.out;
+  EXPECT_EQ(ReadCapture(capture).size(), 2U);
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ TEST_F(RecordsOnPty, ASingleCommandsCaptureThatFailsGivesExit6) {
       RunRunner({"reset", "--port", port, "--capture", capture}, std::chrono::milliseconds(30'000),
                 test::RunHooks{.in_child = {}, .while_running = remove_once_sent});
   EXPECT_EQ(run.exit_code, kExitRecordFailed) << run.out << run.err;
-  EXPECT_TRUE(Contains(run.out, "Reset: Success (0x00)")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "Reset: 0x00 Success")) << run.out;
   EXPECT_TRUE(Contains(run.err, "cannot write " + capture)) << run.err;
   EXPECT_FALSE(fs::exists(captures));
 }

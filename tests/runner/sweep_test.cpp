@@ -112,7 +112,7 @@ TEST(Sweep, ARejectedStartNamesTheStatusAndTheNextChannelRuns) {
   ASSERT_EQ(results.size(), 3U);
   EXPECT_EQ(results[1].outcome, ChannelOutcome::kRejected);
   EXPECT_EQ(results[1].reason,
-            "LE Receiver Test v2 rejected: Invalid HCI Command Parameters (0x12)");
+            "LE Receiver Test v2 rejected: 0x12 Invalid HCI Command Parameters");
   EXPECT_EQ(results[2].outcome, ChannelOutcome::kMeasured);
   EXPECT_EQ(results[2].received, 7U);
   EXPECT_EQ(ExitCodeFor({BoardResult{.port = "p", .channels = results}}), kExitRejected);

@@ -47,12 +47,27 @@ TEST(Btsnoop, RecordsForASentCommandAndAReceivedEvent) {
   EXPECT_EQ(BtsnoopRecord(Direction::Received, complete, microseconds{0}), received);
 }
 
-TEST(Btsnoop, DataPacketsClearTheCommandEventFlag) {
-  const Bytes acl{0x02, 0x01, 0x00, 0x00, 0x00};
-  const Bytes sent = BtsnoopRecord(Direction::Sent, acl, microseconds{0});
-  const Bytes received = BtsnoopRecord(Direction::Received, acl, microseconds{0});
-  EXPECT_EQ(Bytes(sent.begin() + 8, sent.begin() + 12), (Bytes{0x00, 0x00, 0x00, 0x00}));
-  EXPECT_EQ(Bytes(received.begin() + 8, received.begin() + 12), (Bytes{0x00, 0x00, 0x00, 0x01}));
+// Flags: bit 0 set for controller to host, bit 1 set for commands and
+// events and clear for ACL, SCO and ISO data.
+TEST(Btsnoop, FlagsFollowDirectionAndPacketType) {
+  const struct {
+    Bytes packet;
+    std::uint8_t sent_flags;
+    std::uint8_t received_flags;
+  } cases[] = {
+      {{0x01, 0x03, 0x0C, 0x00}, 0x02, 0x03},       {{0x02, 0x01, 0x20, 0x00, 0x00}, 0x00, 0x01},
+      {{0x03, 0x01, 0x00, 0x00}, 0x00, 0x01},       {{0x04, 0x10, 0x01, 0x00}, 0x02, 0x03},
+      {{0x05, 0x01, 0x20, 0x00, 0x00}, 0x00, 0x01},
+  };
+  for (const auto& c : cases) {
+    const Bytes sent = BtsnoopRecord(Direction::Sent, c.packet, microseconds{0});
+    const Bytes received = BtsnoopRecord(Direction::Received, c.packet, microseconds{0});
+    EXPECT_EQ(Bytes(sent.begin() + 8, sent.begin() + 12), (Bytes{0x00, 0x00, 0x00, c.sent_flags}))
+        << int{c.packet[0]};
+    EXPECT_EQ(Bytes(received.begin() + 8, received.begin() + 12),
+              (Bytes{0x00, 0x00, 0x00, c.received_flags}))
+        << int{c.packet[0]};
+  }
 }
 
 }  // namespace

@@ -32,11 +32,21 @@ const Bytes kTestEnd{0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0x07, 0x00};
 // Command Status of LE Transmitter Test v4: Unknown HCI Command.
 const Bytes kStatus{0x04, 0x0F, 0x04, 0x01, 0x01, 0x7B, 0x20};
 
-constexpr H4StreamOptions kEventsAndAcl{{PacketIndicator::Event, PacketIndicator::Acl}, true};
 constexpr H4StreamOptions kEventsUnchecked{{PacketIndicator::Event}, false};
-constexpr H4StreamOptions kAll{{PacketIndicator::Command, PacketIndicator::Acl,
-                                PacketIndicator::Sco, PacketIndicator::Event, PacketIndicator::Iso},
-                               true};
+
+// Data a controller sends: ACL (handle 0x001, PB 10b), ISO (handle 0x001, PB
+// 10b; ISO_Data_Load_Length 0x4002 is 2, its top two bits being RFU), SCO.
+const Bytes kAclIn{0x02, 0x01, 0x20, 0x02, 0x00, 0xAA, 0xBB};
+const Bytes kIsoIn{0x05, 0x01, 0x20, 0x02, 0x40, 0xCC, 0xDD};
+const Bytes kScoIn{0x03, 0x01, 0x00, 0x01, 0xEE};
+// A Reset answered after five other packets, as a board that was busy
+// before it was reset answers: credits returned, a buffer overflow, data
+// still in flight and a Connectionless IQ Report without samples.
+const Bytes kCredits{0x04, 0x13, 0x05, 0x01, 0x01, 0x00, 0x01, 0x00};
+const Bytes kOverflow{0x04, 0x1A, 0x01, 0x01};
+const Bytes kIqReport{0x04, 0x3E, 0x0D, 0x15, 0xFF, 0x0F, 0x13, 0x3A,
+                      0xFE, 0x00, 0x00, 0x01, 0xFF, 0x00, 0x00, 0x00};
+const Bytes kResetDone{0x04, 0x0E, 0x04, 0x01, 0x03, 0x0C, 0x00};
 
 struct StreamCase {
   const char* name;
@@ -81,71 +91,112 @@ TEST_P(H4StreamTest, SameItemsHoweverTheStreamIsCut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, H4StreamTest,
-    ::testing::Values(StreamCase{"empty", kFromController, {}, {}},
-                      StreamCase{"one_reply", kFromController, kTestEnd, {Packet(kTestEnd)}},
-                      StreamCase{"junk_before_reply",
-                                 kFromController,
-                                 Cat({{0xFF, 0x00, 0x13}, kTestEnd}),
-                                 {Skipped({0xFF, 0x00, 0x13}), Packet(kTestEnd)}},
-                      // 04 04 would be event 0x04 with 14 parameters: it is no event we know.
-                      StreamCase{"stray_event_indicator",
-                                 kFromController,
-                                 Cat({{0x04}, kTestEnd}),
-                                 {Skipped({0x04}), Packet(kTestEnd)}},
-                      StreamCase{"stray_04_0E_with_impossible_length",
-                                 kFromController,
-                                 Cat({{0x04, 0x0F, 0x05}, kStatus}),
-                                 {Skipped({0x04, 0x0F, 0x05}), Packet(kStatus)}},
-                      StreamCase{"stray_acl_indicator_ignored",
-                                 kFromController,
-                                 Cat({{0x02}, kTestEnd}),
-                                 {Skipped({0x02}), Packet(kTestEnd)}},
-                      // Why the receive direction takes events only: 02 04 0E 06 01 reads as an
-                      // ACL header claiming 0x0106 bytes, and the reply disappears inside it.
-                      StreamCase{"stray_acl_indicator_swallows_when_accepted",
-                                 kEventsAndAcl,
-                                 Cat({{0x02}, kTestEnd}),
-                                 {Incomplete(Cat({{0x02}, kTestEnd}))}},
-                      // Without the event check a stray 04 starts event 0x04 of 14 parameters.
-                      StreamCase{"unchecked_stray_event_indicator",
-                                 kEventsUnchecked,
-                                 Cat({{0x04}, kTestEnd}),
-                                 {Incomplete(Cat({{0x04}, kTestEnd}))}},
-                      StreamCase{"two_replies_and_junk",
-                                 kFromController,
-                                 Cat({kStatus, {0xAA, 0xBB}, kTestEnd, {0xCC}}),
-                                 {Packet(kStatus), Skipped({0xAA, 0xBB}), Packet(kTestEnd),
-                                  Skipped({0xCC})}},
-                      StreamCase{"reply_then_cut_off",
-                                 kFromController,
-                                 Cat({kTestEnd, {0x04, 0x0E, 0x06, 0x01}}),
-                                 {Packet(kTestEnd), Incomplete({0x04, 0x0E, 0x06, 0x01})}},
-                      StreamCase{"junk_then_cut_off",
-                                 kFromController,
-                                 {0x00, 0x04, 0x0E},
-                                 {Skipped({0x00}), Incomplete({0x04, 0x0E})}},
-                      StreamCase{"short_events",
-                                 kFromController,
-                                 {0x04, 0xFF, 0x00, 0x04, 0x10, 0x01, 0x00, 0x04, 0x3E, 0x01, 0x12},
-                                 {Packet({0x04, 0xFF, 0x00}), Packet({0x04, 0x10, 0x01, 0x00}),
-                                  Packet({0x04, 0x3E, 0x01, 0x12})}},
-                      StreamCase{"hardware_error_of_two_bytes_is_junk",
-                                 kFromController,
-                                 {0x04, 0x10, 0x02, 0x00, 0x00},
-                                 {Skipped({0x04, 0x10, 0x02, 0x00, 0x00})}},
-                      StreamCase{"commands_from_host",
-                                 kFromHost,
-                                 {0x00, 0x01, 0x1F, 0x20, 0x00, 0x01, 0x1D, 0x20, 0x01, 0x13},
-                                 {Skipped({0x00}), Packet({0x01, 0x1F, 0x20, 0x00}),
-                                  Packet({0x01, 0x1D, 0x20, 0x01, 0x13})}},
-                      // ACL: 2-byte length; ISO: 14-bit length (0x4002 is 2); SCO: 1-byte length.
-                      StreamCase{"data_packets_when_accepted",
-                                 kAll,
-                                 {0x02, 0x01, 0x00, 0x02, 0x00, 0xAA, 0xBB, 0x05, 0x01, 0x00, 0x02,
-                                  0x40, 0xCC, 0xDD, 0x03, 0x01, 0x00, 0x01, 0xEE},
-                                 {Packet({0x02, 0x01, 0x00, 0x02, 0x00, 0xAA, 0xBB}),
-                                  Packet({0x05, 0x01, 0x00, 0x02, 0x40, 0xCC, 0xDD}),
-                                  Packet({0x03, 0x01, 0x00, 0x01, 0xEE})}}),
+    ::testing::Values(
+        StreamCase{"empty", kFromController, {}, {}},
+        StreamCase{"one_reply", kFromController, kTestEnd, {Packet(kTestEnd)}},
+        StreamCase{"junk_before_reply",
+                   kFromController,
+                   Cat({{0xFF, 0x00, 0x13}, kTestEnd}),
+                   {Skipped({0xFF, 0x00, 0x13}), Packet(kTestEnd)}},
+        // 04 04 would be event 0x04 with 14 parameters: it is no event we know.
+        StreamCase{"stray_event_indicator",
+                   kFromController,
+                   Cat({{0x04}, kTestEnd}),
+                   {Skipped({0x04}), Packet(kTestEnd)}},
+        StreamCase{"stray_04_0E_with_impossible_length",
+                   kFromController,
+                   Cat({{0x04, 0x0F, 0x05}, kStatus}),
+                   {Skipped({0x04, 0x0F, 0x05}), Packet(kStatus)}},
+        // 02 04 0E reads as ACL with Packet_Boundary_Flag 00b, which only a
+        // host sends: the 02 is junk at once.
+        StreamCase{"stray_acl_indicator_before_reply",
+                   kFromController,
+                   Cat({{0x02}, kTestEnd}),
+                   {Skipped({0x02}), Packet(kTestEnd)}},
+        // A board's frequency report for 2402 MHz ends in 02.
+        StreamCase{"frequency_report_before_reply",
+                   kFromController,
+                   Cat({{0xAB, 0x02}, kTestEnd}),
+                   {Skipped({0xAB, 0x02}), Packet(kTestEnd)}},
+        StreamCase{"acl_handle_past_the_last_one",
+                   kFromController,
+                   Cat({{0x02, 0x00, 0x2F, 0x00, 0x00}, kTestEnd}),
+                   {Skipped({0x02, 0x00, 0x2F, 0x00, 0x00}), Packet(kTestEnd)}},
+        StreamCase{"no_event_has_code_0",
+                   kFromController,
+                   Cat({{0x04, 0x00, 0x00}, kTestEnd}),
+                   {Skipped({0x04, 0x00, 0x00}), Packet(kTestEnd)}},
+        // 05 04 0E 06 01 is a possible ISO header of 262 bytes: only the
+        // burst's end shows it swallowed the reply.
+        StreamCase{"stray_iso_indicator_resolved_at_burst_end",
+                   kFromController,
+                   Cat({{0x05}, kTestEnd}),
+                   {Skipped({0x05}), Packet(kTestEnd)}},
+        StreamCase{"possible_acl_header_resolved_at_burst_end",
+                   kFromController,
+                   Cat({{0x02, 0x01, 0x20, 0x0A, 0x00}, kTestEnd}),
+                   {Skipped({0x02, 0x01, 0x20, 0x0A, 0x00}), Packet(kTestEnd)}},
+        // The limit: a header that could be real and whose length the burst
+        // fills is a packet, and the reply inside it goes with it.
+        StreamCase{"possible_acl_header_that_completes_takes_the_reply",
+                   kFromController,
+                   Cat({{0x02, 0x01, 0x20, 0x0A, 0x00}, kTestEnd, {0xFF}}),
+                   {Packet(Cat({{0x02, 0x01, 0x20, 0x0A, 0x00}, kTestEnd, {0xFF}}))}},
+        StreamCase{"cut_off_acl_without_a_packet_inside",
+                   kFromController,
+                   {0x02, 0x01, 0x20, 0x0A, 0x00, 0xAA},
+                   {Incomplete({0x02, 0x01, 0x20, 0x0A, 0x00, 0xAA})}},
+        // Without header checks a stray 04 starts event 0x04 of 14 parameters,
+        // and nothing takes it apart again.
+        StreamCase{"unchecked_stray_event_indicator",
+                   kEventsUnchecked,
+                   Cat({{0x04}, kTestEnd}),
+                   {Incomplete(Cat({{0x04}, kTestEnd}))}},
+        StreamCase{"reset_answered_after_five_other_packets",
+                   kFromController,
+                   Cat({kCredits, kOverflow, kAclIn, kIsoIn, kIqReport, kResetDone}),
+                   {Packet(kCredits), Packet(kOverflow), Packet(kAclIn), Packet(kIsoIn),
+                    Packet(kIqReport), Packet(kResetDone)}},
+        StreamCase{"two_replies_and_junk",
+                   kFromController,
+                   Cat({kStatus, {0xAA, 0xBB}, kTestEnd, {0xCC}}),
+                   {Packet(kStatus), Skipped({0xAA, 0xBB}), Packet(kTestEnd), Skipped({0xCC})}},
+        StreamCase{"reply_then_cut_off",
+                   kFromController,
+                   Cat({kTestEnd, {0x04, 0x0E, 0x06, 0x01}}),
+                   {Packet(kTestEnd), Incomplete({0x04, 0x0E, 0x06, 0x01})}},
+        StreamCase{"junk_then_cut_off",
+                   kFromController,
+                   {0x00, 0x04, 0x0E},
+                   {Skipped({0x00}), Incomplete({0x04, 0x0E})}},
+        StreamCase{"short_events",
+                   kFromController,
+                   {0x04, 0xFF, 0x00, 0x04, 0x10, 0x01, 0x00, 0x04, 0x3E, 0x01, 0x12},
+                   {Packet({0x04, 0xFF, 0x00}), Packet({0x04, 0x10, 0x01, 0x00}),
+                    Packet({0x04, 0x3E, 0x01, 0x12})}},
+        StreamCase{"hardware_error_of_two_bytes_is_junk",
+                   kFromController,
+                   {0x04, 0x10, 0x02, 0x00, 0x00},
+                   {Skipped({0x04, 0x10, 0x02, 0x00, 0x00})}},
+        // Num_Handles and one handle's entry take at least 5 bytes.
+        StreamCase{"completed_packets_of_three_bytes_is_junk",
+                   kFromController,
+                   Cat({{0x04, 0x13, 0x03, 0x00}, kTestEnd}),
+                   {Skipped({0x04, 0x13, 0x03, 0x00}), Packet(kTestEnd)}},
+        StreamCase{"commands_from_host",
+                   kFromHost,
+                   {0x00, 0x01, 0x1F, 0x20, 0x00, 0x01, 0x1D, 0x20, 0x01, 0x13},
+                   {Skipped({0x00}), Packet({0x01, 0x1F, 0x20, 0x00}),
+                    Packet({0x01, 0x1D, 0x20, 0x01, 0x13})}},
+        StreamCase{"data_packets_from_a_controller",
+                   kFromController,
+                   Cat({kAclIn, kIsoIn, kScoIn}),
+                   {Packet(kAclIn), Packet(kIsoIn), Packet(kScoIn)}},
+        // A host starts an L2CAP PDU with Packet_Boundary_Flag 00b.
+        StreamCase{"data_packets_from_a_host",
+                   kFromHost,
+                   {0x02, 0x01, 0x00, 0x02, 0x00, 0xAA, 0xBB, 0x04, 0x0E},
+                   {Packet({0x02, 0x01, 0x00, 0x02, 0x00, 0xAA, 0xBB}), Skipped({0x04, 0x0E})}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(H4StreamParser, LongNoiseComesInBoundedRuns) {

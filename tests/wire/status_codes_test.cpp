@@ -103,13 +103,13 @@ TEST(StatusName, ReservedAndUndefinedCodesHaveNone) {
 
 TEST(StatusText, NameAndNumberForEveryKindOfCode) {
   const std::vector<std::pair<std::uint8_t, const char*>> cases{
-      {0x00, "Success (0x00)"},
-      {0x12, "Invalid HCI Command Parameters (0x12)"},
-      {0x0C, "Command Disallowed (0x0C)"},
-      {0x2B, "Reserved status (0x2B)"},
-      {0x3F, "Reserved status (0x3F)"},
-      {0x49, "Unknown status (0x49)"},
-      {0xFF, "Unknown status (0xFF)"},
+      {0x00, "0x00 Success"},
+      {0x12, "0x12 Invalid HCI Command Parameters"},
+      {0x0C, "0x0C Command Disallowed"},
+      {0x2B, "0x2B reserved status"},
+      {0x3F, "0x3F reserved status"},
+      {0x49, "0x49 undefined status"},
+      {0xFF, "0xFF undefined status"},
   };
   for (const auto& [code, text] : cases) EXPECT_EQ(StatusText(code), text);
 }

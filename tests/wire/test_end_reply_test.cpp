@@ -72,18 +72,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x0C, 0x00, 0x00},
                     V::ErrorStatus,
                     0,
-                    "status 0x0C (Command Disallowed)"},
+                    "status 0x0C Command Disallowed"},
         // An error status wins over the opcode: the window has never taken it.
         TestEndCase{"error_other_opcode",
                     {0x04, 0x0E, 0x06, 0x01, 0x33, 0x20, 0x12, 0x07, 0x00},
                     V::ErrorStatus,
                     0,
-                    "status 0x12 (Invalid HCI Command Parameters)"},
+                    "status 0x12 Invalid HCI Command Parameters"},
         TestEndCase{"reserved_status",
                     {0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x2B, 0x07, 0x00},
                     V::ErrorStatus,
                     0,
-                    "status 0x2B (undefined)"}),
+                    "status 0x2B reserved status"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseTestEndReply, ErrorStatusCarriesStatusAndOpcode) {

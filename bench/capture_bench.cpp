@@ -1,0 +1,209 @@
+// (a) saving a capture of 1,000,000 packets: the longest stall of the event
+// loop while "Save capture..." copies the session's file, set beside a copy
+// made on the window's thread, and the resident memory the recording of the
+// million packets added (the packets go to the file, not to memory).
+// (b) a screen reader asking about the log while lines flood in: the longest
+// stall of the event loop while a reader's questions (count, a range, the
+// line at an offset, the value) run every 50 ms against a full log, set
+// beside one build of the whole text, which each question used to cost.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/exchange_monitor.h"
+#include "app/log_view.h"
+#include "app/log_view_accessible.h"
+#include "app/tform2.h"
+#include "bench/clock_and_memory.h"
+#include "bench/report.h"
+#include "bench/sections.h"
+#include "link/exchange_recorder.h"
+
+namespace bench {
+namespace {
+
+constexpr int kTickMs = 1;                    // how often the loop is asked to answer
+constexpr double kAnswerWithinMs = 100;       // the window keeps answering meanwhile
+constexpr std::size_t kEventParameters = 16;  // a vendor event of a streaming board
+constexpr std::size_t kPacketsPerRead = 200;  // what one read of a busy port holds
+constexpr int kQuestionEveryMs = 50;
+constexpr int kFloodLinesPerTick = 50;    // lines appended per tick of the flood
+constexpr std::size_t kFloodBurst = 330;  // bytes per received line, ~1 KB of text
+constexpr double kReaderSeconds = 5;
+
+// Runs the event loop with a ticking timer from `start` until `done` holds;
+// the longest gap between ticks meanwhile.
+double LongestStall(const std::function<void()>& start, const std::function<bool()>& done) {
+  QEventLoop loop;
+  QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
+  ticker.setInterval(kTickMs);
+  double longest = 0;
+  bool started = false;
+  Clock::time_point last = Clock::now();
+  QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+    const Clock::time_point now = Clock::now();
+    if (started) {
+      longest = std::max(longest, Millis(now - last));
+      if (done()) loop.quit();
+    }
+    last = now;
+  });
+  QTimer::singleShot(50, &loop, [&] {
+    started = true;
+    last = Clock::now();
+    start();
+    longest = std::max(longest, Millis(Clock::now() - last));
+    last = Clock::now();
+  });
+  ticker.start();
+  loop.exec();
+  return longest;
+}
+
+QByteArray Events(std::size_t count, std::size_t first) {
+  QByteArray bytes;
+  for (std::size_t n = first; n < first + count; ++n) {
+    bytes += char(0x04);
+    bytes += char(0xFF);
+    bytes += char(kEventParameters);
+    for (std::size_t k = 0; k < kEventParameters; ++k) bytes += char((n + k) & 0xFF);
+  }
+  return bytes;
+}
+
+std::string Fixed(double value, int decimals = 1) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+}  // namespace
+
+void RunSaveCaptureSection(Report& report, std::size_t packets) {
+  report.Heading("save: \"Save capture...\" of " + std::to_string(packets) + " packets (a " +
+                 std::to_string(kTickMs) + " ms timer measures the event loop)");
+  QTemporaryDir scratch;
+  TForm2 form;
+  form.Exchange->SetCaptureDirectory(scratch.filePath(QStringLiteral("captures")));
+  form.show();
+  QCoreApplication::processEvents();
+
+  const std::size_t resident = ResidentBytes();
+  const auto record_start = Clock::now();
+  form.Exchange->PortOpened();
+  for (std::size_t n = 0; n < packets; n += kPacketsPerRead) {
+    const QByteArray read = Events(std::min(kPacketsPerRead, packets - n), n);
+    form.Exchange->BytesReceived({reinterpret_cast<const std::uint8_t*>(read.constData()),
+                                  static_cast<std::size_t>(read.size())});
+    if (n % (100 * kPacketsPerRead) == 0) QCoreApplication::processEvents();
+  }
+  form.Exchange->EndBurst();
+  QCoreApplication::processEvents();
+  const double record_s = Seconds(Clock::now() - record_start);
+  const double growth = static_cast<double>(ResidentBytes()) - static_cast<double>(resident);
+  const rf::CaptureFile& capture = form.Exchange->Session().Recorder().Capture();
+  const QString source = QString::fromStdString(capture.Path());
+  report.Line("  recorded " + std::to_string(capture.FilePackets()) + " packets, " +
+              Mb(static_cast<double>(capture.FileBytes())) + " on disk, in " + Fixed(record_s, 2) +
+              " s; resident memory +" + Mb(growth));
+  report.Add("save.rss_growth_recording", "MB", growth / 1e6,
+             "resident memory added by recording the packets");
+
+  const QString on_thread = scratch.filePath(QStringLiteral("on-thread.btsnoop"));
+  const double before = LongestStall([&] { QFile::copy(source, on_thread); }, [] { return true; });
+  report.Line("  before: the copy on the window's thread, longest stall " + Fixed(before) + " ms");
+  report.Add("save.stall_copy_on_window_thread", "ms", before);
+
+  const QString path = scratch.filePath(QStringLiteral("saved.btsnoop"));
+  bool saved = false;
+  QString error;
+  QObject::connect(&form, &TForm2::FileSaved, &form, [&](const QString&, const QString& e) {
+    saved = true;
+    error = e;
+  });
+  const double now = LongestStall([&] { form.SaveCaptureTo(path); }, [&] { return saved; });
+  const bool same =
+      error.isEmpty() && QFile(path).size() == static_cast<qint64>(capture.FileBytes());
+  report.Line("  now: Save capture on a worker thread, longest stall " + Fixed(now) + " ms" +
+              (same ? "" : "  (THE SAVED FILE IS WRONG)"));
+  report.AddTarget("save.stall", "ms", now, Goal::AtMost, kAnswerWithinMs,
+                   "longest event-loop stall while a 1,000,000-packet capture is saved");
+}
+
+void RunReaderSection(Report& report, std::size_t lines) {
+  report.Heading("reader: a screen reader's questions every " + std::to_string(kQuestionEveryMs) +
+                 " ms while lines flood a full log of " + std::to_string(lines) + " lines");
+  app::InstallLogViewAccessibility();
+  LogView view(nullptr, lines);
+  view.resize(600, 400);
+  view.show();
+  std::vector<std::uint8_t> burst(kFloodBurst);
+  for (std::size_t i = 0; i < burst.size(); ++i) burst[i] = static_cast<std::uint8_t>(i);
+  for (std::size_t i = 0; i < lines; ++i) view.AppendHexLine("Recv:", burst);
+  QCoreApplication::processEvents();
+
+  const auto whole_start = Clock::now();
+  const qsizetype chars = view.ToPlainText().size();
+  const double whole_ms = Millis(Clock::now() - whole_start);
+  report.Line("  " + std::to_string(chars) + " characters; before: each question built the " +
+              "whole text on the window's thread, " + Fixed(whole_ms) + " ms each");
+  report.Add("reader.whole_text_on_window_thread", "ms", whole_ms);
+
+  QAccessibleInterface* log = QAccessible::queryAccessibleInterface(&view);
+  QAccessibleTextInterface* text = log->textInterface();
+  QTimer flood, questions;
+  QObject::connect(&flood, &QTimer::timeout, [&] {
+    for (int k = 0; k < kFloodLinesPerTick; ++k) view.AppendHexLine("Recv:", burst);
+  });
+  int asked = 0;
+  double slowest_question_ms = 0;
+  QObject::connect(&questions, &QTimer::timeout, [&] {
+    const auto start = Clock::now();
+    const int count = text->characterCount();
+    int from = 0, to = 0;
+    text->text(count / 2, count / 2 + 500);
+    text->textAtOffset(count / 3, QAccessible::LineBoundary, &from, &to);
+    text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &from, &to);
+    log->text(QAccessible::Value);
+    slowest_question_ms = std::max(slowest_question_ms, Millis(Clock::now() - start));
+    ++asked;
+  });
+  // The flood alone first: what the appends and repaints cost the loop
+  // on this machine, without a reader.
+  const auto period = std::chrono::milliseconds(static_cast<int>(kReaderSeconds * 1e3));
+  auto end = Clock::now() + period;
+  const double flood_alone =
+      LongestStall([&] { flood.start(kTickMs); }, [&] { return Clock::now() >= end; });
+  flood.stop();
+  report.Line("  the flood alone: longest stall " + Fixed(flood_alone) + " ms");
+  report.Add("reader.stall_flood_alone", "ms", flood_alone);
+  end = Clock::now() + period;
+  const double stall = LongestStall(
+      [&] {
+        flood.start(kTickMs);
+        questions.start(kQuestionEveryMs);
+      },
+      [&] { return Clock::now() >= end; });
+  flood.stop();
+  questions.stop();
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "  now: %d rounds of questions, slowest %.2f ms; longest stall %.1f ms", asked,
+                slowest_question_ms, stall);
+  report.Line(line);
+  report.Add("reader.slowest_question", "ms", slowest_question_ms);
+  report.AddTarget("reader.stall", "ms", stall, Goal::AtMost, kAnswerWithinMs,
+                   "longest event-loop stall while a reader asks during a flood");
+}
+
+}  // namespace bench
