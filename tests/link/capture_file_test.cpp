@@ -3,6 +3,7 @@
 // would cut it still reads back whole records, and a failed write says so
 // instead of dropping packets in silence.
 #include "link/capture_file.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -35,19 +36,7 @@ using wire::Direction;
 constexpr std::size_t kOldCaptureCap = 1'000'000;
 constexpr microseconds kOpened = 1'700'000'000s;
 
-// A directory of its own per test, removed with everything in it.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string name = (std::filesystem::temp_directory_path() / "capture-test-XXXXXX").string();
-    path_ = ::mkdtemp(name.data());
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using test::ScratchDir;
 
 Bytes ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

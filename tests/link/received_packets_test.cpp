@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/exchange_session.h"
+#include "support/scratch_dir.h"
 
 namespace rf {
 namespace {
@@ -52,8 +53,9 @@ std::vector<DecodedLine> ArriveInPieces(ExchangeSession& s, const Bytes& stream,
 TEST(ReceivedPackets, AResetAnsweredAfterFiveOtherPacketsInPiecesKeepsThemAll) {
   const Bytes answer = Cat({kCredits, kOverflow, kAcl, kIso, kIqReport, kResetDone});
   for (std::size_t piece : {1U, 2U, 5U, 64U}) {
+    const test::ScratchDir dir;
     ExchangeSession s;
-    s.Open(1'700'000'000s);
+    s.Open(1'700'000'000s, dir.File("session.btsnoop"));
     s.Sent(kReset, 0ms);
     // The board answers late, after 1.5 s of a 2 s timeout.
     const auto lines = ArriveInPieces(s, answer, piece, 1500ms);
@@ -75,13 +77,15 @@ TEST(ReceivedPackets, AResetAnsweredAfterFiveOtherPacketsInPiecesKeepsThemAll) {
     ASSERT_TRUE(s.LastOutcome());
     EXPECT_EQ(s.LastOutcome()->text, "Reset done");
     EXPECT_FALSE(s.NextDeadline()) << "the reply settled the Reset";
-    EXPECT_EQ(s.Recorder().CapturedPackets(), 7U) << "pieces of " << piece;
+    s.Recorder().FlushCapture();
+    EXPECT_EQ(s.Recorder().Capture().FilePackets(), 7U) << "pieces of " << piece;
   }
 }
 
 TEST(ReceivedPackets, AStrayIndicatorHoldsTheReplyOnlyUntilTheBurstEnds) {
+  const test::ScratchDir dir;
   ExchangeSession s;
-  s.Open(0us);
+  s.Open(0us, dir.File("session.btsnoop"));
   s.Sent(kReset, 0ms);
   // 05 04 04 0E could be an ISO packet's header, and 04 04 0E an event 0x04 of 14 bytes;
   // the burst's end shows neither is.
@@ -91,7 +95,8 @@ TEST(ReceivedPackets, AStrayIndicatorHoldsTheReplyOnlyUntilTheBurstEnds) {
       (std::vector<std::string>{"2 bytes skipped (not H4): 05 04",
                                 "HCI_Command_Complete for HCI_Reset (0x0C03): 0x00 Success"}));
   EXPECT_EQ(s.LastOutcome()->text, "Reset done");
-  EXPECT_EQ(s.Recorder().CapturedPackets(), 2U);
+  s.Recorder().FlushCapture();
+  EXPECT_EQ(s.Recorder().Capture().FilePackets(), 2U);
 }
 
 TEST(ReceivedPackets, NoOperationReturnsCreditsWithoutTouchingTheStatusLine) {
