@@ -6,13 +6,23 @@
 #include <stdexcept>
 #include <string>
 
+#include "commands/port_fault.h"
+
 namespace rf {
 
 // A failure of the port (open, settings, write, device gone). Its message is
-// what the operator reads in the error box.
+// what the operator reads in the error box; Fault() is what happened.
 class CommError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  CommError(const PortFault& fault, const std::string& text)
+      : std::runtime_error(text), fault_(fault) {}
+  // A failure the port names only in words (a fake port, the window's own checks).
+  explicit CommError(const std::string& text) : std::runtime_error(text) {}
+
+  const PortFault& Fault() const { return fault_; }
+
+ private:
+  PortFault fault_;
 };
 
 class CommPort {

@@ -29,7 +29,9 @@ std::unique_ptr<TVaComm> OpenPort(const std::string& port, int baudrate) {
 // Reads a board's BD_ADDR into the board's steps; its text, or "" when it could not be read.
 std::string ReadAddress(HciLink& link, const char* board, std::vector<StepRecord>& steps) {
   const Command read = ReadBdAddrCommand();
-  const Exchange address = link.Transact(FrameOf(read), read.opcode);
+  const Exchange address = link.Transact(FrameOf(read), read.opcode, OnStop::kAbandon);
+  // What never left for the board (a stop came first, its port failed) is not recorded.
+  if (!address.written) return {};
   steps.push_back(StepRecord{.board = board,
                              .command = "Read BD_ADDR",
                              .opcode = read.opcode,
@@ -58,24 +60,26 @@ BoardOutput RunBoard(const BoardJob& job) {
   try {
     board = OpenPort(job.port, job.baudrate);
     if (!job.tx_port.empty()) sender = OpenPort(job.tx_port, job.baudrate);
-  } catch (const std::exception& error) {
+  } catch (const rf::CommError& error) {
     out.result.port_error = error.what();
     return out;
   }
-  SerialLink link(*board, job.run_start, job.plan.reply_timeout, &out.capture);
+  SerialLink link(*board, job.run_start, job.plan.reply_timeout, &out.capture, job.stop);
   std::unique_ptr<SerialLink> tx_link;
   if (sender) {
     tx_link = std::make_unique<SerialLink>(*sender, job.run_start, job.plan.reply_timeout,
-                                           &out.tx_capture);
+                                           &out.tx_capture, job.stop);
+    link.AlsoWatch(*sender);
   }
-  try {
-    out.result.address = ReadAddress(link, "dut", out.result.steps);
-    if (tx_link) out.result.tx_address = ReadAddress(*tx_link, "tx", out.result.steps);
-    Sweep sweep(job.plan, link, tx_link.get(), job.progress);
-    out.result.channels = sweep.Run();
-  } catch (const std::exception& error) {
-    // The port went away or refused bytes in the middle of the run.
-    out.result.port_error = error.what();
+  out.result.address = ReadAddress(link, "dut", out.result.steps);
+  if (tx_link) out.result.tx_address = ReadAddress(*tx_link, "tx", out.result.steps);
+  // With a failed port or a stop the sweep sends nothing and lists every channel not run.
+  Sweep sweep(job.plan, link, tx_link.get(), job.progress, job.stop);
+  out.result.channels = sweep.Run();
+  for (const SerialLink* failed : {&link, tx_link.get()}) {
+    if (failed && failed->PortFault() && out.result.port_error.empty()) {
+      out.result.port_error = failed->FailureText();
+    }
   }
   return out;
 }

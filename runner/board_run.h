@@ -8,6 +8,7 @@
 
 #include "runner/capture_log.h"
 #include "runner/cli.h"
+#include "runner/stop_request.h"
 #include "runner/sweep_result.h"
 
 namespace runner {
@@ -18,7 +19,8 @@ struct BoardJob {
   int baudrate = kDefaultBaudrate;
   SweepPlan plan;
   std::chrono::steady_clock::time_point run_start;
-  ProgressSink progress;  // called from the job's thread
+  ProgressSink progress;        // called from the job's thread
+  StopRequest* stop = nullptr;  // shared by every board's job
 };
 
 struct BoardOutput {
@@ -27,7 +29,9 @@ struct BoardOutput {
   CaptureLog tx_capture;  // the transmitting board
 };
 
-// Opens the ports, reads the address, runs the sweep. Runs on the calling thread.
+// Opens the ports, reads the address, runs the sweep. Runs on the calling thread. A port
+// that fails ends the board's run at once (its error in port_error); a stop ends it with
+// the test ended on both boards. The ports are closed, and their locks gone, on return.
 BoardOutput RunBoard(const BoardJob& job);
 
 }  // namespace runner

@@ -46,11 +46,14 @@ constexpr const char* kExitCodes =
     "  0  every step passed\n"
     "  1  a channel's PER is above --per-limit (or more packets than expected)\n"
     "  2  usage: an unknown command or option, or a value out of range\n"
-    "  3  a port could not be opened\n"
+    "  3  a port could not be opened, or went away (its board's run ends at once)\n"
     "  4  a command got no reply within the timeout\n"
     "  5  a command was rejected (non-zero status)\n"
     "  6  a report or capture could not be written (the others are written all the same)\n"
-    "When several apply, the first in this order wins: 3, 4, 5, 6, 1.\n";
+    "  130, 143, 129  stopped by SIGINT (Ctrl+C), SIGTERM or SIGHUP: the test running is\n"
+    "     ended on every board, the report and capture hold what was done (marked\n"
+    "     incomplete) and the ports are released; a second signal quits at once\n"
+    "When several apply, a stop wins, then the first in this order: 3, 4, 5, 6, 1.\n";
 
 bool Takes(const std::string& command, std::initializer_list<const char*> commands) {
   return std::ranges::any_of(commands, [&](const char* c) { return command == c; });

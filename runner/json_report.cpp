@@ -169,6 +169,9 @@ QByteArray JsonReport(const RunReport& report) {
       {"finished", Q(report.finished)},
       {"settings", Settings(report)},
       {"exit_code", report.exit_code},
+      {"incomplete", !report.incomplete.empty()},
+      {"incomplete_reason",
+       report.incomplete.empty() ? QJsonValue() : QJsonValue(Q(report.incomplete))},
       {"boards", boards},
   };
   return QJsonDocument(root).toJson(QJsonDocument::Indented);

@@ -7,7 +7,7 @@
 
 namespace runner {
 
-inline constexpr int kReportSchemaVersion = 1;
+inline constexpr int kReportSchemaVersion = 2;
 
 QByteArray JsonReport(const RunReport& report);
 

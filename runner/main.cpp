@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFile>
 #include <QSysInfo>
 #include <QThread>
@@ -20,6 +21,8 @@
 #include "runner/record_file.h"
 #include "runner/run_report.h"
 #include "runner/serial_link.h"
+#include "runner/stop_request.h"
+#include "runner/stop_signals.h"
 #include "runner/test_command.h"
 #include "wire/command_table.h"
 #include "wire/status_codes.h"
@@ -39,6 +42,11 @@ std::string Now() {
 // One exchange of the single-board commands, printed; returns its exit code.
 int Report(const Exchange& exchange, std::uint16_t opcode, std::string_view what, Millis timeout) {
   for (const wire::Bytes& bytes : exchange.received) std::cout << "< " << HexText(bytes) << '\n';
+  if (exchange.fault == LinkFault::kPortFailed) return kExitPort;
+  if (exchange.fault == LinkFault::kStopped) {
+    std::cout << what << ": stopped before the reply\n";
+    return kExitNoReply;  // replaced by the signal's code
+  }
   if (!exchange.reply) {
     std::cout << what << ": no reply within " << timeout.count() << " ms\n";
     return kExitNoReply;
@@ -49,7 +57,7 @@ int Report(const Exchange& exchange, std::uint16_t opcode, std::string_view what
   return status == wire::kStatusSuccess ? kExitPassed : kExitRejected;
 }
 
-int RunSingle(const RunRequest& request) {
+int RunSingle(const RunRequest& request, StopRequest& stop) {
   const auto run_start = std::chrono::steady_clock::now();
   auto comm = std::make_unique<TVaComm>();
   serial::PortSettings settings = comm->Settings();
@@ -58,20 +66,25 @@ int RunSingle(const RunRequest& request) {
   comm->SetSettings(settings);
   try {
     comm->Open();
-  } catch (const std::exception& error) {
+  } catch (const rf::CommError& error) {
     std::cerr << "ble-rf-run: " << error.what() << '\n';
     return kExitPort;
   }
   CaptureLog capture;
-  SerialLink link(*comm, run_start, request.plan.reply_timeout, &capture);
+  SerialLink link(*comm, run_start, request.plan.reply_timeout, &capture, &stop);
   const Millis timeout = request.plan.reply_timeout;
   int code = kExitPassed;
+  bool test_started = false;
   const auto exchange = [&](const Command& command) {
     const wire::Bytes frame = FrameOf(command);
-    std::cout << "> " << HexText(frame) << '\n';
-    return link.Transact(frame, command.opcode);
+    // Nothing new is begun once a stop is asked for; LE Test End is what it leaves behind.
+    const OnStop on_stop =
+        command.opcode == TestEndCommand().opcode ? OnStop::kWaitForReply : OnStop::kAbandon;
+    const Exchange e = link.Transact(frame, command.opcode, on_stop);
+    if (e.written) std::cout << "> " << HexText(frame) << '\n';
+    return e;
   };
-  try {
+  {
     if (request.command == "reset") {
       const Command c = ResetCommand();
       code = Report(exchange(c), c.opcode, "Reset", timeout);
@@ -112,7 +125,7 @@ int RunSingle(const RunRequest& request) {
       const bool isCommand = frame.size() > kOpcodeHighAt && frame[0] == kCommandIndicator;
       const std::uint16_t opcode =
           isCommand ? wire::ReadLe16(frame, kOpcodeLowAt) : std::uint16_t{0};
-      const Exchange e = link.Transact(frame, opcode);
+      const Exchange e = link.Transact(frame, opcode, OnStop::kAbandon);
       code = Report(e, opcode, wire::CommandShortName(opcode), timeout);
     } else {  // tx or rx without a dwell: start and leave running
       const Command end = TestEndCommand();
@@ -121,16 +134,26 @@ int RunSingle(const RunRequest& request) {
       if (code == kExitPassed) {
         const int channel = request.plan.channels.front();
         const Command start = TestCommand(request.plan.direction, request.plan.settings, channel);
-        code = Report(exchange(start), start.opcode, wire::CommandShortName(start.opcode), timeout);
+        const Exchange started = exchange(start);
+        test_started = started.written;
+        code = Report(started, start.opcode, wire::CommandShortName(start.opcode), timeout);
         if (code == kExitPassed) {
           std::cout << "running on channel " << channel << " (" << ChannelMhz(channel)
                     << " MHz) until 'ble-rf-run end'\n";
         }
       }
     }
-  } catch (const std::exception& error) {
-    std::cerr << "ble-rf-run: " << error.what() << '\n';
-    code = kExitPort;
+  }
+  if (stop.Requested()) {
+    // The test left running is meant to run until 'ble-rf-run end', unless the run that
+    // starts it is stopped before it has finished.
+    if (test_started && code != kExitPassed) exchange(TestEndCommand());
+    code = ExitCodeForSignal(stop.SignalNumber());
+    std::cerr << "ble-rf-run: " << StoppedReason(stop.SignalNumber()) << '\n';
+  }
+  if (link.PortFault()) {
+    std::cerr << "ble-rf-run: " << link.FailureText() << '\n';
+    if (!stop.Requested()) code = kExitPort;
   }
   if (!request.capture_path.empty()) {
     if (const auto why = WriteCaptureRecord(request.capture_path, capture)) {
@@ -141,7 +164,7 @@ int RunSingle(const RunRequest& request) {
   return code;
 }
 
-int RunSweep(const RunRequest& request, const std::string& version) {
+int RunSweep(const RunRequest& request, const std::string& version, StopRequest& stop) {
   RunReport report;
   report.tool_version = version;
   report.command = request.command;
@@ -161,7 +184,8 @@ int RunSweep(const RunRequest& request, const std::string& version) {
                  .baudrate = request.baudrate,
                  .plan = request.plan,
                  .run_start = run_start,
-                 .progress = nullptr};
+                 .progress = nullptr,
+                 .stop = &stop};
     if (!request.quiet) {
       job.progress = [&progress_lock, several, port = job.port](const std::string& line) {
         const std::lock_guard lock(progress_lock);
@@ -170,19 +194,32 @@ int RunSweep(const RunRequest& request, const std::string& version) {
     }
     // Each board's port lives and waits on its own thread, with its own event loop.
     threads.emplace_back(QThread::create([job, &out = outputs[i]] { out = RunBoard(job); }));
-    threads.back()->start();
   }
+  // The main thread keeps an event loop meanwhile: a stop signal arrives through it.
+  QEventLoop boards_running;
+  std::size_t running = threads.size();
+  for (auto& thread : threads) {
+    QObject::connect(thread.get(), &QThread::finished, &boards_running, [&] {
+      if (--running == 0) boards_running.quit();
+    });
+    thread->start();
+  }
+  if (running > 0) boards_running.exec();
   for (auto& thread : threads) thread->wait();
+  // A signal in the last instant, after every board had finished, still marks the run.
+  if (!stop.Requested() && StopSignals::Received() != 0) stop.Request(StopSignals::Received());
   for (BoardOutput& out : outputs) report.boards.push_back(out.result);
   report.finished = Now();
-  report.exit_code = ExitCodeFor(report.boards);
+  report.exit_code =
+      stop.Requested() ? ExitCodeForSignal(stop.SignalNumber()) : ExitCodeFor(report.boards);
+  report.incomplete = IncompleteReason(report.boards, stop.SignalNumber());
   WriteRunRecords(request, report, outputs);
   std::cout << SummaryText(report);
   return report.exit_code;
 }
 
 // plan FILE: check the file (and the boards), then run it and write its one report.
-int RunPlanFile(const RunRequest& request, const std::string& version) {
+int RunPlanFile(const RunRequest& request, const std::string& version, StopRequest& stop) {
   const std::string& path = request.plan_path;
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) {
@@ -228,7 +265,8 @@ int RunPlanFile(const RunRequest& request, const std::string& version) {
                                              .tool_version = version,
                                              .arguments = request.arguments,
                                              .host = QSysInfo::machineHostName().toStdString(),
-                                             .quiet = request.quiet},
+                                             .quiet = request.quiet,
+                                             .stop = &stop},
                               request.capture_path.empty() ? nullptr : &captures);
   const auto note = [&report](const std::optional<std::string>& why) {
     if (why) {
@@ -268,8 +306,10 @@ int main(int argc, char** argv) {
     return line.exit_code;
   }
   const runner::RunRequest& request = *line.request;
-  if (request.command == "plan") return runner::RunPlanFile(request, version);
   const bool sweep = request.command == "sweep" ||
                      ((request.command == "tx" || request.command == "rx") && request.dwell_given);
-  return sweep ? runner::RunSweep(request, version) : runner::RunSingle(request);
+  runner::StopRequest stop;
+  const runner::StopSignals stop_signals(stop);
+  if (request.command == "plan") return runner::RunPlanFile(request, version, stop);
+  return sweep ? runner::RunSweep(request, version, stop) : runner::RunSingle(request, stop);
 }

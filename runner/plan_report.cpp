@@ -1,6 +1,7 @@
 #include "runner/plan_report.h"
 
 #include "runner/option_values.h"
+#include "runner/stop_request.h"
 #include "runner/tally.h"
 
 namespace runner {
@@ -39,7 +40,12 @@ std::string VerdictText(int exit_code) {
       return "FAILED (no reply)";
     case kExitRejected:
       return "FAILED (rejected)";
+    case kExitRecordFailed:
+      return "FAILED (a record could not be written)";
     default:
+      if (exit_code > kExitSignalBase) {
+        return "INCOMPLETE (" + StoppedReason(exit_code - kExitSignalBase) + ")";
+      }
       return "exit code " + std::to_string(exit_code);
   }
 }
@@ -65,8 +71,10 @@ std::string PlanSummaryText(const PlanReport& report) {
     verdicts += "  step " + std::to_string(i + 1) + " \"" + step.name +
                 "\": " + VerdictText(step.run.exit_code) + "\n";
   }
+  const std::string incomplete =
+      report.incomplete.empty() ? "" : "\nincomplete: " + report.incomplete;
   return text + "plan" + (report.name.empty() ? "" : " \"" + report.name + "\"") + ": " +
-         VerdictText(report.exit_code) + "\n" + verdicts + "  " + TallyText(total) +
+         VerdictText(report.exit_code) + "\n" + verdicts + "  " + TallyText(total) + incomplete +
          "\nexit code " + std::to_string(report.exit_code) + "\n";
 }
 

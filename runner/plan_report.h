@@ -21,7 +21,8 @@ struct PlanReport {
   std::string started;   // ISO 8601, UTC
   std::string finished;  // ISO 8601, UTC
   std::vector<PlanStepReport> steps;
-  int exit_code = 0;  // the most serious finding of any step, as for one sweep
+  int exit_code = 0;       // the most serious finding of any step, as for one sweep
+  std::string incomplete;  // why the plan was cut short; empty when it ran to its end
 };
 
 // The plan's exit code: every board of every step counts, as boards of one sweep do.

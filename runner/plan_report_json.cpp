@@ -46,6 +46,9 @@ QByteArray PlanJsonReport(const PlanReport& report) {
       {"finished", Q(report.finished)},
       {"exit_code", report.exit_code},
       {"verdict", Q(VerdictText(report.exit_code))},
+      {"incomplete", !report.incomplete.empty()},
+      {"incomplete_reason",
+       report.incomplete.empty() ? QJsonValue() : QJsonValue(Q(report.incomplete))},
       {"tally", TallyJson(total)},
       {"steps", steps},
   };

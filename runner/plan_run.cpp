@@ -1,6 +1,7 @@
 #include "runner/plan_run.h"
 
 #include <QDateTime>
+#include <QEventLoop>
 #include <QThread>
 #include <iostream>
 #include <memory>
@@ -74,7 +75,8 @@ PlanReport RunPlan(const CertificationPlan& plan, const PlanRunOptions& options,
                      .baudrate = plan.baudrate,
                      .plan = step.sweep,
                      .run_start = run_start,
-                     .progress = nullptr};
+                     .progress = nullptr,
+                     .stop = options.stop};
         job.plan.dwell_after = DwellFrom(plan, s + 1);
         job.progress = [&say, port, where](const std::string& line) {
           say(port, where + ": " + line);
@@ -93,9 +95,19 @@ PlanReport RunPlan(const CertificationPlan& plan, const PlanRunOptions& options,
         }
       }
     }));
-    threads.back()->start();
   }
+  // The main thread keeps an event loop meanwhile: a stop signal arrives through it.
+  QEventLoop boards_running;
+  std::size_t running = threads.size();
+  for (auto& thread : threads) {
+    QObject::connect(thread.get(), &QThread::finished, &boards_running, [&] {
+      if (--running == 0) boards_running.quit();
+    });
+    thread->start();
+  }
+  if (running > 0) boards_running.exec();
   for (auto& thread : threads) thread->wait();
+  const int stop_signal = options.stop ? options.stop->SignalNumber() : 0;
   for (std::size_t s = 0; s < steps; ++s) {
     PlanStepReport step{.name = plan.steps[s].name, .run = {}};
     step.run.tool_version = options.tool_version;
@@ -113,10 +125,12 @@ PlanReport RunPlan(const CertificationPlan& plan, const PlanRunOptions& options,
       step.run.boards.push_back(out.result);
     }
     step.run.exit_code = ExitCodeFor(step.run.boards);
+    step.run.incomplete = IncompleteReason(step.run.boards, stop_signal);
     report.steps.push_back(std::move(step));
   }
   report.finished = Now();
-  report.exit_code = PlanExitCode(report.steps);
+  report.exit_code = stop_signal != 0 ? ExitCodeForSignal(stop_signal) : PlanExitCode(report.steps);
+  if (stop_signal != 0) report.incomplete = StoppedReason(stop_signal);
   return report;
 }
 

@@ -7,6 +7,7 @@
 #include "runner/capture_log.h"
 #include "runner/plan_file.h"
 #include "runner/plan_report.h"
+#include "runner/stop_request.h"
 
 namespace runner {
 
@@ -16,6 +17,8 @@ struct PlanRunOptions {
   std::vector<std::string> arguments;  // the command line, for every step's report
   std::string host;
   bool quiet = false;  // no progress on stderr
+  // A signal's stop: the running step ends its test on every board, later steps do not run.
+  StopRequest* stop = nullptr;
 };
 
 // Each board's exchanges over the whole plan, step after step, for its btsnoop capture.

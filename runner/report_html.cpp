@@ -119,6 +119,8 @@ std::string OutcomeText(const ChannelResult& r) {
       return "FAILED (no reply)";
     case ChannelOutcome::kBadReply:
       return "FAILED (bad reply)";
+    case ChannelOutcome::kNotRun:
+      return "NOT RUN";
   }
   return "";
 }
@@ -317,6 +319,12 @@ std::string VerdictParagraph(int exit_code, const std::string& passed_text) {
          "</p>\n";
 }
 
+// A run cut short says so at the top, beside its verdict.
+std::string IncompleteParagraph(const std::string& incomplete) {
+  if (incomplete.empty()) return {};
+  return "<p class=\"verdict bad\">Incomplete: " + Escape(incomplete) + "</p>\n";
+}
+
 // Each board's heading, chart and channel table; `heading` is h2 for a sweep, h3 in a plan.
 std::string BoardSections(const RunReport& report, const std::string& heading) {
   std::string html;
@@ -328,7 +336,6 @@ std::string BoardSections(const RunReport& report, const std::string& heading) {
     html += "<" + heading + ">" + Escape(title) + "</" + heading + ">\n";
     if (!board.port_error.empty()) {
       html += "<p class=\"verdict bad\">" + Escape(board.port_error) + "</p>\n";
-      continue;
     }
     if (!board.channels.empty()) html += ChannelChartSvg(board, report.plan);
     html += ResultTable(board, report.plan.packet_interval);
@@ -360,6 +367,7 @@ std::string StepTable(const PlanReport& report) {
 std::string HtmlReport(const RunReport& report) {
   std::string html = PageHead("BLE RF test run " + report.started) + "<h1>BLE RF test run</h1>\n";
   html += VerdictParagraph(report.exit_code, "All steps passed");
+  html += IncompleteParagraph(report.incomplete);
   html += SettingsTable(report);
   html += BoardSections(report, "h2");
   return html + "</body>\n</html>\n";
@@ -370,6 +378,7 @@ std::string PlanHtmlReport(const PlanReport& report) {
   std::string html = PageHead("Certification plan " + name + " " + report.started) +
                      "<h1>Certification plan: " + Escape(name) + "</h1>\n";
   html += VerdictParagraph(report.exit_code, "Every step passed");
+  html += IncompleteParagraph(report.incomplete);
   // Every step carries the same command line and host.
   const RunReport first = report.steps.empty() ? RunReport{} : report.steps.front().run;
   const std::pair<std::string, std::string> rows[] = {

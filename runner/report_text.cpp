@@ -124,7 +124,9 @@ std::string BoardTables(const RunReport& report) {
 }
 
 std::string SummaryText(const RunReport& report) {
-  return BoardTables(report) + TallyText(TallyOf(report)) + "\nexit code " +
+  const std::string incomplete =
+      report.incomplete.empty() ? "" : "\nincomplete: " + report.incomplete;
+  return BoardTables(report) + TallyText(TallyOf(report)) + incomplete + "\nexit code " +
          std::to_string(report.exit_code) + "\n";
 }
 
@@ -151,6 +153,16 @@ std::string HexText(const wire::Bytes& bytes) {
   return text;
 }
 
+std::string IncompleteReason(const std::vector<BoardResult>& boards, int stop_signal) {
+  if (stop_signal != 0) return StoppedReason(stop_signal);
+  for (const BoardResult& board : boards) {
+    for (const ChannelResult& r : board.channels) {
+      if (r.outcome == ChannelOutcome::kNotRun) return r.reason + " on " + board.port;
+    }
+  }
+  return {};
+}
+
 std::string CsvReport(const RunReport& report) {
   // How the run was made goes first, as comment lines a reader skips with the "#".
   std::string csv;
@@ -159,10 +171,10 @@ std::string CsvReport(const RunReport& report) {
       "port,tx_port,address,direction,phy,channel,mhz,segment_packets,packets_received,"
       "packets_expected,packets_lost,per,success,outcome,reason,tx_address,expected_basis\r\n";
   for (const BoardResult& board : report.boards) {
+    // A port that failed during the run still has the channels it finished.
     if (!board.port_error.empty()) {
       csv += CsvField(board.port) + "," + CsvField(board.tx_port) + ",,,,,,,,,,,,port," +
              CsvField(board.port_error) + ",,\r\n";
-      continue;
     }
     for (const ChannelResult& r : board.channels) {
       const std::string lost =
@@ -176,6 +188,10 @@ std::string CsvReport(const RunReport& report) {
              "," + board.tx_address + "," +
              CsvField(ExpectedBasisText(r, report.plan.packet_interval)) + "\r\n";
     }
+  }
+  // Last, so that a reader taking the rows as they come knows the whole run first.
+  if (!report.incomplete.empty()) {
+    csv += ",,,,,,,,,,,,,incomplete," + CsvField(report.incomplete) + ",,\r\n";
   }
   return csv;
 }

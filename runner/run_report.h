@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/stop_request.h"
 #include "runner/sweep.h"
 #include "runner/sweep_result.h"
 
@@ -28,7 +29,14 @@ struct RunReport {
   SweepPlan plan;
   std::vector<BoardResult> boards;
   int exit_code = 0;
+  // Why the run ended before its plan was done ("stopped by SIGINT", "port lost on
+  // /dev/ttyUSB0"); empty when it ran to its end.
+  std::string incomplete;
 };
+
+// Why the run did not finish its plan: the stop's signal (0: none), else the first board
+// whose channels were not all run. Empty when it did.
+std::string IncompleteReason(const std::vector<BoardResult>& boards, int stop_signal);
 
 // The table and chart texts shared by every report format.
 std::string DirectionName(Direction direction);        // "rx" or "tx"

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "serial/serial_error_text.h"
 #include "wire/command_reply.h"
 
 namespace runner {
@@ -19,13 +20,49 @@ Duration Since(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 SerialLink::SerialLink(TVaComm& comm, std::chrono::steady_clock::time_point run_start,
-                       Millis timeout, CaptureLog* capture)
-    : comm_(comm), run_start_(run_start), timeout_(timeout), capture_(capture) {
+                       Millis timeout, CaptureLog* capture, StopRequest* stop)
+    : comm_(comm), run_start_(run_start), timeout_(timeout), capture_(capture), stop_(stop) {
   rx_ = QObject::connect(&comm_, &TVaComm::OnRxChar, &comm_, [this] { TakeBytes(); });
+  // Connected before any wait's own connection, so a wait that ends on the loss finds it.
+  lost_ = QObject::connect(&comm_, &TVaComm::PortLost, &comm_, [this](const QString& reason) {
+    Fail(comm_.LossFault(), reason.toStdString());
+  });
 }
 
 SerialLink::~SerialLink() {
   QObject::disconnect(rx_);
+  QObject::disconnect(lost_);
+}
+
+void SerialLink::Fail(const rf::PortFault& fault, const std::string& text) {
+  if (failure_) return;
+  failure_ = fault;
+  failure_text_ = text;
+}
+
+// True once the frame has left for the board. The capture is the record of what the board
+// was sent, so a frame is put in it only then.
+bool SerialLink::Write(const wire::Bytes& frame) {
+  const int size = static_cast<int>(frame.size());
+  try {
+    // 0: the port is closed or known to be lost, and took nothing.
+    if (comm_.WriteBuf(frame.data(), size) != size || !comm_.PushOutput()) {
+      const bool known = comm_.LossFault().failure == rf::PortFailure::kLost;
+      if (!comm_.Active() || known) {
+        const rf::PortFault fault =
+            known ? comm_.LossFault()
+                  : rf::PortFault{rf::PortFailure::kLost, rf::PortOperation::kWrite, 0};
+        Fail(fault, serial::PortFaultText(fault, comm_.SystemLocation()).toStdString());
+        return false;
+      }
+      // Still queued for a board that holds it back: it leaves when the board takes it.
+    }
+  } catch (const rf::CommError& error) {
+    Fail(error.Fault(), error.what());
+    return false;
+  }
+  Record(wire::Direction::Sent, frame);
+  return true;
 }
 
 void SerialLink::TakeBytes() {
@@ -80,10 +117,11 @@ void SerialLink::Route(Exchange* exchange) {
   }
 }
 
-// Runs the event loop until `done()` holds, the port goes away or `limit` passes.
+// Runs the event loop until `done()` holds, the port goes away, `stop` (may be null) is
+// requested or `limit` passes.
 template <typename Done>
-void SerialLink::RunUntil(Done done, Millis limit) {
-  if (done()) return;
+void SerialLink::RunUntil(Done done, Millis limit, StopRequest* stop) {
+  if (done() || failure_) return;
   QEventLoop loop;
   QTimer timeout;
   timeout.setSingleShot(true);
@@ -93,29 +131,44 @@ void SerialLink::RunUntil(Done done, Millis limit) {
     if (done()) loop.quit();
   });
   const auto lost = QObject::connect(&comm_, &TVaComm::PortLost, &loop, &QEventLoop::quit);
-  timeout.start(static_cast<int>(limit.count()));
-  loop.exec();
+  {
+    // Ends before the loop does: no wake-up reaches a loop that is gone.
+    const auto stopping = StopRequest::OnRequest(stop, [&loop] {
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    timeout.start(static_cast<int>(limit.count()));
+    loop.exec();
+  }
   QObject::disconnect(waiting);
   QObject::disconnect(lost);
   // Bytes that came in the same instant as the timeout still count.
   done();
 }
 
-Exchange SerialLink::Transact(const wire::Bytes& frame, std::uint16_t opcode) {
+Exchange SerialLink::Transact(const wire::Bytes& frame, std::uint16_t opcode, OnStop on_stop) {
   Exchange exchange;
   exchange.sent = frame;
-  exchange.command = ++last_command_;
   const auto started = std::chrono::steady_clock::now();
   exchange.at = Since<Millis>(run_start_);
+  StopRequest* stop = on_stop == OnStop::kAbandon ? stop_ : nullptr;
+  if (failure_ || (stop && stop->Requested())) {
+    exchange.fault = failure_ ? LinkFault::kPortFailed : LinkFault::kStopped;
+    return exchange;
+  }
+  exchange.command = ++last_command_;
   // What came unasked (during a dwell, say) is part of this step's record, before the reply;
   // a reply among it answers an earlier command, as nothing of this one has gone out.
   TakeBytes();
   Route(nullptr);
   exchange.received = std::exchange(unclaimed_, {});
-  Record(wire::Direction::Sent, frame);
-  unanswered_.push_back(Pending{exchange.command, opcode});
   exchange.sent_at = Since<Micros>(run_start_);
-  comm_.WriteBuf(frame.data(), static_cast<int>(frame.size()));
+  exchange.written = Write(frame);
+  if (!exchange.written) {
+    exchange.fault = LinkFault::kPortFailed;
+    exchange.took = Since<Millis>(started);
+    return exchange;
+  }
+  unanswered_.push_back(Pending{exchange.command, opcode});
 
   RunUntil(
       [&] {
@@ -123,7 +176,7 @@ Exchange SerialLink::Transact(const wire::Bytes& frame, std::uint16_t opcode) {
         Route(&exchange);
         return exchange.reply.has_value();
       },
-      timeout_);
+      timeout_, stop);
   if (!exchange.reply) {
     // A stray byte that reads as the start of a long data packet holds what follows it until
     // the burst ends; the wait running out is that end, and a reply it held still counts.
@@ -131,16 +184,40 @@ Exchange SerialLink::Transact(const wire::Bytes& frame, std::uint16_t opcode) {
     Route(&exchange);
   }
   if (!exchange.reply) exchange.answered_at = Since<Micros>(run_start_);
+  if (!exchange.reply && failure_) {
+    exchange.fault = LinkFault::kPortFailed;
+  } else if (!exchange.reply && stop && stop->Requested()) {
+    exchange.fault = LinkFault::kStopped;
+  }
   exchange.late = std::exchange(late_, {});
   exchange.took = Since<Millis>(started);
   return exchange;
 }
 
-void SerialLink::Wait(std::chrono::microseconds duration) {
+LinkFault SerialLink::Wait(std::chrono::microseconds duration) {
+  const auto fault = [this] {
+    if (failure_ || (watched_ && !watched_->Active())) return LinkFault::kPortFailed;
+    if (stop_ && stop_->Requested()) return LinkFault::kStopped;
+    return LinkFault::kNone;
+  };
+  if (fault() != LinkFault::kNone) return fault();
   QEventLoop loop;
   QTimer::singleShot(std::chrono::ceil<Millis>(duration), Qt::PreciseTimer, &loop,
                      &QEventLoop::quit);
-  loop.exec();
+  const auto lost = QObject::connect(&comm_, &TVaComm::PortLost, &loop, &QEventLoop::quit);
+  QMetaObject::Connection other_lost;
+  if (watched_) {
+    other_lost = QObject::connect(watched_, &TVaComm::PortLost, &loop, &QEventLoop::quit);
+  }
+  {
+    const auto stopping = StopRequest::OnRequest(stop_, [&loop] {
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+  }
+  QObject::disconnect(lost);
+  QObject::disconnect(other_lost);
+  return fault();
 }
 
 std::vector<LateReply> SerialLink::AwaitLateReplies(Millis limit) {
@@ -150,7 +227,7 @@ std::vector<LateReply> SerialLink::AwaitLateReplies(Millis limit) {
         Route(nullptr);
         return unanswered_.empty();
       },
-      limit);
+      limit, stop_);
   return std::exchange(late_, {});
 }
 

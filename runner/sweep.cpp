@@ -37,6 +37,11 @@ std::string Seconds(Millis time) {
   return std::to_string((time.count() + 999) / 1000) + " s";
 }
 
+std::string PortReason(const rf::PortFault& fault, bool transmitter) {
+  const char* what = fault.failure == rf::PortFailure::kLost ? "port lost" : "port failed";
+  return transmitter ? std::string("transmitting board's ") + what : std::string(what);
+}
+
 // "2 s" for whole seconds, else "300 ms".
 std::string DurationText(Millis time) {
   if (time.count() % 1000 == 0) return std::to_string(time.count() / 1000) + " s";
@@ -49,11 +54,13 @@ Micros PacketIntervalFor(const TestSettings& settings) {
   return PacketInterval(PacketDuration(settings.phy, settings.length, settings.cte.length));
 }
 
-Sweep::Sweep(SweepPlan plan, HciLink& board, HciLink* transmitter, ProgressSink progress)
+Sweep::Sweep(SweepPlan plan, HciLink& board, HciLink* transmitter, ProgressSink progress,
+             const StopRequest* stop)
     : plan_(std::move(plan)),
       board_(board),
       transmitter_(transmitter),
-      progress_(std::move(progress)) {
+      progress_(std::move(progress)),
+      stop_(stop) {
   // Only a receiver's count can wrap; a transmitter's dwell runs in one piece.
   segments_ =
       plan_.direction == Direction::kReceiver
@@ -70,12 +77,20 @@ Sweep::Sweep(SweepPlan plan, HciLink& board, HciLink* transmitter, ProgressSink 
 std::vector<ChannelResult> Sweep::Run() {
   done_.clear();
   for (std::size_t i = 0; i < plan_.channels.size(); ++i) {
+    if (const auto halted = Halted()) {
+      ChannelResult result;
+      result.channel = plan_.channels[i];
+      result.direction = plan_.direction;
+      done_.push_back(NotRun(std::move(result), *halted));
+      continue;
+    }
     ChannelResult result = RunChannel(plan_.channels[i], i);
     if (progress_) progress_(VerdictLine(result));
     const bool last = i + 1 == plan_.channels.size();
     const bool stop = plan_.stop_on_error && Failed(result.outcome) &&
-                      result.outcome != ChannelOutcome::kPerFailed;
-    if (!last && !stop) {
+                      result.outcome != ChannelOutcome::kPerFailed &&
+                      result.outcome != ChannelOutcome::kNotRun;
+    if (!last && !stop && !Halted()) {
       Settle(result, board_, "dut");
       if (transmitter_) Settle(result, *transmitter_, "tx");
     }
@@ -83,6 +98,35 @@ std::vector<ChannelResult> Sweep::Run() {
     if (stop) break;
   }
   return std::move(done_);
+}
+
+std::optional<std::string> Sweep::Halted() const {
+  if (stop_ && stop_->Requested()) return StoppedReason(stop_->SignalNumber());
+  if (const auto fault = board_.PortFault()) return PortReason(*fault, false);
+  if (transmitter_) {
+    if (const auto fault = transmitter_->PortFault()) return PortReason(*fault, true);
+  }
+  return std::nullopt;
+}
+
+ChannelResult Sweep::NotRun(ChannelResult result, const std::string& reason) const {
+  result.outcome = ChannelOutcome::kNotRun;
+  result.reason = reason;
+  return result;
+}
+
+void Sweep::Quieten(ChannelResult& result) {
+  const Command end = TestEndCommand();
+  for (HciLink* link : {transmitter_, &board_}) {
+    if (!link || link->PortFault()) continue;
+    const char* board = link == &board_ ? "dut" : "tx";
+    const Exchange exchange = link->Transact(FrameOf(end), end.opcode, OnStop::kWaitForReply);
+    if (!exchange.written) continue;
+    KeepLate(result, board, exchange.late);
+    // A channel cut short has no count.
+    result.steps.push_back(
+        Record(exchange, board, end.opcode, "ends the test: the channel was cut short"));
+  }
 }
 
 Millis Sweep::TimeLeft(std::size_t channel_index, std::size_t segment) const {
@@ -113,7 +157,11 @@ StepRecord Sweep::Record(const Exchange& exchange, const char* board, std::uint1
 bool Sweep::Step(ChannelResult& result, HciLink& link, const char* board, std::uint16_t opcode,
                  const wire::Bytes& frame, const char* note, bool any_status,
                  CommandTiming* timing) {
-  const Exchange exchange = link.Transact(frame, opcode);
+  // A test that was started is always ended, so its LE Test End is waited for even when
+  // the run is being stopped.
+  const OnStop on_stop =
+      opcode == TestEndCommand().opcode ? OnStop::kWaitForReply : OnStop::kAbandon;
+  const Exchange exchange = link.Transact(frame, opcode, on_stop);
   KeepLate(result, board, exchange.late);
   if (timing) *timing = CommandTiming{exchange.sent_at, exchange.answered_at};
   StepRecord step = Record(exchange, board, opcode, note);
@@ -122,7 +170,13 @@ bool Sweep::Step(ChannelResult& result, HciLink& link, const char* board, std::u
       std::string(step.command) + (transmitter_ ? " on the " : "") +
       (transmitter_ ? (std::string(board) == "tx" ? "transmitting board" : "receiving board") : "");
   bool ok = true;
-  if (!exchange.reply) {
+  if (exchange.fault != LinkFault::kNone) {
+    result.outcome = ChannelOutcome::kNotRun;
+    result.reason = Halted().value_or("not run");
+    // What never left for the board is not in the record, as it is not in the capture.
+    if (exchange.written) result.steps.push_back(std::move(step));
+    return false;
+  } else if (!exchange.reply) {
     result.outcome = ChannelOutcome::kNoReply;
     result.reason = "no reply to " + where + " within " + DurationText(plan_.reply_timeout);
     ok = false;
@@ -197,7 +251,8 @@ void Sweep::Settle(ChannelResult& result, HciLink& link, const char* board) {
   KeepLate(result, board, link.AwaitLateReplies(plan_.reply_timeout));
   if (link.Unanswered() == 0) return;
   const Command reset = ResetCommand();
-  const Exchange exchange = link.Transact(FrameOf(reset), reset.opcode);
+  const Exchange exchange = link.Transact(FrameOf(reset), reset.opcode, OnStop::kAbandon);
+  if (!exchange.written) return;
   KeepLate(result, board, exchange.late);
   result.steps.push_back(Record(exchange, board, reset.opcode, kSettleNote));
 }
@@ -248,18 +303,24 @@ ChannelResult Sweep::RunChannel(int channel, std::size_t index) {
   result.channel = channel;
   result.direction = plan_.direction;
   const Command end = TestEndCommand();
+  // A channel cut short by a stop or a lost port leaves no board running its test.
+  const auto cut_short = [this](ChannelResult& r) -> ChannelResult {
+    if (r.outcome == ChannelOutcome::kNotRun) Quieten(r);
+    return std::move(r);
+  };
   // Whatever an earlier run left going is stopped first; a board with nothing running may
   // answer with an error status, which is fine here.
   if (transmitter_ && !Step(result, *transmitter_, "tx", end.opcode, FrameOf(end),
                             "clears an earlier test", true)) {
-    return result;
+    return cut_short(result);
   }
   if (!Step(result, board_, "dut", end.opcode, FrameOf(end), "clears an earlier test", true)) {
-    return result;
+    return cut_short(result);
   }
   result.steps.back().packets.reset();  // not this channel's count
   if (transmitter_) result.steps[0].packets.reset();
   for (std::size_t s = 0; s < segments_.size(); ++s) {
+    if (const auto halted = Halted()) return NotRun(std::move(result), *halted);
     if (progress_) {
       std::string line = ChannelName(channel) + ": " +
                          (plan_.direction == Direction::kReceiver ? "receiving" : "transmitting") +
@@ -274,9 +335,14 @@ ChannelResult Sweep::RunChannel(int channel, std::size_t index) {
                 " s elapsed, " + Seconds(TimeLeft(index, s)) + " left");
     }
     Starts starts;
-    if (!StartTests(result, channel, starts)) return result;
-    board_.Wait(segments_[s]);
-    if (!EndTests(result, std::chrono::duration_cast<Millis>(segments_[s]), starts)) return result;
+    if (!StartTests(result, channel, starts)) return cut_short(result);
+    if (board_.Wait(segments_[s]) != LinkFault::kNone) {
+      result = NotRun(std::move(result), Halted().value_or("not run"));
+      return cut_short(result);
+    }
+    if (!EndTests(result, std::chrono::duration_cast<Millis>(segments_[s]), starts)) {
+      return cut_short(result);
+    }
   }
   Evaluate(result);
   return result;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runner/hci_link.h"
+#include "runner/stop_request.h"
 #include "runner/listening_window.h"
 #include "runner/sweep_result.h"
 #include "runner/test_settings.h"
@@ -45,9 +46,13 @@ using ProgressSink = std::function<void(const std::string&)>;
 
 class Sweep {
  public:
-  // `transmitter` is the second board of a two-board run, or null.
-  Sweep(SweepPlan plan, HciLink& board, HciLink* transmitter, ProgressSink progress);
+  // `transmitter` is the second board of a two-board run, or null. `stop` (may be null)
+  // ends the run early: the test running is ended on every board, and the channels not
+  // finished are recorded as not run.
+  Sweep(SweepPlan plan, HciLink& board, HciLink* transmitter, ProgressSink progress,
+        const StopRequest* stop = nullptr);
 
+  // One result per channel of the plan, unless --stop-on-error ended it early.
   std::vector<ChannelResult> Run();
 
  private:
@@ -63,6 +68,11 @@ class Sweep {
   bool Step(ChannelResult& result, HciLink& link, const char* board, std::uint16_t opcode,
             const wire::Bytes& frame, const char* note, bool any_status = false,
             CommandTiming* timing = nullptr);
+  // Why no further command may start: a stop, or a board's failed port.
+  std::optional<std::string> Halted() const;
+  ChannelResult NotRun(ChannelResult result, const std::string& reason) const;
+  // Ends the test on each board whose port still works, the transmitter first.
+  void Quieten(ChannelResult& result);
   bool StartTests(ChannelResult& result, int channel, Starts& starts);
   bool EndTests(ChannelResult& result, Millis dwell, const Starts& starts);
   void Settle(ChannelResult& result, HciLink& link, const char* board);
@@ -74,6 +84,7 @@ class Sweep {
   HciLink& board_;
   HciLink* transmitter_;
   ProgressSink progress_;
+  const StopRequest* stop_;
   std::vector<Micros> segments_;
   std::vector<ChannelResult> done_;  // the channels run so far, for their late replies
 };

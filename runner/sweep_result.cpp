@@ -5,8 +5,10 @@
 namespace runner {
 namespace {
 
-// Higher is more serious.
+// Higher is more serious. A stop outranks every finding: what the run did not get to do
+// is not a verdict on the board.
 int Severity(int exit_code) {
+  if (exit_code > kExitSignalBase) return 6;
   switch (exit_code) {
     case kExitPort:
       return 5;
@@ -67,6 +69,8 @@ std::string_view OutcomeName(ChannelOutcome outcome) {
       return "no-reply";
     case ChannelOutcome::kBadReply:
       return "bad-reply";
+    case ChannelOutcome::kNotRun:
+      return "not-run";
   }
   return "?";
 }

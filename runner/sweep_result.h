@@ -43,6 +43,7 @@ enum class ChannelOutcome {
   kRejected,   // a command was answered with a non-zero status
   kNoReply,    // a command got no reply within the timeout
   kBadReply,   // a reply without the fields it must have
+  kNotRun,     // not run to its end: the run was stopped, or a port went away
 };
 
 struct Segment {
@@ -82,6 +83,13 @@ inline constexpr int kExitPort = 3;
 inline constexpr int kExitNoReply = 4;
 inline constexpr int kExitRejected = 5;
 inline constexpr int kExitRecordFailed = 6;  // a report or capture could not be written
+// Stopped by a signal: 128 + its number, as a shell reports a program a signal ended.
+inline constexpr int kExitSignalBase = 128;
+
+// 130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP.
+constexpr int ExitCodeForSignal(int signal_number) {
+  return kExitSignalBase + signal_number;
+}
 
 // The more serious of two exit codes, in the order 3, 4, 5, 6, 1: what went wrong with the
 // boards first, then a lost record (the figures exist only on stdout), then a failed limit.

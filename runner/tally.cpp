@@ -36,6 +36,9 @@ Tally TallyOf(const RunReport& report) {
         case ChannelOutcome::kBadReply:
           ++tally.no_reply;
           break;
+        case ChannelOutcome::kNotRun:
+          ++tally.not_run;
+          break;
       }
     }
     tally.not_run += std::max(0, planned - static_cast<int>(board.channels.size()));

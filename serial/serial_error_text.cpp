@@ -11,20 +11,48 @@ QString Tr(const char* source) {
   return QCoreApplication::translate("serial", source);
 }
 
-// Above every errno value the platforms we build on define.
-constexpr int kHighestErrorNumber = 255;
-
-QString LossCause(QSerialPort::SerialPortError error) {
-  switch (error) {
-    case QSerialPort::ReadError:
+QString LossCause(rf::PortOperation operation) {
+  switch (operation) {
+    case rf::PortOperation::kRead:
       return Tr(QT_TRANSLATE_NOOP("serial", "reading from the device failed"));
-    case QSerialPort::WriteError:
+    case rf::PortOperation::kWrite:
       return Tr(QT_TRANSLATE_NOOP("serial", "writing to the device failed"));
     default:
       return Tr(QT_TRANSLATE_NOOP("serial", "the device was removed or stopped responding"));
   }
 }
 }  // namespace
+
+QString PortFaultText(const rf::PortFault& fault, const QString& location) {
+  switch (fault.failure) {
+    case rf::PortFailure::kNotFound:
+      return DeviceNotFoundText(location);
+    case rf::PortFailure::kLost:
+      return PortLostText(location, fault.operation);
+    default:
+      break;
+  }
+  switch (fault.operation) {
+    case rf::PortOperation::kSettings:
+      return SettingsRefusedText(fault.error_number);
+    case rf::PortOperation::kWrite:
+      if (fault.error_number == kOutputFullErrorNumber) return OutputBufferFullText();
+      return WriteFailedText(location, fault.error_number);
+    default:
+      return CannotOpenText(location, fault.error_number);
+  }
+}
+
+rf::PortFault LossFault(QSerialPort::SerialPortError error, int error_number) {
+  switch (error) {
+    case QSerialPort::ReadError:
+      return {rf::PortFailure::kLost, rf::PortOperation::kRead, error_number};
+    case QSerialPort::WriteError:
+      return {rf::PortFailure::kLost, rf::PortOperation::kWrite, error_number};
+    default:
+      return {rf::PortFailure::kLost, rf::PortOperation::kUse, error_number};
+  }
+}
 
 QString DeviceNotFoundText(const QString& location) {
   return Tr(QT_TRANSLATE_NOOP("serial", "Specified device not found (%1).")).arg(location);
@@ -55,13 +83,14 @@ QString OutputBufferFullText() {
   return Tr(QT_TRANSLATE_NOOP("serial", "Output buffer is full. Please check comm status."));
 }
 
-QString WriteFailedText(const QString& location, const QString& detail) {
-  return Tr(QT_TRANSLATE_NOOP("serial", "Error writing to %1: %2")).arg(location, detail);
+QString WriteFailedText(const QString& location, int error_number) {
+  return Tr(QT_TRANSLATE_NOOP("serial", "Error writing to %1: %2"))
+      .arg(location, SystemErrorDescription(error_number));
 }
 
-QString PortLostText(const QString& location, QSerialPort::SerialPortError error) {
+QString PortLostText(const QString& location, rf::PortOperation operation) {
   return Tr(QT_TRANSLATE_NOOP("serial", "Connection to %1 lost: %2. The port has been closed."))
-      .arg(location, LossCause(error));
+      .arg(location, LossCause(operation));
 }
 
 QString UnsentBytesLine(qint64 count) {
@@ -71,13 +100,6 @@ QString UnsentBytesLine(qint64 count) {
 
 QString SystemErrorDescription(int error_number) {
   return QString::fromLocal8Bit(std::strerror(error_number));
-}
-
-int ErrorNumberFromDescription(const QString& description, int fallback) {
-  for (int n = 1; n <= kHighestErrorNumber; ++n) {
-    if (SystemErrorDescription(n) == description) return n;
-  }
-  return fallback;
 }
 
 bool IsDeviceLoss(QSerialPort::SerialPortError error) {

@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 #endif
 
 #include "serial/serial_error_text.h"
@@ -38,6 +39,8 @@ constexpr qint32 kNeutralBaudrate = 9600;
 constexpr int kBusyErrorNumber = EBUSY;
 constexpr int kOtherOpenErrorNumber = EIO;
 constexpr int kInvalidSettingErrorNumber = EINVAL;
+constexpr int kNotFoundErrorNumber = ENOENT;
+constexpr int kWriteRefusedErrorNumber = EIO;
 
 bool DeviceExists(const QString& location) {
 #ifdef _WIN32
@@ -89,8 +92,31 @@ bool TakesBytesNow(qintptr handle) {
 #endif
 }
 
-[[noreturn]] void Throw(const QString& message) {
-  throw rf::CommError(message.toStdString());
+// The permission to open the device, asked of the system directly so that a refusal
+// carries its own error number; 0 when it may be opened (or the system cannot tell).
+int OpenPermissionError(const QString& device) {
+#ifdef _WIN32
+  Q_UNUSED(device);
+  return 0;
+#else
+  if (::access(device.toLocal8Bit().constData(), R_OK | W_OK) == 0) return 0;
+  return errno == EACCES ? EACCES : 0;
+#endif
+}
+
+// QSerialPort's errors that come with a system error number.
+bool CarriesErrorNumber(QSerialPort::SerialPortError error) {
+  switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::UnknownError:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -136,13 +162,32 @@ QString TVaComm::SystemLocation() const {
                              serial::kHostPortNaming);
 }
 
+void TVaComm::Fail(const rf::PortFault& fault, const QString& location) const {
+  throw rf::CommError(fault, serial::PortFaultText(fault, location).toStdString());
+}
+
+int TVaComm::ReportedErrorNumber(int fallback) const {
+  if (!CarriesErrorNumber(reported_error_) || reported_error_number_ == 0) return fallback;
+  return reported_error_number_;
+}
+
 void TVaComm::Open() {
   if (Active()) return;
   const QString location = SystemLocation();
-  if (location.isEmpty() || !DeviceExists(location)) Throw(serial::DeviceNotFoundText(location));
+  if (location.isEmpty() || !DeviceExists(location)) {
+    Fail({rf::PortFailure::kNotFound, rf::PortOperation::kOpen, kNotFoundErrorNumber}, location);
+  }
   const auto line = serial::ToSerialLine(settings_);
-  if (!line) Throw(serial::SettingsRefusedText(kInvalidSettingErrorNumber));
+  if (!line) {
+    Fail({rf::PortFailure::kOther, rf::PortOperation::kSettings, kInvalidSettingErrorNumber},
+         location);
+  }
+  const int refused = OpenPermissionError(DeviceBehind(location));
+  if (refused != 0) Fail({rf::PortFailure::kPermission, rf::PortOperation::kOpen, refused}, location);
 
+  loss_fault_ = {};
+  reported_error_ = QSerialPort::NoError;
+  reported_error_number_ = 0;
   serial_->setPortName(DeviceBehind(location));
   serial_->setBaudRate(kNeutralBaudrate);
   serial_->setDataBits(QSerialPort::Data8);
@@ -154,14 +199,23 @@ void TVaComm::Open() {
   const bool opened = serial_->open(QIODevice::ReadWrite);
   if (!opened) {
     opening_ = false;
-    if (serial_->error() == QSerialPort::DeviceNotFoundError) {
-      Throw(serial::DeviceNotFoundText(location));  // unplugged since the check above
+    switch (serial_->error()) {
+      case QSerialPort::DeviceNotFoundError:  // unplugged since the check above
+        Fail({rf::PortFailure::kNotFound, rf::PortOperation::kOpen, kNotFoundErrorNumber},
+             location);
+      case QSerialPort::PermissionError:
+        // Also a lock held by another program, which carries no error number of its own.
+        if (ReportedErrorNumber(0) == EACCES) {
+          Fail({rf::PortFailure::kPermission, rf::PortOperation::kOpen, EACCES}, location);
+        }
+        [[fallthrough]];
+      case QSerialPort::OpenError:
+        Fail({rf::PortFailure::kBusy, rf::PortOperation::kOpen, kBusyErrorNumber}, location);
+      default:
+        Fail({rf::PortFailure::kOther, rf::PortOperation::kOpen,
+              ReportedErrorNumber(kOtherOpenErrorNumber)},
+             location);
     }
-    const bool busy = serial_->error() == QSerialPort::PermissionError ||
-                      serial_->error() == QSerialPort::OpenError;
-    const int error_number = serial::ErrorNumberFromDescription(
-        serial_->errorString(), busy ? kBusyErrorNumber : kOtherOpenErrorNumber);
-    Throw(serial::CannotOpenText(location, error_number));
   }
   ResetSession();
   ApplyLine(*line);
@@ -177,11 +231,11 @@ void TVaComm::ApplyLine(const serial::SerialLine& line) {
                        serial_->setParity(line.parity) && serial_->setStopBits(line.stopbits) &&
                        serial_->setFlowControl(line.flow);
   if (!applied) {
-    const int error_number =
-        serial::ErrorNumberFromDescription(serial_->errorString(), kInvalidSettingErrorNumber);
+    const rf::PortFault fault{rf::PortFailure::kOther, rf::PortOperation::kSettings,
+                              ReportedErrorNumber(kInvalidSettingErrorNumber)};
     opening_ = false;
     Close();
-    Throw(serial::SettingsRefusedText(error_number));
+    Fail(fault, SystemLocation());
   }
   // Not every device has modem lines (a pseudo terminal refuses them with ENOTTY). The
   // line carries data all the same, so a refusal here does not fail the open.
@@ -238,8 +292,17 @@ int TVaComm::WriteBuf(const std::uint8_t* buf, int count) {
     return 0;
   }
   const qint64 queued = serial_->write(reinterpret_cast<const char*>(buf), count);
-  if (queued != count) Throw(serial::WriteFailedText(SystemLocation(), serial_->errorString()));
+  if (queued != count) {
+    Fail({rf::PortFailure::kOther, rf::PortOperation::kWrite, kWriteRefusedErrorNumber},
+         SystemLocation());
+  }
   return count;
+}
+
+bool TVaComm::PushOutput() {
+  if (!Active() || loss_pending_) return false;
+  if (serial_->bytesToWrite() > 0) serial_->flush();
+  return !loss_pending_ && serial_->bytesToWrite() == 0;
 }
 
 bool TVaComm::WaitForQueueRoom(int count) {
@@ -251,7 +314,10 @@ bool TVaComm::WaitForQueueRoom(int count) {
   waited.start();
   while (serial_->bytesToWrite() + count > kOutputQueueLimit) {
     const qint64 left = kQueueWait.count() - waited.elapsed();
-    if (left <= 0) Throw(serial::OutputBufferFullText());
+    if (left <= 0) {
+      Fail({rf::PortFailure::kOther, rf::PortOperation::kWrite, serial::kOutputFullErrorNumber},
+           SystemLocation());
+    }
     serial_->waitForBytesWritten(static_cast<int>(left));
     if (loss_pending_) return false;
   }
@@ -306,9 +372,16 @@ void TVaComm::ScheduleDelivery() {
 }
 
 void TVaComm::OnSerialError(QSerialPort::SerialPortError error) {
+  // First, before anything else can overwrite it: QSerialPort has just read it.
+  const int error_number = errno;
+  if (error != QSerialPort::NoError) {
+    reported_error_ = error;
+    reported_error_number_ = error_number;
+  }
   if (opening_ || closing_ || loss_pending_ || !Active() || !serial::IsDeviceLoss(error)) return;
   loss_pending_ = true;
-  pending_loss_reason_ = serial::PortLostText(SystemLocation(), error);
+  loss_fault_ = serial::LossFault(error, error_number);
+  pending_loss_reason_ = serial::PortFaultText(loss_fault_, SystemLocation());
   // Queued: closing from inside QSerialPort's own signal, or running the program's
   // handler there, would re-enter code that is still on the stack.
   QMetaObject::invokeMethod(

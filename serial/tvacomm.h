@@ -35,6 +35,13 @@ class TVaComm : public QObject, public rf::CommPort {
   // The full system name of the chosen port, as the error messages show it.
   QString SystemLocation() const;
 
+  // What the last PortLost was about; kept until the next Open.
+  const rf::PortFault& LossFault() const { return loss_fault_; }
+
+  // Hands what WriteBuf queued to the system now, without waiting. False when some of it
+  // is still queued: the device holds it back, or is gone (then PortLost follows).
+  bool PushOutput();
+
  signals:
   // `count` bytes are waiting (at least 1). Not raised again while a handler runs.
   void OnRxChar(QObject* sender, int count);
@@ -57,6 +64,9 @@ class TVaComm : public QObject, public rf::CommPort {
   void ScheduleDelivery();
   void OnSerialError(QSerialPort::SerialPortError error);
   void HandleLoss(quint64 session);
+  [[noreturn]] void Fail(const rf::PortFault& fault, const QString& location) const;
+  // The error number behind the last error QSerialPort reported, or `fallback`.
+  int ReportedErrorNumber(int fallback) const;
 
   serial::PortSettings settings_;
   QSerialPort* serial_;
@@ -73,4 +83,9 @@ class TVaComm : public QObject, public rf::CommPort {
   bool delivery_scheduled_ = false;
   bool loss_pending_ = false;
   QString pending_loss_reason_;
+  rf::PortFault loss_fault_;
+  // errno as QSerialPort's error signal found it: QSerialPort reports the system's error
+  // only in words, and the number is read at the moment it is reported instead.
+  QSerialPort::SerialPortError reported_error_ = QSerialPort::NoError;
+  int reported_error_number_ = 0;
 };

@@ -49,12 +49,4 @@ TEST(ComNumberFromName, TakesTheNumberAfterTheFirstThreeCharacters) {
   EXPECT_EQ(serial::ComNumberFromName(QStringLiteral("COMX")), 0);
 }
 
-TEST(ErrorNumberFromDescription, FindsTheSystemErrorOrFallsBack) {
-  EXPECT_EQ(serial::ErrorNumberFromDescription(serial::SystemErrorDescription(EBUSY), EIO), EBUSY);
-  EXPECT_EQ(serial::ErrorNumberFromDescription(serial::SystemErrorDescription(ENOTTY), EIO), ENOTTY);
-  EXPECT_EQ(serial::ErrorNumberFromDescription(
-                QStringLiteral("Permission error while locking the device"), EBUSY),
-            EBUSY);
-}
-
 }  // namespace

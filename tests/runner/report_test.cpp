@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <regex>
 #include <set>
@@ -116,7 +117,7 @@ TEST(HtmlReport, EscapesWhatItQuotes) {
 TEST(JsonReport, CarriesTheSchemaSettingsStepsAndFigures) {
   const QJsonObject root = QJsonDocument::fromJson(JsonReport(KnownRun())).object();
   EXPECT_EQ(root["schema"].toString(), "ble-rf-run/report");
-  EXPECT_EQ(root["schema_version"].toInt(), 1);
+  EXPECT_EQ(root["schema_version"].toInt(), 2);
   EXPECT_EQ(root["tool"].toObject()["version"].toString(), "9.9");
   EXPECT_EQ(root["exit_code"].toInt(), 1);
   EXPECT_EQ(root["settings"].toObject()["expected"].toInt(), 1600);
@@ -151,6 +152,44 @@ TEST(JsonReport, CarriesTheSchemaSettingsStepsAndFigures) {
   EXPECT_EQ(late["at_ms"].toInt(), 2300);
   EXPECT_EQ(late["packets"].toInt(), 1490);
   EXPECT_EQ(late["status_text"].toString(), "0x00 Success");
+}
+
+// A run whose board went away after its first channel: the finished channel, the port's
+// error, the channel not run and the reason the run is incomplete, in every format.
+TEST(Reports, AnIncompleteRunKeepsWhatWasDoneAndSaysWhy) {
+  RunReport report = KnownRun();
+  BoardResult& board = report.boards[0];
+  board.port_error = "Connection to /dev/pts/7 lost: reading from the device failed.";
+  board.channels[1] = ChannelResult{.channel = 39,
+                                    .outcome = ChannelOutcome::kNotRun,
+                                    .reason = "port lost"};
+  report.incomplete = IncompleteReason(report.boards, 0);
+  report.exit_code = kExitPort;
+  EXPECT_EQ(report.incomplete, "port lost on /dev/pts/7");
+  EXPECT_EQ(IncompleteReason(report.boards, SIGTERM), "stopped by SIGTERM");
+
+  const std::string csv = CsvReport(report);
+  EXPECT_NE(csv.find("/dev/pts/7,,,,,,,,,,,,,port,Connection to /dev/pts/7 lost"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find(",2402,1500,1500,1600,100,6.25%,93.75%,passed,"), std::string::npos);
+  EXPECT_NE(csv.find(",39,2480,,0,,,,,not-run,port lost,"), std::string::npos) << csv;
+  EXPECT_TRUE(csv.ends_with(",,,,,,,,,,,,,incomplete,port lost on /dev/pts/7,,\r\n")) << csv;
+
+  const std::string html = HtmlReport(report);
+  EXPECT_NE(html.find("Incomplete: port lost on /dev/pts/7"), std::string::npos);
+  EXPECT_NE(html.find("Connection to /dev/pts/7 lost"), std::string::npos);
+  EXPECT_NE(html.find("NOT RUN"), std::string::npos);
+
+  const QJsonObject root = QJsonDocument::fromJson(JsonReport(report)).object();
+  EXPECT_TRUE(root["incomplete"].toBool());
+  EXPECT_EQ(root["incomplete_reason"].toString(), "port lost on /dev/pts/7");
+  const QJsonArray channels = root["boards"].toArray()[0].toObject()["channels"].toArray();
+  EXPECT_EQ(channels[0].toObject()["outcome"].toString(), "passed");
+  EXPECT_EQ(channels[1].toObject()["outcome"].toString(), "not-run");
+
+  report.incomplete.clear();
+  EXPECT_TRUE(QJsonDocument::fromJson(JsonReport(report)).object()["incomplete_reason"].isNull());
 }
 
 // A run a lab would file: its command line, machine, people and notes, and a second board.

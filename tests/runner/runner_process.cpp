@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 
@@ -11,6 +12,9 @@ namespace {
 
 constexpr std::size_t kFileHeader = 16;
 constexpr std::size_t kRecordHeader = 24;
+constexpr std::uint8_t kCommandIndicator = 0x01;
+constexpr std::size_t kCommandHeader = 4;  // indicator, opcode, parameter length
+constexpr int kPollMs = 10;
 
 std::uint32_t Be32(const std::string& data, std::size_t at) {
   std::uint32_t v = 0;
@@ -41,6 +45,62 @@ RunOutput RunRunner(const std::vector<std::string>& args, std::chrono::milliseco
   output.out = process.readAllStandardOutput().toStdString();
   output.err = process.readAllStandardError().toStdString();
   return output;
+}
+
+RunnerProcess::RunnerProcess(const std::vector<std::string>& args) {
+  QStringList arguments;
+  for (const std::string& a : args) arguments << QString::fromStdString(a);
+  process_.start(QStringLiteral(RUNNER_EXECUTABLE), arguments);
+  process_.waitForStarted();
+}
+
+RunnerProcess::~RunnerProcess() {
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.kill();
+  process_.waitForFinished();
+}
+
+bool RunnerProcess::WaitForError(const std::string& text, std::chrono::milliseconds limit) {
+  QElapsedTimer timer;
+  timer.start();
+  while (err_.find(text) == std::string::npos && timer.elapsed() < limit.count() &&
+         process_.state() != QProcess::NotRunning) {
+    process_.waitForReadyRead(kPollMs);
+    err_ += process_.readAllStandardError().toStdString();
+  }
+  return err_.find(text) != std::string::npos;
+}
+
+void RunnerProcess::Signal(int number) const {
+  ::kill(static_cast<pid_t>(process_.processId()), number);
+}
+
+RunOutput RunnerProcess::Finish(std::chrono::milliseconds limit) {
+  QElapsedTimer timer;
+  timer.start();
+  RunOutput output;
+  if (process_.waitForFinished(static_cast<int>(limit.count())) &&
+      process_.exitStatus() == QProcess::NormalExit) {
+    output.exit_code = process_.exitCode();
+  }
+  output.took = std::chrono::milliseconds(timer.elapsed());
+  output.out = process_.readAllStandardOutput().toStdString();
+  output.err = err_ + process_.readAllStandardError().toStdString();
+  return output;
+}
+
+std::vector<std::vector<std::uint8_t>> CommandFrames(const std::string& bytes) {
+  std::vector<std::vector<std::uint8_t>> frames;
+  std::size_t at = 0;
+  while (at + kCommandHeader <= bytes.size() &&
+         static_cast<std::uint8_t>(bytes[at]) == kCommandIndicator) {
+    const std::size_t size = kCommandHeader + static_cast<std::uint8_t>(bytes[at + 3]);
+    if (at + size > bytes.size()) break;
+    frames.emplace_back(bytes.begin() + static_cast<long>(at),
+                        bytes.begin() + static_cast<long>(at + size));
+    at += size;
+  }
+  return frames;
 }
 
 std::string ReadText(const std::string& path) {

@@ -46,13 +46,18 @@ void ScriptedLink::Deliver(Micros until, Exchange* exchange, std::vector<LateRep
   }
 }
 
-Exchange ScriptedLink::Transact(const wire::Bytes& frame, std::uint16_t opcode) {
+Exchange ScriptedLink::Transact(const wire::Bytes& frame, std::uint16_t opcode, OnStop on_stop) {
+  Exchange exchange;
+  exchange.sent = frame;
+  if (fault_ || (on_stop == OnStop::kAbandon && stop && stop->Requested())) {
+    exchange.fault = fault_ ? LinkFault::kPortFailed : LinkFault::kStopped;
+    return exchange;
+  }
   char hex[8];
   std::snprintf(hex, sizeof hex, "%04X", opcode);
   log_.push_back(name_ + ":" + hex);
-  Exchange exchange;
+  exchange.written = true;
   exchange.command = ++last_command_;
-  exchange.sent = frame;
   exchange.at = std::chrono::duration_cast<Millis>(now_);
   exchange.sent_at = now_;
   Deliver(now_, nullptr, exchange.late);
@@ -86,6 +91,15 @@ std::vector<LateReply> ScriptedLink::AwaitLateReplies(Millis limit) {
   now_ = owed_.empty() && !late.empty() ? std::chrono::duration_cast<Micros>(late.back().at)
                                         : now_ + limit;
   return late;
+}
+
+LinkFault ScriptedLink::Wait(std::chrono::microseconds duration) {
+  log_.push_back(name_ + ":wait " + std::to_string(duration.count()));
+  now_ += duration;
+  if (during_wait) during_wait();
+  if (fault_) return LinkFault::kPortFailed;
+  if (stop && stop->Requested()) return LinkFault::kStopped;
+  return LinkFault::kNone;
 }
 
 }  // namespace runner::test

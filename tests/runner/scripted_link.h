@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/hci_link.h"
+#include "runner/stop_request.h"
 
 namespace runner::test {
 
@@ -47,15 +48,22 @@ class ScriptedLink : public HciLink {
             },
             timeout) {}
 
-  Exchange Transact(const wire::Bytes& frame, std::uint16_t opcode) override;
-  void Wait(std::chrono::microseconds duration) override {
-    log_.push_back(name_ + ":wait " + std::to_string(duration.count()));
-    now_ += duration;
-  }
+  Exchange Transact(const wire::Bytes& frame, std::uint16_t opcode, OnStop on_stop) override;
+  LinkFault Wait(std::chrono::microseconds duration) override;
+  std::optional<rf::PortFault> PortFault() const override { return fault_; }
   std::size_t Unanswered() const override { return owed_.size(); }
   std::vector<LateReply> AwaitLateReplies(Millis limit) override;
 
   Micros Now() const { return now_; }
+
+  // The port goes away, as a board that is unplugged.
+  void FailPort() { fault_ = rf::PortFault{rf::PortFailure::kLost, rf::PortOperation::kRead, 5}; }
+
+  // Called at the start of each wait (the dwell), as a board's or a tester's event would
+  // come: it may request a stop or make the port fail.
+  std::function<void()> during_wait;
+  // A stop request the link honours, as the serial link does.
+  const StopRequest* stop = nullptr;
 
  private:
   struct Owed {
@@ -75,6 +83,7 @@ class ScriptedLink : public HciLink {
   Micros& now_;
   std::uint64_t last_command_ = 0;
   std::deque<Owed> owed_;  // in the order the board will answer
+  std::optional<rf::PortFault> fault_;
 };
 
 }  // namespace runner::test

@@ -89,10 +89,10 @@ class SerialLinkOnPty : public testing::Test {
 // The reply comes in two pieces 60 ms apart: it is the command's, and it was complete only
 // with the second piece.
 TEST_F(SerialLinkOnPty, AReplyInPiecesIsTheCommandsWhenWhole) {
-  SerialLink link(*comm_, start_, kTimeout, nullptr);
+  SerialLink link(*comm_, start_, kTimeout, nullptr, nullptr);
   const DeviceScript device(
       peer_, {{30ms, QByteArray("\x04\x0E\x04", 3)}, {90ms, QByteArray("\x01\x03\x0C\x00", 4)}});
-  const Exchange exchange = link.Transact(kReset, kResetOpcode);
+  const Exchange exchange = link.Transact(kReset, kResetOpcode, OnStop::kAbandon);
   ASSERT_TRUE(exchange.reply.has_value());
   EXPECT_EQ(exchange.reply->opcode, kResetOpcode);
   EXPECT_EQ(exchange.reply->status, 0x00);
@@ -104,12 +104,12 @@ TEST_F(SerialLinkOnPty, AReplyInPiecesIsTheCommandsWhenWhole) {
 // LE Test End times out; its reply (1900) comes while the next LE Test End waits, and then
 // that one's own (3900). Each goes to its own command.
 TEST_F(SerialLinkOnPty, ALateReplyGoesToItsOwnCommandNotTheNextOne) {
-  SerialLink link(*comm_, start_, kTimeout, nullptr);
+  SerialLink link(*comm_, start_, kTimeout, nullptr, nullptr);
   const DeviceScript device(peer_, {{450ms, TestEndReply(1900)}, {500ms, TestEndReply(3900)}});
-  const Exchange first = link.Transact(kTestEnd, kTestEndOpcode);
+  const Exchange first = link.Transact(kTestEnd, kTestEndOpcode, OnStop::kAbandon);
   EXPECT_FALSE(first.reply.has_value());
   EXPECT_EQ(link.Unanswered(), 1U);
-  const Exchange second = link.Transact(kTestEnd, kTestEndOpcode);
+  const Exchange second = link.Transact(kTestEnd, kTestEndOpcode, OnStop::kAbandon);
   ASSERT_TRUE(second.reply.has_value());
   EXPECT_EQ(Count(*second.reply), 3900);
   ASSERT_EQ(second.late.size(), 1U);
@@ -121,19 +121,19 @@ TEST_F(SerialLinkOnPty, ALateReplyGoesToItsOwnCommandNotTheNextOne) {
 // After a timeout the link waits out what is owed; a Reset's reply shows that nothing older
 // will come, so the older command is given up.
 TEST_F(SerialLinkOnPty, WaitsOutLateRepliesAndGivesUpOnThoseAResetOvertook) {
-  SerialLink link(*comm_, start_, kTimeout, nullptr);
+  SerialLink link(*comm_, start_, kTimeout, nullptr, nullptr);
   const DeviceScript device(
       peer_, {{400ms, TestEndReply(1900)}, {850ms, QByteArray("\x04\x0E\x04\x01\x03\x0C\x00", 7)}});
-  const Exchange ended = link.Transact(kTestEnd, kTestEndOpcode);
+  const Exchange ended = link.Transact(kTestEnd, kTestEndOpcode, OnStop::kAbandon);
   ASSERT_FALSE(ended.reply.has_value());
   const std::vector<LateReply> late = link.AwaitLateReplies(kTimeout);
   ASSERT_EQ(late.size(), 1U);
   EXPECT_EQ(late[0].command, ended.command);
   EXPECT_EQ(Count(late[0].reply), 1900);
   // A second LE Test End is never answered; the Reset behind it is.
-  const Exchange silent = link.Transact(kTestEnd, kTestEndOpcode);
+  const Exchange silent = link.Transact(kTestEnd, kTestEndOpcode, OnStop::kAbandon);
   EXPECT_FALSE(silent.reply.has_value());
-  const Exchange reset = link.Transact(kReset, kResetOpcode);
+  const Exchange reset = link.Transact(kReset, kResetOpcode, OnStop::kAbandon);
   ASSERT_TRUE(reset.reply.has_value()) << "the Reset reply at 850 ms";
   EXPECT_EQ(link.Unanswered(), 0U);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
 
 #include "link/per_statistics.h"
@@ -192,6 +193,82 @@ TEST(Sweep, ProgressCountsChannelsTimeLeftAndGivesEachVerdict) {
   ASSERT_EQ(progress.size(), 2U);
   EXPECT_EQ(progress[1], "ch 19 (2440 MHz): no-reply: no reply to LE Receiver Test v2 within 2 s");
 }
+
+// --- A run cut short: a stop, or a board whose port goes -------------------------------
+
+enum class Cut { kStopInDwell, kBoardLostInDwell, kTransmitterLostInDwell, kStopAwaitingLastEnd };
+
+struct CutCase {
+  const char* name;
+  Cut cut;
+  Log after_channel_0;  // what both boards were sent once channel 0 was done
+  const char* reason;   // of the channels not run
+};
+
+class CutShort : public testing::TestWithParam<CutCase> {};
+
+// The test is ended on every board that can still be reached, the transmitter first, and
+// nothing is started after; channel 0 keeps its result.
+TEST_P(CutShort, EndsTheTestOnTheBoardsLeftAndRunsNothingMore) {
+  const CutCase& c = GetParam();
+  Log log;
+  StopRequest stop;
+  int test_ends = 0;
+  ScriptedLink receiver("dut", log, [&](std::uint16_t opcode, const wire::Bytes&) {
+    // The second LE Test End is channel 0's last: the stop comes while it is answered.
+    if (opcode == kTestEnd && ++test_ends == 2 && c.cut == Cut::kStopAwaitingLastEnd) {
+      stop.Request(SIGINT);
+    }
+    return Answer{.silent = false, .status = 0, .packets = 1500};
+  });
+  ScriptedLink transmitter("tx", log, [](std::uint16_t, const wire::Bytes&) { return Answer{}; });
+  receiver.stop = &stop;
+  transmitter.stop = &stop;
+  int waits = 0;
+  receiver.during_wait = [&] {
+    if (++waits != 2) return;  // channel 19's dwell
+    if (c.cut == Cut::kStopInDwell) stop.Request(SIGINT);
+    if (c.cut == Cut::kBoardLostInDwell) receiver.FailPort();
+    if (c.cut == Cut::kTransmitterLostInDwell) transmitter.FailPort();
+  };
+  SweepPlan plan = ReceiverSweep();
+  plan.expected = 1500;
+  const auto results = Sweep(plan, receiver, &transmitter, nullptr, &stop).Run();
+
+  Log expected = {"tx:201F",          "dut:201F", "dut:2033", "tx:2034",
+                  "dut:wait 1000000", "tx:201F",  "dut:201F"};
+  expected.insert(expected.end(), c.after_channel_0.begin(), c.after_channel_0.end());
+  EXPECT_EQ(log, expected);
+  ASSERT_EQ(results.size(), 3U);
+  EXPECT_EQ(results[0].outcome, ChannelOutcome::kMeasured);
+  EXPECT_EQ(results[0].received, 1500U);
+  for (std::size_t i : {1U, 2U}) {
+    EXPECT_EQ(results[i].outcome, ChannelOutcome::kNotRun) << i;
+    EXPECT_EQ(results[i].reason, c.reason) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, CutShort,
+                         testing::Values(CutCase{"StopInTheDwell",
+                                                 Cut::kStopInDwell,
+                                                 {"tx:201F", "dut:201F", "dut:2033", "tx:2034",
+                                                  "dut:wait 1000000", "tx:201F", "dut:201F"},
+                                                 "stopped by SIGINT"},
+                                         CutCase{"BoardLostInTheDwell",
+                                                 Cut::kBoardLostInDwell,
+                                                 {"tx:201F", "dut:201F", "dut:2033", "tx:2034",
+                                                  "dut:wait 1000000", "tx:201F"},
+                                                 "port lost"},
+                                         CutCase{"TransmitterLostInTheDwell",
+                                                 Cut::kTransmitterLostInDwell,
+                                                 {"tx:201F", "dut:201F", "dut:2033", "tx:2034",
+                                                  "dut:wait 1000000", "dut:201F"},
+                                                 "transmitting board's port lost"},
+                                         CutCase{"StopWhileTheLastTestEndIsAnswered",
+                                                 Cut::kStopAwaitingLastEnd,
+                                                 {},
+                                                 "stopped by SIGINT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExitCode, TheMostSeriousFindingWins) {
   const auto board = [](std::vector<ChannelOutcome> outcomes, std::string port_error = {}) {

@@ -83,6 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
                       o.controller.packets_per_channel = {{0, 1500}, {19, 1490}, {39, 0}};
                       o.controller.transmitter_mode = true;
                     })},
+        OptionsCase{"VanishingBoard",
+                    {"--vanish-delay-ms", "250", "--vanish-after-commands", "6"},
+                    With([](SimOptions& o) {
+                      o.vanish = VanishPlan{.after_commands = 6, .delay = std::chrono::milliseconds(250)};
+                    })},
         OptionsCase{"FreeRunningTester",
                     {"--rx-loss", "2.5", "--rx-interval-us", "625"},
                     With([](SimOptions& o) {
@@ -135,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectedCase{"ExitAfterFloodAlone", {"--exit-after-flood"}},
                     RejectedCase{"FloodCutAlone", {"--flood-exit-at", "5"}},
                     RejectedCase{"FloodCutPastTheEnd", {"--flood", "10", "--flood-exit-at", "11"}},
+                    RejectedCase{"VanishAfterNoCommand", {"--vanish-after-commands", "0"}},
+                    RejectedCase{"VanishDelayAlone", {"--vanish-delay-ms", "10"}},
                     RejectedCase{"ZeroLifetime", {"--lifetime-s", "0"}},
                     RejectedCase{"RejectWithoutStatus", {"--reject", "0x201D"}},
                     RejectedCase{"RejectStatusTooWide", {"--reject", "0x201D:0x112"}},

@@ -8,6 +8,7 @@ namespace sim {
 namespace {
 
 constexpr std::uint64_t kMaxDelayMs = 60'000;
+constexpr std::uint64_t kMaxVanishCommands = 1'000'000;
 constexpr std::uint64_t kMaxFloodBytes = std::uint64_t{1} << 30;
 constexpr std::uint64_t kMaxStreamBytesPerSecond = 10'000'000;
 constexpr std::uint64_t kMaxLifetimeS = 7 * 24 * 3600;
@@ -81,6 +82,7 @@ class OptionReader {
     while (error_.empty() && next_ < args_.size()) ReadOne(args_[next_++]);
     if (error_.empty()) CheckFloodCompanions();
     if (error_.empty()) CheckTester();
+    if (error_.empty()) CheckVanishCompanion();
     if (!error_.empty()) return {std::nullopt, error_};
     return {options_, {}};
   }
@@ -158,6 +160,10 @@ class OptionReader {
     } else if (name == "--lifetime-s") {
       const auto n = TakeNumber(name, 1, kMaxLifetimeS);
       if (n) options_.lifetime = std::chrono::seconds(*n);
+    } else if (name == "--vanish-after-commands") {
+      vanish_after_ = TakeNumber(name, 1, kMaxVanishCommands);
+    } else if (name == "--vanish-delay-ms") {
+      vanish_delay_ = TakeNumber(name, 0, kMaxDelayMs);
     } else if (name == "--flood") {
       flood_bytes_ = TakeNumber(name, 1, kMaxFloodBytes);
     } else if (name == "--flood-exit-at") {
@@ -189,6 +195,15 @@ class OptionReader {
     error_ = "bad value '" + std::string(value) + "' for " + std::string(name);
   }
 
+  void CheckVanishCompanion() {
+    if (!vanish_after_) {
+      if (vanish_delay_) error_ = "--vanish-delay-ms needs --vanish-after-commands";
+      return;
+    }
+    options_.vanish = VanishPlan{.after_commands = *vanish_after_,
+                                 .delay = std::chrono::milliseconds(vanish_delay_.value_or(0))};
+  }
+
   void CheckFloodCompanions() {
     if (!flood_bytes_) {
       if (exit_after_flood_ || flood_cut_)
@@ -215,6 +230,8 @@ class OptionReader {
   std::size_t next_ = 0;
   SimOptions options_;
   std::string error_;
+  std::optional<std::uint64_t> vanish_after_;
+  std::optional<std::uint64_t> vanish_delay_;
   std::optional<std::uint64_t> flood_bytes_;
   std::optional<std::uint64_t> flood_cut_;
   bool exit_after_flood_ = false;

@@ -23,6 +23,14 @@ struct FloodPlan {
   bool operator==(const FloodPlan&) const = default;
 };
 
+// What --vanish-after-commands asks for: a board that answers so many commands, then goes
+// away (its pty closed, like a cable pulled) after a while, in the middle of a dwell.
+struct VanishPlan {
+  std::uint64_t after_commands = 0;
+  std::chrono::milliseconds delay{0};  // after the last reply has been read
+  bool operator==(const VanishPlan&) const = default;
+};
+
 struct SimOptions {
   ControllerConfig controller;
   std::chrono::milliseconds reply_delay{0};
@@ -31,6 +39,7 @@ struct SimOptions {
   std::uint64_t stream_bytes_per_second = 0;
   std::string record_path;  // empty: record nothing
   std::optional<FloodPlan> flood;
+  std::optional<VanishPlan> vanish;
   std::chrono::seconds lifetime = kDefaultLifetime;
   bool verbose = false;
   bool show_help = false;
@@ -75,6 +84,9 @@ inline constexpr std::string_view kUsage =
     "  --flood N                   on the first byte received, send N bytes (byte i = i mod 251)\n"
     "  --exit-after-flood          exit once the client has read the flood (device unplugged)\n"
     "  --flood-exit-at M           exit as soon as M of the N flood bytes are written\n"
+    "  --vanish-after-commands N   answer N commands, then close the pty and exit once the\n"
+    "                              last reply has been read (a board unplugged mid-dwell)\n"
+    "  --vanish-delay-ms MS        ... MS milliseconds after that reply (default 0)\n"
     "  --lifetime-s S              exit after S seconds (default 3600)\n"
     "  --verbose                   log each parsed packet on stderr\n"
     "  --help                      show this text\n";

@@ -51,13 +51,37 @@ int SimSession::Run() {
   stream_start_ = std::chrono::steady_clock::now();
   const bool streaming = options_.stream_bytes_per_second > 0;
   while (!Stopped()) {
-    const auto cap = streaming ? std::min(kStreamTick, UntilNextReply()) : UntilNextReply();
+    const auto cap = std::min(
+        streaming ? std::min(kStreamTick, UntilNextReply()) : UntilNextReply(), UntilVanishing());
     const short ready = WaitFor(POLLIN, cap);
     if (ready & kReadable) ReceiveChunk();
     SendDueReplies();
     if (streaming) StreamOwedEvents();
+    if (vanish_at_ && std::chrono::steady_clock::now() >= *vanish_at_) {
+      // Returning closes the pty master: the client's line hangs up, as a pulled cable.
+      Stop("vanishing after " + std::to_string(commands_answered_) + " commands", kExitOk);
+    }
   }
   return *exit_code_;
+}
+
+std::chrono::milliseconds SimSession::UntilVanishing() const {
+  if (!vanish_at_) return std::chrono::milliseconds::max();
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(*vanish_at_ - std::chrono::steady_clock::now());
+  return std::max(left, std::chrono::milliseconds(0));
+}
+
+void SimSession::CountCommand() {
+  ++commands_answered_;
+  if (!options_.vanish || vanish_at_ || commands_answered_ < options_.vanish->after_commands) {
+    return;
+  }
+  // The last reply reaches the client whole; only then does the board go. Commands read
+  // meanwhile are answered but count no further.
+  vanish_at_ = std::chrono::steady_clock::time_point::max();
+  WaitUntilClientHasRead();
+  vanish_at_ = std::chrono::steady_clock::now() + options_.vanish->delay;
 }
 
 // Whole events only, between replies, so every reply still arrives in one piece.
@@ -125,13 +149,14 @@ void SimSession::Answer(const std::vector<Packet>& packets) {
   for (const Packet& packet : packets) {
     const std::vector<std::uint8_t> reply = controller_.Reply(packet, now);
     auto delay = options_.reply_delay;
-    if (const auto* command = std::get_if<HciCommand>(&packet)) {
+    const auto* command = std::get_if<HciCommand>(&packet);
+    if (command) {
       delay += options_.controller.faults.LatenessOf(command->opcode, ++commands_seen_);
     }
     if (reply.empty()) continue;
     auto due = now + delay;
     if (!held_.empty()) due = std::max(due, held_.back().due);
-    held_.push_back(HeldReply{due, reply});
+    held_.push_back(HeldReply{due, reply, command != nullptr});
   }
   SendDueReplies();
 }
@@ -142,6 +167,7 @@ void SimSession::SendDueReplies() {
     const HeldReply reply = std::move(held_.front());
     held_.pop_front();
     Send(reply.bytes);
+    if (reply.to_command) CountCommand();
   }
 }
 

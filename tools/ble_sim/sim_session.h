@@ -41,6 +41,8 @@ class SimSession {
   std::uint64_t WriteFloodChunk(std::uint64_t written, std::uint64_t target);
   void WaitUntilClientHasRead();
   void LogParsed(const std::vector<Packet>& packets);
+  void CountCommand();
+  std::chrono::milliseconds UntilVanishing() const;
   void Stop(std::string_view why, int exit_code);
   void FailOn(const char* call);
   bool Stopped() const { return exit_code_.has_value(); }
@@ -64,9 +66,12 @@ class SimSession {
   struct HeldReply {
     std::chrono::steady_clock::time_point due;
     std::vector<std::uint8_t> bytes;
+    bool to_command = false;  // answers an HCI command (counted by --vanish-after-commands)
   };
   std::deque<HeldReply> held_;
   std::uint64_t commands_seen_ = 0;
+  std::uint64_t commands_answered_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> vanish_at_;
 };
 
 }  // namespace sim
