@@ -27,8 +27,8 @@ constexpr std::uint16_t kCount39 = 3900;
 // `late_end` is the round trip of the LE Test End that ends channel 19 (none: never
 // answered); `every_end_late` holds back every LE Test End's reply by that much.
 struct SlowBoard {
-  std::optional<Micros> late_end;
-  std::optional<Micros> every_end_late;
+  std::optional<Micros> late_end{};
+  std::optional<Micros> every_end_late{};
   int channel = -1;
   int ends_after_19 = 0;
 
@@ -102,7 +102,9 @@ TEST_P(LateReplies, StayWithTheirCommandAndAreNeverCountedForAnotherChannel) {
     EXPECT_EQ(ch39.received, 0U);
   }
   for (const StepRecord& step : ch39.steps) {
-    if (step.packets) EXPECT_NE(*step.packets, kCount19) << step.note;
+    if (step.packets) {
+      EXPECT_NE(*step.packets, kCount19) << step.note;
+    }
   }
 }
 

@@ -35,7 +35,10 @@ PlanStepReport KnownStep(std::string name, std::vector<ChannelOutcome> outcomes,
 }
 
 PlanReport KnownPlan() {
-  PlanReport report{.name = "lab plan", .file = "plan.json", .tool_version = "9.9"};
+  PlanReport report;
+  report.name = "lab plan";
+  report.file = "plan.json";
+  report.tool_version = "9.9";
   report.steps.push_back(
       KnownStep("1M, PRBS9", {ChannelOutcome::kPassed, ChannelOutcome::kPassed}));
   report.steps.push_back(KnownStep("<2M>", {ChannelOutcome::kPassed, ChannelOutcome::kRejected}));
