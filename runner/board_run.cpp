@@ -1,12 +1,15 @@
 #include "runner/board_run.h"
 
+#include <QEventLoop>
+#include <QThread>
 #include <cstdio>
 #include <memory>
 
-#include "serial/tvacomm.h"
 #include "runner/serial_link.h"
+#include "runner/stop_signals.h"
 #include "runner/sweep.h"
 #include "runner/test_command.h"
+#include "serial/tvacomm.h"
 #include "wire/command_table.h"
 #include "wire/status_codes.h"
 #include "wire/value_text.h"
@@ -82,6 +85,22 @@ BoardOutput RunBoard(const BoardJob& job) {
     }
   }
   return out;
+}
+
+void RunBoardThreads(const std::vector<std::unique_ptr<QThread>>& threads, StopRequest* stop) {
+  QEventLoop boards_running;
+  std::size_t running = threads.size();
+  for (const auto& thread : threads) {
+    QObject::connect(thread.get(), &QThread::finished, &boards_running, [&] {
+      if (--running == 0) boards_running.quit();
+    });
+    thread->start();
+  }
+  if (running > 0) boards_running.exec();
+  for (const auto& thread : threads) thread->wait();
+  if (stop && !stop->Requested() && StopSignals::Received() != 0) {
+    stop->Request(StopSignals::Received());
+  }
 }
 
 }  // namespace runner

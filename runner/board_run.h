@@ -4,12 +4,16 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "runner/capture_log.h"
 #include "runner/cli.h"
 #include "runner/stop_request.h"
 #include "runner/sweep_result.h"
+
+class QThread;
 
 namespace runner {
 
@@ -33,5 +37,10 @@ struct BoardOutput {
 // that fails ends the board's run at once (its error in port_error); a stop ends it with
 // the test ended on both boards. The ports are closed, and their locks gone, on return.
 BoardOutput RunBoard(const BoardJob& job);
+
+// Starts every board's thread and keeps the calling thread's event loop running until all
+// have finished, so that a stop signal reaches them through it. A signal in the last
+// instant, after every board had finished, still marks the run as stopped.
+void RunBoardThreads(const std::vector<std::unique_ptr<QThread>>& threads, StopRequest* stop);
 
 }  // namespace runner

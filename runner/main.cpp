@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QEventLoop>
 #include <QFile>
 #include <QSysInfo>
 #include <QThread>
@@ -195,19 +194,7 @@ int RunSweep(const RunRequest& request, const std::string& version, StopRequest&
     // Each board's port lives and waits on its own thread, with its own event loop.
     threads.emplace_back(QThread::create([job, &out = outputs[i]] { out = RunBoard(job); }));
   }
-  // The main thread keeps an event loop meanwhile: a stop signal arrives through it.
-  QEventLoop boards_running;
-  std::size_t running = threads.size();
-  for (auto& thread : threads) {
-    QObject::connect(thread.get(), &QThread::finished, &boards_running, [&] {
-      if (--running == 0) boards_running.quit();
-    });
-    thread->start();
-  }
-  if (running > 0) boards_running.exec();
-  for (auto& thread : threads) thread->wait();
-  // A signal in the last instant, after every board had finished, still marks the run.
-  if (!stop.Requested() && StopSignals::Received() != 0) stop.Request(StopSignals::Received());
+  RunBoardThreads(threads, &stop);
   for (BoardOutput& out : outputs) report.boards.push_back(out.result);
   report.finished = Now();
   report.exit_code =

@@ -1,7 +1,6 @@
 #include "runner/plan_run.h"
 
 #include <QDateTime>
-#include <QEventLoop>
 #include <QThread>
 #include <iostream>
 #include <memory>
@@ -96,17 +95,7 @@ PlanReport RunPlan(const CertificationPlan& plan, const PlanRunOptions& options,
       }
     }));
   }
-  // The main thread keeps an event loop meanwhile: a stop signal arrives through it.
-  QEventLoop boards_running;
-  std::size_t running = threads.size();
-  for (auto& thread : threads) {
-    QObject::connect(thread.get(), &QThread::finished, &boards_running, [&] {
-      if (--running == 0) boards_running.quit();
-    });
-    thread->start();
-  }
-  if (running > 0) boards_running.exec();
-  for (auto& thread : threads) thread->wait();
+  RunBoardThreads(threads, options.stop);
   const int stop_signal = options.stop ? options.stop->SignalNumber() : 0;
   for (std::size_t s = 0; s < steps; ++s) {
     PlanStepReport step{.name = plan.steps[s].name, .run = {}};
