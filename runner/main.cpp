@@ -218,6 +218,10 @@ int RunPlanFile(const RunRequest& request, const std::string& version, StopReque
   // --check alone needs no board; with --port it checks the pairing as a run would.
   if (check.plan && (!request.check_only || !request.ports.empty())) {
     check = WithBoards(*check.plan, request.ports, request.tx_ports);
+  } else if (check.plan) {
+    // With the file's own boards: what a key changes may depend on them.
+    check.problems = IneffectiveKeys(*check.plan);
+    if (!check.problems.empty()) check.plan.reset();
   }
   if (!check.plan) {
     for (const std::string& problem : check.problems) {

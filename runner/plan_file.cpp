@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "runner/cli.h"
 #include "runner/option_values.h"
 
 namespace runner {
@@ -174,6 +175,16 @@ PlanStep ReadStep(const QJsonObject& object, std::size_t index, Millis timeout,
   if (const auto v = r.Take<float>("per-limit", ParsePercentLimit)) plan.per_limit = *v;
   if (const auto v = r.Flag("stop-on-error")) plan.stop_on_error = *v;
   if (r.Count() != before) return step;  // the checks below would only repeat a bad value
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    const std::string key = it.key().toStdString();
+    if (key == "name") continue;
+    if (it.value().isBool()) {
+      if (it.value().toBool()) step.options.push_back("--" + key);
+      continue;
+    }
+    step.options.push_back("--" + key);
+    step.options.push_back(OptionText(it.value(), true).value_or(""));
+  }
   if (const auto why = CheckSettings(plan.direction, t)) r.Problem(*why);
   if (plan.per_limit && !plan.expected && !plan.expected_auto) {
     r.Problem("per-limit", "--per-limit needs --expected");
@@ -259,6 +270,28 @@ PlanCheck ParsePlan(const QByteArray& json) {
   return check;
 }
 
+std::vector<std::string> IneffectiveKeys(const CertificationPlan& plan) {
+  std::vector<std::string> problems;
+  for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+    const PlanStep& step = plan.steps[i];
+    QStringList arguments{QStringLiteral("ble-rf-run"), QStringLiteral("sweep"),
+                          QStringLiteral("--port"), QStringLiteral("plan")};
+    if (!plan.tx_ports.empty() && step.sweep.direction == Direction::kReceiver) {
+      arguments << QStringLiteral("--tx-port") << QStringLiteral("plan-tx");
+    }
+    for (const std::string& option : step.options) arguments << QString::fromStdString(option);
+    const CommandLine line = ParseCommandLine(arguments, "plan");
+    if (!line.request) {
+      std::string why = line.text;
+      const std::string prefix = "ble-rf-run: ";
+      if (why.starts_with(prefix)) why.erase(0, prefix.size());
+      why = why.substr(0, why.find('\n'));
+      problems.push_back(StepWhere(i, step.name) + ": " + why);
+    }
+  }
+  return problems;
+}
+
 PlanCheck WithBoards(CertificationPlan plan, const std::vector<std::string>& ports,
                      const std::vector<std::string>& tx_ports) {
   PlanCheck check;
@@ -281,6 +314,9 @@ PlanCheck WithBoards(CertificationPlan plan, const std::vector<std::string>& por
       }
     }
   }
+  // A key that would change nothing is refused as the same option on the command line is
+  // (whose checks would repeat the problems above).
+  if (check.problems.empty()) check.problems = IneffectiveKeys(plan);
   if (check.problems.empty()) check.plan = std::move(plan);
   return check;
 }

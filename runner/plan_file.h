@@ -20,6 +20,9 @@ namespace runner {
 struct PlanStep {
   std::string name;  // "step 2" when the file gives none
   SweepPlan sweep;
+  // The step as `sweep` options ("--phy", "2m", ...): the command line's own rules judge
+  // whether each has an effect once the boards are known.
+  std::vector<std::string> options{};
 };
 
 struct CertificationPlan {
@@ -40,6 +43,11 @@ PlanCheck ParsePlan(const QByteArray& json);
 // The boards to run on: `ports` and `tx_ports` from the command line replace the file's.
 // Checks that there is a board, that transmitters pair with ports, and that every receiver
 // step's settings suit the transmitting board.
+// The steps' keys that would change nothing with the plan's boards (a payload for a receiver
+// that no board of the plan transmits to, a cte-type without cte-length...), judged by the
+// command line's own rules for the same options; each named with its step.
+std::vector<std::string> IneffectiveKeys(const CertificationPlan& plan);
+
 PlanCheck WithBoards(CertificationPlan plan, const std::vector<std::string>& ports,
                      const std::vector<std::string>& tx_ports);
 

@@ -204,3 +204,33 @@ TEST(PlanBoards, AReceiverStepMustSuitItsTransmittingBoard) {
 
 }  // namespace
 }  // namespace runner
+
+namespace runner {
+namespace {
+
+// A key that would change nothing is refused as its option is on the command line, judged
+// with the boards the plan runs on: a payload reaches a receiver only through a
+// transmitting board.
+TEST(PlanBoards, AKeyThatWouldChangeNothingIsRefusedForTheBoardsItRunsOn) {
+  const PlanCheck parsed = ParsePlan(QByteArray(
+      R"({"ports": ["/dev/a"], "steps": [
+          {"name": "rx", "direction": "rx", "channels": "0", "payload": "prbs15"},
+          {"name": "tx", "direction": "tx", "channels": "0", "cte-type": "aoa"},
+          {"name": "plain", "direction": "tx", "channels": "0", "payload": 3}]})"));
+  ASSERT_TRUE(parsed.plan.has_value()) << parsed.problems.front();
+  const PlanCheck alone = WithBoards(*parsed.plan, {}, {});
+  ASSERT_EQ(alone.problems.size(), 2U);
+  EXPECT_EQ(alone.problems[0].rfind("step 1 (\"rx\"): --payload has no effect in an rx sweep", 0),
+            0U)
+      << alone.problems[0];
+  EXPECT_EQ(alone.problems[1].rfind("step 2 (\"tx\"): --cte-type has no effect", 0), 0U)
+      << alone.problems[1];
+
+  CertificationPlan paired_plan = *parsed.plan;
+  paired_plan.steps.erase(paired_plan.steps.begin() + 1);
+  const PlanCheck paired = WithBoards(paired_plan, {}, {"/dev/t"});
+  EXPECT_TRUE(paired.problems.empty()) << paired.problems.front();
+}
+
+}  // namespace
+}  // namespace runner
