@@ -190,6 +190,9 @@ void AddOptions(QCommandLineParser& p, const std::string& command) {
                  "Write the plan's report: .json, .csv or .html by the file's extension; give it "
                  "again for several formats.",
                  "file"});
+    p.addOption({"dut", "The device under test as the lab names it, for the report.", "text"});
+    p.addOption({"operator", "Who ran the plan, for the report.", "name"});
+    p.addOption({"note", "A remark for the report.", "text"});
   }
   if (Takes(command, {"rx", "sweep", "plan"})) {
     p.addOption({"tx-port",
@@ -387,7 +390,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
       request.report_paths.push_back(path);
     }
   }
-  if (Takes(command, {"tx", "rx", "sweep"})) {
+  if (Takes(command, {"tx", "rx", "sweep", "plan"})) {
     request.lab = LabNotes{.dut = parser.value("dut").toStdString(),
                            .operator_name = parser.value("operator").toStdString(),
                            .note = parser.value("note").toStdString()};
@@ -435,6 +438,11 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
     r.Fail("--expected auto, --per-limit and --tx-port need --dwell");
   }
   if (Takes(command, {"tx", "rx", "sweep"})) RefuseIneffective(r, command, request);
+  if (command == "plan" && request.report_paths.empty()) {
+    for (const char* field : {"dut", "operator", "note"}) {
+      r.NoEffect(field, "for plan without --report", "it is written into the report only");
+    }
+  }
   if (command == "send") {
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 2) return usage("send takes one frame, e.g. \"01 03 0C 00\"");

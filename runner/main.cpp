@@ -256,6 +256,7 @@ int RunPlanFile(const RunRequest& request, const std::string& version, StopReque
                                              .tool_version = version,
                                              .arguments = request.arguments,
                                              .host = QSysInfo::machineHostName().toStdString(),
+                                             .lab = request.lab,
                                              .quiet = request.quiet,
                                              .stop = &stop},
                               request.capture_path.empty() ? nullptr : &captures);

@@ -103,6 +103,7 @@ PlanReport RunPlan(const CertificationPlan& plan, const PlanRunOptions& options,
     step.run.command = "plan";
     step.run.arguments = options.arguments;
     step.run.host = options.host;
+    step.run.lab = options.lab;
     step.run.plan = plan.steps[s].sweep;
     for (std::size_t b = 0; b < boards; ++b) {
       const BoardStep& out = found[b][s];

@@ -16,6 +16,7 @@ struct PlanRunOptions {
   std::string tool_version;
   std::vector<std::string> arguments;  // the command line, for every step's report
   std::string host;
+  LabNotes lab{};      // --dut, --operator, --note, for every step's report
   bool quiet = false;  // no progress on stderr
   // A signal's stop: the running step ends its test on every board, later steps do not run.
   StopRequest* stop = nullptr;

@@ -36,6 +36,9 @@ TEST(CommandLine, AnOptionThatWouldChangeNothingIsAUsageError) {
       // A transmitter counts nothing.
       {{"tx", "--channel", "1", "--expected", "5"}, {"--expected", "tx"}},
       {{"tx", "--channel", "1", "--per-limit", "1"}, {"--per-limit", "tx"}},
+      // The lab's fields go into a report only, for a plan as for a sweep.
+      {{"plan", "p.json", "--dut", "DUT-7"}, {"--dut", "plan without --report"}},
+      {{"plan", "p.json", "--operator", "K. Lee", "--report", "p.json.html"}, {}},
       {{"sweep", "--direction", "tx", "--expected", "5"}, {"--expected", "tx sweep"}},
       {{"sweep", "--direction", "tx", "--expected", "5", "--per-limit", "1"},
        {"--expected", "tx sweep"}},

@@ -530,8 +530,9 @@ TEST_F(RunnerOnPty, APlanOfThreeStepsOnTwoBoardsWritesOneReportWithThePlansVerdi
   const std::string capture = TempPath("plan.btsnoop");
   const std::string first_capture = TempPath("plan-1.btsnoop");
   TempPath("plan-2.btsnoop");
-  const RunOutput run = RunRunner(
-      {"plan", plan, "--port", late, "--port", noisy, "--report", report, "--capture", capture});
+  const RunOutput run =
+      RunRunner({"plan", plan, "--port", late, "--port", noisy, "--report", report, "--capture",
+                 capture, "--dut", "DUT-7 <rev B>", "--operator", "K. Lee", "--note", "chamber 2"});
   // Board one's channel 39 lost a quarter of the packets in step 2: the plan fails with it.
   EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
   const QJsonObject json = ReadJson(report);
@@ -551,6 +552,10 @@ TEST_F(RunnerOnPty, APlanOfThreeStepsOnTwoBoardsWritesOneReportWithThePlansVerdi
     EXPECT_EQ(step["exit_code"].toInt(), expected[s].exit_code) << expected[s].name;
     const QJsonObject sweep = step["report"].toObject();
     EXPECT_EQ(sweep["schema"].toString(), "ble-rf-run/report");
+    // Every step's record names the device, the operator and the note.
+    EXPECT_EQ(sweep["dut"].toString().toStdString(), "DUT-7 <rev B>");
+    EXPECT_EQ(sweep["operator"].toString().toStdString(), "K. Lee");
+    EXPECT_EQ(sweep["note"].toString().toStdString(), "chamber 2");
     const QJsonArray boards = sweep["boards"].toArray();
     ASSERT_EQ(boards.size(), 2);
     EXPECT_EQ(boards[0].toObject()["port"].toString().toStdString(), late);
