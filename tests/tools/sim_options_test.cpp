@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"VanishingBoard",
                     {"--vanish-delay-ms", "250", "--vanish-after-commands", "6"},
                     With([](SimOptions& o) {
-                      o.vanish = VanishPlan{.after_commands = 6, .delay = std::chrono::milliseconds(250)};
+                      o.vanish =
+                          VanishPlan{.after_commands = 6, .delay = std::chrono::milliseconds(250)};
                     })},
         OptionsCase{"FreeRunningTester",
                     {"--rx-loss", "2.5", "--rx-interval-us", "625"},
@@ -106,7 +107,16 @@ INSTANTIATE_TEST_SUITE_P(
                           {.opcode = 0x201F, .delay = std::chrono::milliseconds(2500)},
                           {.ordinal = 4, .delay = std::chrono::milliseconds(300)}};
                     })},
-        OptionsCase{"Help", {"--help"}, With([](SimOptions& o) { o.show_help = true; })}),
+        OptionsCase{"Help", {"--help"}, With([](SimOptions& o) { o.show_help = true; })},
+        OptionsCase{"Version", {"--version"}, With([](SimOptions& o) { o.show_version = true; })},
+        // Attached values, as getopt_long takes them.
+        OptionsCase{"AttachedValues",
+                    {"--packets=5", "--bdaddr=AA:0B:CC:DD:EE:F0", "--delay-ms=20"},
+                    With([](SimOptions& o) {
+                      o.controller.packets_received = 5;
+                      o.controller.address = {0xAA, 0x0B, 0xCC, 0xDD, 0xEE, 0xF0};
+                      o.reply_delay = std::chrono::milliseconds(20);
+                    })}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return info.param.name; });
 
 struct RejectedCase {
@@ -127,6 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLines, RejectedOptions,
     testing::Values(RejectedCase{"UnknownOption", {"--frobnicate"}},
                     RejectedCase{"MissingValue", {"--packets"}},
+                    RejectedCase{"ValueOnAFlag", {"--carrier=1"}},
+                    RejectedCase{"EmptyAttachedValue", {"--record="}},
+                    RejectedCase{"AttachedValueOutOfRange", {"--packets=65536"}},
                     RejectedCase{"PacketCountTooLarge", {"--packets", "65536"}},
                     RejectedCase{"NegativePacketCount", {"--packets", "-1"}},
                     RejectedCase{"TrailingGarbage", {"--packets", "12x"}},

@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
     std::cout << sim::kUsage;
     return sim::kExitOk;
   }
+  if (options.show_version) {
+    std::cout << "ble-sim " << BLE_SIM_VERSION << '\n';
+    return sim::kExitOk;
+  }
   try {
     // Signals first, so a SIGTERM sent the moment the path appears is not lost.
     const sim::SignalWatch signals;

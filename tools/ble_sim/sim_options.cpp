@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 #include <map>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -79,7 +80,7 @@ class OptionReader {
   explicit OptionReader(std::span<const std::string_view> args) : args_(args) {}
 
   OptionsOrError Read() {
-    while (error_.empty() && next_ < args_.size()) ReadOne(args_[next_++]);
+    while (error_.empty() && next_ < args_.size()) ReadArgument(args_[next_++]);
     if (error_.empty()) CheckFloodCompanions();
     if (error_.empty()) CheckTester();
     if (error_.empty()) CheckVanishCompanion();
@@ -88,9 +89,25 @@ class OptionReader {
   }
 
  private:
+  // "--packets=5" as "--packets 5", the way getopt_long reads a long option.
+  void ReadArgument(std::string_view argument) {
+    const std::size_t equals = argument.find('=');
+    if (!argument.starts_with("--") || equals == std::string_view::npos) {
+      ReadOne(argument);
+      return;
+    }
+    const std::string_view name = argument.substr(0, equals);
+    attached_ = argument.substr(equals + 1);
+    ReadOne(name);
+    if (error_.empty() && attached_) error_ = std::string(name) + " takes no value";
+    attached_.reset();
+  }
+
   void ReadOne(std::string_view name) {
     if (name == "--help") {
       options_.show_help = true;
+    } else if (name == "--version") {
+      options_.show_version = true;
     } else if (name == "--carrier") {
       options_.controller.carrier_mode = true;
     } else if (name == "--verbose") {
@@ -174,6 +191,7 @@ class OptionReader {
   }
 
   std::optional<std::string_view> TakeValue(std::string_view name) {
+    if (attached_) return std::exchange(attached_, std::nullopt);
     if (next_ < args_.size()) return args_[next_++];
     error_ = std::string(name) + " needs a value";
     return std::nullopt;
@@ -228,6 +246,7 @@ class OptionReader {
 
   std::span<const std::string_view> args_;
   std::size_t next_ = 0;
+  std::optional<std::string_view> attached_;  // the value after '=' of the option being read
   SimOptions options_;
   std::string error_;
   std::optional<std::uint64_t> vanish_after_;

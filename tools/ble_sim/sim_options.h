@@ -43,6 +43,7 @@ struct SimOptions {
   std::chrono::seconds lifetime = kDefaultLifetime;
   bool verbose = false;
   bool show_help = false;
+  bool show_version = false;
   bool operator==(const SimOptions&) const = default;
 };
 
@@ -89,6 +90,8 @@ inline constexpr std::string_view kUsage =
     "  --vanish-delay-ms MS        ... MS milliseconds after that reply (default 0)\n"
     "  --lifetime-s S              exit after S seconds (default 3600)\n"
     "  --verbose                   log each parsed packet on stderr\n"
-    "  --help                      show this text\n";
+    "  --help                      show this text\n"
+    "  --version                   show the version\n"
+    "Values may also be attached: --packets=5.\n";
 
 }  // namespace sim
