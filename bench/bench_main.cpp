@@ -17,6 +17,31 @@
 #include "bench/sections.h"
 #include "bench/x_display.h"
 
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr const char* kSections[] = {"startup", "flood", "responsive", "quiet", "log",
+                                     "copy",    "save",  "reader",     "timers"};
+
+constexpr const char* kUsage =
+    "usage: rf-bench [--quick] [--json] [--flood-mb N] [SECTION...]\n"
+    "Every figure of the benchmark in one run, side by side.\n"
+    "  --quick        smaller figures for a smoke run (not for comparison)\n"
+    "  --json         the figures as JSON on stdout, the text on stderr\n"
+    "  --flood-mb N   flood size of the flood section (default 200)\n"
+    "  --help         show this text\n"
+    "  SECTION        only these: startup flood responsive quiet log copy save reader timers\n"
+    "The window sections run on $DISPLAY, or on an Xvfb started for the run.\n";
+
+bool IsSection(const char* name) {
+  for (const char* section : kSections) {
+    if (std::strcmp(section, name) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "--child-writer") == 0)
     return bench::RunWriterChild(std::atol(argv[2]));
@@ -30,8 +55,15 @@ int main(int argc, char** argv) {
       json = true;
     } else if (std::strcmp(argv[i], "--flood-mb") == 0 && i + 1 < argc) {
       flood_mb = static_cast<std::size_t>(std::atol(argv[++i]));
-    } else {
+    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (IsSection(argv[i])) {
       only.insert(argv[i]);
+    } else {
+      // A typo must not start a whole run that measures something else.
+      std::fprintf(stderr, "rf-bench: unknown option or section '%s'\n%s", argv[i], kUsage);
+      return kExitUsage;
     }
   }
   auto wanted = [&](const char* name) { return only.empty() || only.count(name) > 0; };
