@@ -6,11 +6,10 @@
 
 #include "serial/serial_error_text.h"
 #include "wire/command_reply.h"
+#include "wire/opcodes.h"
 
 namespace runner {
 namespace {
-
-constexpr std::uint16_t kResetOpcode = 0x0C03;
 
 template <typename Duration>
 Duration Since(std::chrono::steady_clock::time_point start) {
@@ -103,7 +102,7 @@ void SerialLink::Route(Exchange* exchange) {
     if (owner == unanswered_.end()) continue;
     const std::uint64_t command = owner->command;
     unanswered_.erase(owner);
-    if (reply->opcode == kResetOpcode) {
+    if (reply->opcode == wire::kOpReset) {
       // A controller answers in order and a reset one owes nothing: whatever older command is
       // still unanswered never will be.
       std::erase_if(unanswered_, [command](const Pending& p) { return p.command < command; });
