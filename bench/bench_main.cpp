@@ -45,6 +45,11 @@ bool IsSection(const char* name) {
 int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "--child-writer") == 0)
     return bench::RunWriterChild(std::atol(argv[2]));
+  if (argc > 2 && std::strcmp(argv[1], "--child-record") == 0) {
+    int qt_argc = 1;
+    QApplication app(qt_argc, argv);
+    return bench::RunRecordChild(static_cast<std::size_t>(std::atol(argv[2])));
+  }
   bool quick = false, json = false;
   std::size_t flood_mb = 0;
   std::set<std::string> only;
@@ -84,10 +89,10 @@ int main(int argc, char** argv) {
   const std::size_t flood = flood_mb ? flood_mb * 1'000'000 : (quick ? 20'000'000 : 200'000'000);
   if (wanted("flood")) bench::RunThroughputSection(report, flood);
   if (wanted("responsive")) bench::RunResponsivenessSection(report, self, quick ? 5 : 30);
-  if (wanted("quiet")) bench::RunQuietLineSection(report, self, quick ? 3 : 10);
+  if (wanted("quiet")) bench::RunQuietLineSection(report, self, quick ? 3 : 8, quick ? 2 : 5);
   if (wanted("log")) bench::RunLogSection(report, quick ? 100'000 : 1'000'000);
   if (wanted("copy")) bench::RunCopySection(report, 100'000);
-  if (wanted("save")) bench::RunSaveCaptureSection(report, quick ? 100'000 : 1'000'000);
+  if (wanted("save")) bench::RunSaveCaptureSection(report, quick ? 100'000 : 1'000'000, self);
   if (wanted("reader")) bench::RunReaderSection(report, 100'000);
   if (wanted("timers")) bench::RunTimerSection(report, quick ? 5 : 20, quick ? 5 : 20);
   const std::string load_after = bench::LoadAverage();
