@@ -27,6 +27,7 @@
 #include "bench/report.h"
 #include "bench/sections.h"
 #include "bench/thread_schedstat.h"
+#include "link/capture_file.h"
 #include "link/exchange_recorder.h"
 
 namespace bench {
@@ -131,6 +132,27 @@ double Record(TForm2& form, std::size_t packets) {
   return inside + Seconds(Clock::now() - t0);
 }
 
+// The capture file alone: `packets` events appended as a flood brings them
+// and flushed; the seconds it took.
+double CaptureFileSeconds(std::size_t packets, const std::string& path) {
+  std::vector<std::uint8_t> event(kEventBytes);
+  event[0] = 0x04;
+  event[1] = 0xFF;
+  event[2] = static_cast<std::uint8_t>(kEventParameters);
+  rf::CaptureFile file;
+  const auto t0 = Clock::now();
+  if (!file.Create(path)) return 0;
+  const auto stamp = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  for (std::size_t n = 0; n < packets; ++n) {
+    event[3] = static_cast<std::uint8_t>(n);
+    file.Append(wire::Direction::Received, event, stamp);
+  }
+  file.Close();
+  const double seconds = Seconds(Clock::now() - t0);
+  return file.FilePackets() == packets ? seconds : 0;
+}
+
 // The memory of a window that has captured the packets, in a process that
 // has done nothing else (this one has run other sections), and how fast the
 // recorder writes them, set beside the flood this run measured.
@@ -148,15 +170,26 @@ void ReportRecordChild(Report& report, std::size_t packets, const std::string& s
                    kResidentAfterPacketsMb,
                    "a process of its own: the window after " + std::to_string(packets) +
                        " captured packets");
-  const double rate = static_cast<double>(packets * kEventBytes) / seconds / 1e6;
-  report.Add("save.capture_writer", "MB/s", rate,
-             "received bytes through the window's recorder into the capture file (" +
-                 Fixed(static_cast<double>(packets) / seconds / 1e3, 0) + " k packets/s)");
-  if (const auto flood = report.Value("flood.full_path"); flood && *flood > 0) {
-    report.AddTarget("save.capture_writer_vs_flood", "x", rate / *flood, Goal::AtLeast, 1,
-                     "capture writer / this run's flood through the window: it keeps up");
+  const double wire = static_cast<double>(packets * kEventBytes);
+  const double rate = wire / seconds / 1e6;
+  report.Add("save.window_recorder", "MB/s", rate,
+             "received bytes through the window's recorder (capture file and decoded pane), " +
+                 Fixed(static_cast<double>(packets) / seconds / 1e3, 0) + " k packets/s");
+  QTemporaryDir scratch;
+  const double file_seconds =
+      CaptureFileSeconds(packets, scratch.filePath(QStringLiteral("writer.btsnoop")).toStdString());
+  const double file_rate = file_seconds > 0 ? wire / file_seconds / 1e6 : 0;
+  report.Add("save.capture_file_writer", "MB/s", file_rate,
+             "received bytes into the capture file alone, " +
+                 Fixed(file_seconds > 0 ? static_cast<double>(packets) / file_seconds / 1e3 : 0, 0) +
+                 " k packets/s of " + std::to_string(kEventBytes) + " bytes");
+  if (const auto flood = report.Value("flood.qserialport_discard"); flood && *flood > 0) {
+    report.AddTarget("save.capture_file_writer_vs_flood", "x", file_rate / *flood, Goal::AtLeast,
+                     1, "capture file writer / this run's flood rate (QSerialPort loop): it keeps up");
+    report.Add("save.window_recorder_vs_flood", "x", rate / *flood,
+               "the window's whole recorder / the same flood rate");
   } else {
-    report.Line("  no flood measured in this run: the writer's rate stands alone");
+    report.Line("  no flood measured in this run: the writers' rates stand alone");
   }
 }
 
