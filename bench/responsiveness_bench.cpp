@@ -81,10 +81,12 @@ class Pinger : public QObject {
     const std::lock_guard lock(mutex_);
     return own_;
   }
-  // The run-queue wait while the slowest answer was awaited.
-  double SlowestRunQueue() {
+  // The UI thread's run-queue wait and its own running time while the
+  // slowest answer was awaited; the rest it was blocked (the X server's
+  // replies, a lock).
+  ThreadSchedStat::Times Slowest() {
     const std::lock_guard lock(mutex_);
-    return slowest_queued_;
+    return slowest_;
   }
 
  private:
@@ -94,17 +96,19 @@ class Pinger : public QObject {
       lock.unlock();
       std::this_thread::sleep_for(std::chrono::milliseconds(kPingEveryMs));
       const auto sent = Clock::now();
-      const double queued_sent = ui_.RunQueueMs();
+      const ThreadSchedStat::Times at_sent = ui_.Read();
       const std::uint64_t id = ++sent_;
       QMetaObject::invokeMethod(
           this,
-          [this, sent, queued_sent, id] {
+          [this, sent, at_sent, id] {
             const double wall = Millis(Clock::now() - sent);
-            const double queued = ui_.RunQueueMs() - queued_sent;
+            const ThreadSchedStat::Times now = ui_.Read();
+            const ThreadSchedStat::Times spent{now.on_cpu_ms - at_sent.on_cpu_ms,
+                                               now.run_queue_ms - at_sent.run_queue_ms};
             const std::lock_guard lock(mutex_);
-            if (answers_.empty() || wall > Max(answers_)) slowest_queued_ = queued;
+            if (answers_.empty() || wall > Max(answers_)) slowest_ = spent;
             answers_.push_back(wall);
-            own_.push_back(std::max(0.0, wall - queued));
+            own_.push_back(std::max(0.0, wall - spent.run_queue_ms));
             answered_ = id;
             cv_.notify_one();
           },
@@ -118,7 +122,7 @@ class Pinger : public QObject {
   std::mutex mutex_;
   std::condition_variable cv_;
   std::vector<double> answers_, own_;
-  double slowest_queued_ = 0;
+  ThreadSchedStat::Times slowest_;
   std::uint64_t sent_ = 0, answered_ = 0;
   bool stop_ = false;
   std::thread thread_;
@@ -145,8 +149,8 @@ class Clicker {
   ~Clicker() { Stop(); }
   // Read once Stop() has returned.
   std::vector<double> Latencies() const { return latencies_; }
-  // The window thread's run-queue wait during each timed click.
-  std::vector<double> RunQueueWaits() const { return waits_; }
+  // The window thread's run-queue wait and running time during each timed click.
+  std::vector<ThreadSchedStat::Times> UiTimes() const { return waits_; }
   int Missed() const { return missed_; }
   int Unchanged() const { return unchanged_; }
   void Stop() {
@@ -166,7 +170,7 @@ class Clicker {
       // still made, so that the next one does.
       const bool measurable = probe.Pixels(r) != looks_[which];
       const auto t0 = Clock::now();
-      const double queued0 = ui_.RunQueueMs();
+      const ThreadSchedStat::Times ui0 = ui_.Read();
       probe.Click(r.x + r.height / 2, r.y + r.height / 2);
       if (!measurable) {
         ++unchanged_;
@@ -179,7 +183,8 @@ class Clicker {
       }
       if (shown) {
         latencies_.push_back(Millis(Clock::now() - t0));
-        waits_.push_back(ui_.RunQueueMs() - queued0);
+        const ThreadSchedStat::Times ui1 = ui_.Read();
+        waits_.push_back({ui1.on_cpu_ms - ui0.on_cpu_ms, ui1.run_queue_ms - ui0.run_queue_ms});
       } else if (!stop_) {
         ++missed_;
       }
@@ -190,7 +195,8 @@ class Clicker {
 
   std::vector<ScreenRect> targets_;
   std::vector<std::vector<std::uint32_t>> looks_;
-  std::vector<double> latencies_, waits_;
+  std::vector<double> latencies_;
+  std::vector<ThreadSchedStat::Times> waits_;
   ThreadSchedStat ui_;
   int missed_ = 0;
   int unchanged_ = 0;
@@ -245,10 +251,11 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
   QObject::connect(form.VaComm1, &TVaComm::OnRxChar, &form, [&] { check.NewLines(log); });
   QObject::connect(form.Timer1, &app::QtTimer::OnTimer, &form, [&] { check.NewLines(log); });
 
-  std::vector<double> lag, lag_queued;
+  std::vector<double> lag;
+  std::vector<ThreadSchedStat::Times> lag_ui;
   double worst_lag_at_s = 0;
   const ThreadSchedStat ui_sched;
-  double queued_at_tick = 0;
+  ThreadSchedStat::Times ui_at_tick;
   QTimer lag_timer;
   lag_timer.setTimerType(Qt::PreciseTimer);
   auto last_tick = Clock::now();
@@ -256,12 +263,12 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
   QObject::connect(&lag_timer, &QTimer::timeout, [&] {
     const auto now = Clock::now();
     const double late = std::max(0.0, Millis(now - last_tick) - kLagTimerMs);
-    const double queued = ui_sched.RunQueueMs();
+    const ThreadSchedStat::Times ui = ui_sched.Read();
     if (lag.empty() || late > Max(lag)) worst_lag_at_s = Seconds(last_tick - flood_start);
     lag.push_back(late);
-    lag_queued.push_back(queued - queued_at_tick);
+    lag_ui.push_back({ui.on_cpu_ms - ui_at_tick.on_cpu_ms, ui.run_queue_ms - ui_at_tick.run_queue_ms});
     last_tick = now;
-    queued_at_tick = queued;
+    ui_at_tick = ui;
   });
 
   struct Sample {
@@ -278,11 +285,12 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
 
   form.VaComm1->WriteBuf(&kTrigger, 1);
   last_tick = flood_start = Clock::now();
-  queued_at_tick = ui_sched.RunQueueMs();
+  ui_at_tick = ui_sched.Read();
   lag_timer.start(kLagTimerMs);
   memory_timer.start(kMemoryEveryMs);
-  std::vector<double> pings, ping_own, clicks, click_waits;
-  double slowest_ping_queued = 0;
+  std::vector<double> pings, ping_own, clicks;
+  std::vector<ThreadSchedStat::Times> click_ui;
+  ThreadSchedStat::Times slowest_ping;
   int missed = 0, unchanged = 0;
   {
     Pinger pinger;
@@ -292,13 +300,13 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
     if (clicker) {
       clicker->Stop();
       clicks = clicker->Latencies();
-      click_waits = clicker->RunQueueWaits();
+      click_ui = clicker->UiTimes();
       missed = clicker->Missed();
       unchanged = clicker->Unchanged();
     }
     pings = pinger.Answers();
     ping_own = pinger.OwnStalls();
-    slowest_ping_queued = pinger.SlowestRunQueue();
+    slowest_ping = pinger.Slowest();
   }
   lag_timer.stop();
   memory_timer.stop();
@@ -326,8 +334,10 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
   report.AddTarget("responsive.ping_median", "ms", Median(pings), Goal::AtMost, kPingMedianTarget,
                    std::to_string(pings.size()) + " calls posted to the UI thread");
   report.Add("responsive.ping_max", "ms", Max(pings), "the machine's wait included");
-  report.Add("responsive.ping_max_run_queue", "ms", slowest_ping_queued,
+  report.Add("responsive.ping_max_run_queue", "ms", slowest_ping.run_queue_ms,
              "the UI thread runnable but waiting for a processor during the slowest answer");
+  report.Add("responsive.ping_max_ui_ran", "ms", slowest_ping.on_cpu_ms,
+             "the UI thread running during the slowest answer; the rest it was blocked");
   report.AddTarget("responsive.ping_max_own", "ms", Max(ping_own), Goal::AtMost, kPingMaxTarget,
                    "slowest answer less the UI thread's run-queue wait meanwhile");
   report.Add("responsive.ping_p99", "ms", Percentile(pings, 99));
@@ -336,14 +346,17 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
   std::vector<double> lag_own;
   for (std::size_t i = 0; i < lag.size(); ++i) {
     if (lag[i] > lag[worst_tick]) worst_tick = i;
-    lag_own.push_back(std::max(0.0, lag[i] - lag_queued[i]));
+    lag_own.push_back(std::max(0.0, lag[i] - lag_ui[i].run_queue_ms));
   }
   report.Add("responsive.timer10_late_max", "ms", Max(lag),
              "the latest tick was due " + std::to_string(worst_lag_at_s).substr(0, 5) +
                  " s into the flood");
   report.Add("responsive.timer10_late_max_run_queue", "ms",
-             lag_queued.empty() ? 0.0 : lag_queued[worst_tick],
+             lag_ui.empty() ? 0.0 : lag_ui[worst_tick].run_queue_ms,
              "run-queue wait of the UI thread in the interval before the latest tick");
+  report.Add("responsive.timer10_late_max_ui_ran", "ms",
+             lag_ui.empty() ? 0.0 : lag_ui[worst_tick].on_cpu_ms,
+             "the UI thread running in that interval; the rest it was blocked");
   report.AddTarget("responsive.timer10_late_max_own", "ms", Max(lag_own), Goal::AtMost,
                    kPingMaxTarget, "latest tick less the run-queue wait in its interval");
   // No click measured, or one never shown, fails the target rather than passing it empty.
@@ -352,7 +365,7 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
   std::vector<double> click_own;
   for (std::size_t i = 0; i < clicks.size(); ++i) {
     if (clicks[i] > clicks[worst_click]) worst_click = i;
-    click_own.push_back(std::max(0.0, clicks[i] - click_waits[i]));
+    click_own.push_back(std::max(0.0, clicks[i] - click_ui[i].run_queue_ms));
   }
   const std::string click_note =
       std::to_string(clicks.size()) + " clicks through XTEST, read back from the screen" +
@@ -362,8 +375,11 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
   report.Add("responsive.click_to_screen_max", "ms",
              clicks_whole ? Max(clicks) : std::numeric_limits<double>::infinity(), click_note);
   report.Add("responsive.click_to_screen_max_run_queue", "ms",
-             clicks.empty() ? 0.0 : click_waits[worst_click],
+             clicks.empty() ? 0.0 : click_ui[worst_click].run_queue_ms,
              "run-queue wait of the UI thread during the slowest click");
+  report.Add("responsive.click_to_screen_max_ui_ran", "ms",
+             clicks.empty() ? 0.0 : click_ui[worst_click].on_cpu_ms,
+             "the UI thread running during the slowest click");
   report.AddTarget("responsive.click_to_screen_max_own", "ms",
                    clicks_whole ? Max(click_own) : std::numeric_limits<double>::infinity(),
                    Goal::AtMost, kClickMaxTarget,

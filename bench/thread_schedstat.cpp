@@ -19,16 +19,16 @@ ThreadSchedStat::~ThreadSchedStat() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-double ThreadSchedStat::RunQueueMs() const {
+ThreadSchedStat::Times ThreadSchedStat::Read() const {
   // Read afresh from offset 0 each time: the file is generated on read, and
   // a kept descriptor costs one system call where reopening costs three.
   char text[128];
   const ssize_t n = ::pread(fd_, text, sizeof text - 1, 0);
-  if (n <= 0) return 0;
+  if (n <= 0) return {};
   text[n] = '\0';
   unsigned long long on_cpu_ns = 0, waiting_ns = 0;
-  if (std::sscanf(text, "%llu %llu", &on_cpu_ns, &waiting_ns) != 2) return 0;
-  return static_cast<double>(waiting_ns) / 1e6;
+  if (std::sscanf(text, "%llu %llu", &on_cpu_ns, &waiting_ns) != 2) return {};
+  return {static_cast<double>(on_cpu_ns) / 1e6, static_cast<double>(waiting_ns) / 1e6};
 }
 
 }  // namespace bench

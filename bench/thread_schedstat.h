@@ -19,8 +19,13 @@ class ThreadSchedStat {
 
   bool Ok() const { return fd_ >= 0; }
   pid_t Tid() const { return tid_; }
-  // Milliseconds runnable but not running, since the thread started; 0 when unreadable.
-  double RunQueueMs() const;
+  struct Times {
+    double on_cpu_ms = 0;     // running
+    double run_queue_ms = 0;  // runnable but not running
+  };
+  // Since the thread started; zeros when unreadable.
+  Times Read() const;
+  double RunQueueMs() const { return Read().run_queue_ms; }
 
  private:
   pid_t tid_ = 0;
