@@ -16,6 +16,8 @@ constexpr std::uint64_t kMaxLifetimeS = 7 * 24 * 3600;
 constexpr std::uint64_t kMaxTesterIntervalUs = 1'000'000;
 constexpr std::uint64_t kHundredthsPerPercent = 100;
 constexpr std::size_t kLossDecimals = 2;
+constexpr std::uint64_t kMinBaud = 50;
+constexpr std::uint64_t kMaxBaud = 4'000'000;
 
 std::optional<std::uint64_t> ParseNumber(std::string_view text, std::uint64_t min,
                                          std::uint64_t max) {
@@ -124,6 +126,14 @@ class OptionReader {
             "0..65535, not '" +
             std::string(*value) + "'";
       }
+    } else if (name == "--protocol") {
+      const auto value = TakeValue(name);
+      if (value == "hci") options_.protocol = SimProtocol::kHci;
+      else if (value == "2wire") options_.protocol = SimProtocol::kTwoWire;
+      else if (value) error_ = "--protocol takes hci or 2wire, not '" + std::string(*value) + "'";
+    } else if (name == "--baud") {
+      const auto n = TakeNumber(name, kMinBaud, kMaxBaud);
+      if (n) options_.baud = static_cast<std::uint32_t>(*n);
     } else if (name == "--exit-after-flood") {
       exit_after_flood_ = true;
     } else if (name == "--bdaddr") {

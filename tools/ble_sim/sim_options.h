@@ -31,8 +31,15 @@ struct VanishPlan {
   bool operator==(const VanishPlan&) const = default;
 };
 
+// What the board speaks on its line.
+enum class SimProtocol { kHci, kTwoWire };
+
 struct SimOptions {
   ControllerConfig controller;
+  SimProtocol protocol = SimProtocol::kHci;
+  // The line speed the board listens at: bytes sent while the port is set to another speed
+  // are garbage to a real board, and get no answer here. Unset: any speed.
+  std::optional<std::uint32_t> baud;
   std::chrono::milliseconds reply_delay{0};
   // Unasked vendor events written at this many bytes a second (0: none), like a board that
   // logs over the same line.
@@ -58,6 +65,13 @@ OptionsOrError ParseOptions(std::span<const std::string_view> args);
 inline constexpr std::string_view kUsage =
     "usage: ble-sim [options]\n"
     "Simulated Bluetooth LE controller on a pseudo terminal; prints the port path first.\n"
+    "  --protocol hci|2wire        HCI in H4 framing (default) or the 2-wire UART interface of\n"
+    "                              Direct Test Mode: 16-bit command words, 16-bit events with a\n"
+    "                              15-bit packet count that wraps; --packets, --packets-per-channel,\n"
+    "                              --rx-interval-us, --rx-loss, --delay-ms, --late-nth, and --late\n"
+    "                              and --mute with a command word (e.g. 0xC000) apply\n"
+    "  --baud N                    answer only while the port is set to N baud (a pty carries\n"
+    "                              the speed its client sets, though it does not pace bytes)\n"
     "  --bdaddr AA:BB:CC:DD:EE:FF  address for Read BD_ADDR (default 00:1B:DC:47:30:01)\n"
     "  --packets N                 packet count LE Test End reports, 0..65535 (default 0)\n"
     "  --packets-per-channel LIST  counts after a receiver test per channel, e.g. "
