@@ -10,6 +10,7 @@
 #include "runner/run_report.h"
 #include "runner/sweep.h"
 #include "wire/bytes.h"
+#include "wire/protocol.h"
 
 namespace runner {
 
@@ -20,6 +21,8 @@ struct RunRequest {
   std::vector<std::string> ports;
   std::vector<std::string> tx_ports;  // paired with ports by position
   int baudrate = kDefaultBaudrate;
+  wire::Protocol protocol = wire::Protocol::kHci;
+  bool protocol_auto = false;  // --protocol auto: the board check decides, at --baud
   SweepPlan plan;
   bool dwell_given = false;  // tx and rx without a dwell start a test and leave it running
   std::vector<std::string> report_paths;  // each in the format its extension names
