@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "link/per_statistics.h"
+#include "runner/bridge_run.h"
 #include "sweep/board_link.h"
 #include "sweep/board_run.h"
 #include "sweep/cli.h"
@@ -349,6 +350,17 @@ int main(int argc, char** argv) {
   sweep::StopRequest stop;
   const sweep::StopSignals stop_signals(stop);
   if (line.request->command == "probe") return runner::RunProbe(*line.request, stop);
+  if (line.request->command == "bridge") {
+    const sweep::RunRequest& r = *line.request;
+    return runner::RunBridge({.tester_port = r.tester_port,
+                              .tester_baud = r.tester_baud,
+                              .dut_port = r.ports.front(),
+                              .dut_baud = r.baudrate,
+                              .reply_timeout = r.plan.reply_timeout,
+                              .capture_path = r.capture_path,
+                              .log_path = r.word_log_path},
+                             stop);
+  }
   const std::optional<sweep::RunRequest> resolved = runner::ResolveProtocol(*line.request, stop);
   if (!resolved) {
     return stop.Requested() ? sweep::ExitCodeForSignal(stop.SignalNumber()) : sweep::kExitNoReply;

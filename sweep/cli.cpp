@@ -13,13 +13,16 @@
 namespace sweep {
 namespace {
 
+// A tester waits 50 ms for each event: past a second the board is not coming back soon.
+constexpr Millis kBridgeReplyTimeout{1000};
+
 struct CommandHelp {
   const char* name;
   const char* summary;
   const char* example;
 };
 
-constexpr std::array<CommandHelp, 9> kCommands = {{
+constexpr std::array<CommandHelp, 10> kCommands = {{
     {"reset", "Send HCI Reset and check its reply.", "ble-rf-run reset --port /dev/ttyUSB0"},
     {"addr", "Read the controller's BD_ADDR.", "ble-rf-run addr --port /dev/ttyUSB0"},
     {"tx", "Start the transmitter test on one channel; with --dwell, stop it after that time.",
@@ -40,6 +43,11 @@ constexpr std::array<CommandHelp, 9> kCommands = {{
     {"probe",
      "Find what a board speaks: HCI or 2-wire, at which line speed; starts no test.",
      "ble-rf-run probe --port /dev/ttyUSB0"},
+    {"bridge",
+     "Let a 2-wire tester drive an HCI board: each command word becomes its HCI command, each "
+     "reply the event the tester expects; runs until Ctrl+C.",
+     "ble-rf-run bridge --tester /dev/ttyUSB1 --tester-baud 19200 --dut /dev/ttyUSB0 "
+     "--capture hci.btsnoop --log tester.log"},
     {"plan",
      "Run a certification plan: the steps of a JSON file, each a sweep, on every board; one "
      "report.",
@@ -125,6 +133,16 @@ class Reader {
 };
 
 void AddOptions(QCommandLineParser& p, const std::string& command) {
+  if (command == "bridge") {
+    p.addOption({"tester", "Serial port of the 2-wire tester.", "device"});
+    p.addOption({"tester-baud", "The tester's line speed (default 19200).", "rate"});
+    p.addOption({"dut", "Serial port of the HCI board.", "device"});
+    p.addOption({"baud", "The board's line speed (default 115200).", "rate"});
+    p.addOption({"timeout", "Wait this long for each HCI reply (default 1s).", "time"});
+    p.addOption({"capture", "Write the HCI side as btsnoop to this file.", "file"});
+    p.addOption({"log", "Write the 2-wire side, timestamped, to this file.", "file"});
+    return;
+  }
   p.addOption({{"p", "port"},
                Takes(command, {"sweep", "plan"})
                    ? "Serial port of a board; give it again for boards run in parallel."
@@ -339,7 +357,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
     if (command.empty()) return usage("name a command\n\n" + TopHelp(version));
     return usage("unknown command '" + command +
                  "'; commands: reset, addr, tx, rx, end, "
-                 "sweep, send, probe, plan");
+                 "sweep, send, probe, bridge, plan");
   }
 
   QCommandLineParser parser;
@@ -372,6 +390,23 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
 
   RunRequest request;
   request.command = command;
+  if (command == "bridge") {
+    Reader r(parser);
+    request.tester_port = parser.value("tester").toStdString();
+    request.ports = {parser.value("dut").toStdString()};
+    if (request.tester_port.empty() || request.ports.front().empty()) {
+      return usage("bridge needs --tester and --dut");
+    }
+    if (const auto v = r.Integer("tester-baud", kBaudRange)) request.tester_baud = static_cast<int>(*v);
+    if (const auto v = r.Integer("baud", kBaudRange)) request.baudrate = static_cast<int>(*v);
+    request.plan.reply_timeout = kBridgeReplyTimeout;
+    if (const auto v = r.Duration("timeout")) request.plan.reply_timeout = *v;
+    request.capture_path = parser.value("capture").toStdString();
+    request.word_log_path = parser.value("log").toStdString();
+    if (parser.positionalArguments().size() != 1) return usage("bridge takes no other argument");
+    if (!r.error().empty()) return usage(r.error());
+    return {request, kExitPassed, {}, false};
+  }
   for (const QString& port : parser.values("port")) request.ports.push_back(port.toStdString());
   // A plan may name its boards itself.
   if (request.ports.empty() && command != "plan") return usage("--port is needed");

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ble_sim/sim_controller.h"
+#include "ble_sim/tester_script.h"
 
 namespace sim {
 
@@ -48,6 +49,10 @@ struct SimOptions {
   std::optional<FloodPlan> flood;
   std::optional<VanishPlan> vanish;
   std::chrono::seconds lifetime = kDefaultLifetime;
+  // --play-tester: the simulator is a 2-wire tester running this script instead of a board.
+  std::optional<std::vector<TesterStep>> tester_script;
+  std::string tester_log;  // where the events go, one line per command
+  std::chrono::milliseconds tester_wait{1000};
   bool verbose = false;
   bool show_help = false;
   bool show_version = false;
@@ -72,6 +77,14 @@ inline constexpr std::string_view kUsage =
     "                              and --mute with a command word (e.g. 0xC000) apply\n"
     "  --baud N                    answer only while the port is set to N baud (a pty carries\n"
     "                              the speed its client sets, though it does not pace bytes)\n"
+    "  --play-tester SCRIPT        be a 2-wire tester instead of a board: send the command\n"
+    "                              words of SCRIPT, e.g. 0000,5300,wait:1000,C000, each once\n"
+    "                              the last was answered, after knocking with 0000 until\n"
+    "                              something answers; exit when done\n"
+    "  --tester-log FILE           with --play-tester: one line per command, e.g.\n"
+    "                              \"C000 84D2 3.210 ms\" or \"C000 none\" (required)\n"
+    "  --tester-wait-ms MS         with --play-tester: how long to wait for each event\n"
+    "                              (default 1000)\n"
     "  --bdaddr AA:BB:CC:DD:EE:FF  address for Read BD_ADDR (default 00:1B:DC:47:30:01)\n"
     "  --packets N                 packet count LE Test End reports, 0..65535 (default 0)\n"
     "  --packets-per-channel LIST  counts after a receiver test per channel, e.g. "
