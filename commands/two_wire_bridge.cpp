@@ -7,6 +7,7 @@
 #include "wire/opcodes.h"
 #include "wire/status_codes.h"
 #include "wire/two_wire.h"
+#include "wire/value_text.h"
 
 namespace rf {
 namespace {
@@ -58,9 +59,9 @@ TestSettings TwoWireBridge::SettingsFor(Direction direction) const {
 }
 
 BridgeStep TwoWireBridge::OnCommand(std::uint16_t word) {
-  const auto command = [&](const Command& c, std::string note) {
+  const auto command = [&](const Command& c) {
     waiting_ = word;
-    return BridgeStep{std::nullopt, FrameOf(c), c.opcode, std::move(note)};
+    return BridgeStep{std::nullopt, FrameOf(c), c.opcode, "HCI " + wire::CommandShortName(c.opcode)};
   };
   switch (tw::CodeOf(word)) {
     case tw::CommandCode::kReceiverTest:
@@ -72,12 +73,12 @@ BridgeStep TwoWireBridge::OnCommand(std::uint16_t word) {
       TestSettings s = SettingsFor(direction);
       s.length = static_cast<std::uint8_t>((upper_length_ << tw::kLowLengthBits) | f.length);
       s.payload = kPayloadOf[f.packet_type];
-      return command(TestCommand(direction, s, f.channel), tw::CommandText(word));
+      return command(TestCommand(direction, s, f.channel));
     }
     case tw::CommandCode::kTestEnd: {
       const tw::SetupFields f = tw::SetupFieldsOf(word);
       if (f.control != 0 || f.parameter != 0) return Answer(kFailed, "reserved LE_Test_End");
-      return command(TestEndCommand(), "LE_Test_End");
+      return command(TestEndCommand());
     }
     case tw::CommandCode::kTestSetup:
       break;
@@ -89,7 +90,7 @@ BridgeStep TwoWireBridge::OnCommand(std::uint16_t word) {
   switch (static_cast<tw::SetupControl>(f.control)) {
     case tw::SetupControl::kReset:
       ResetValues();
-      return command(ResetCommand(), "LE_Test_Setup Reset");
+      return command(ResetCommand());
     case tw::SetupControl::kUpperLength:
       upper_length_ = f.parameter;
       return Answer(kOk, "upper length bits kept for the next test");
