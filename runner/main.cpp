@@ -315,6 +315,10 @@ std::optional<RunRequest> ResolveProtocol(RunRequest request, StopRequest& stop)
   std::optional<wire::Protocol> agreed;
   std::vector<std::string> all = request.ports;
   all.insert(all.end(), request.tx_ports.begin(), request.tx_ports.end());
+  if (all.empty()) {
+    std::cerr << "ble-rf-run: --protocol auto needs the boards' ports given with --port\n";
+    return std::nullopt;
+  }
   for (const std::string& port : all) {
     const std::array<int, 1> speed{request.baudrate};
     const ProbeResult result = ProbeBoard(port, speed, &stop);

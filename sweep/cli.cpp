@@ -438,6 +438,9 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
       r.Fail("--protocol takes hci, 2wire or auto, not '" + value + "'");
     }
   }
+  if (request.protocol_auto && request.ports.empty()) {
+    r.Fail("--protocol auto needs the boards' ports given with --port");
+  }
   const bool maybe_two_wire = request.protocol_auto || request.protocol == wire::Protocol::kTwoWire;
   if (maybe_two_wire && Takes(command, {"addr", "send"})) {
     r.Fail(command + " is HCI only: a 2-wire board has no " +
