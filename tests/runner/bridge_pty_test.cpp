@@ -109,6 +109,27 @@ TEST_F(BridgeFixture, FullReceiverAndTransmitterCycles) {
   EXPECT_TRUE(Contains(log, "< 84D2 LE_Packet_Report 1234 packets after ")) << log;
 }
 
+// A tester that restarts in the middle of a receiver test: one byte of a command, then
+// nothing for 100 ms, then its reset and a new test. The stale byte is dropped (the 5 ms
+// rule), the reset reaches the board as HCI Reset, and the new test counts as before.
+TEST_F(BridgeFixture, SurvivesTheTesterRestarting) {
+  const std::string tester_log = Temp("tester_restart.log");
+  const std::string words = Temp("words_restart.log");
+  SimProcess board({"--packets-per-channel", "19:1234", "--lifetime-s", "60"});
+  SimProcess tester({"--play-tester", "0000,5300,wait:100,byte:C0,wait:100,0000,5300,wait:100,C000",
+                     "--tester-log", tester_log, "--lifetime-s", "60"});
+  test::RunnerProcess bridge({"bridge", "--tester", tester.PortPath(), "--dut", board.PortPath(),
+                              "--log", words});
+  const std::vector<std::string> got = TesterLog(tester_log, 5);
+  bridge.Signal(SIGINT);
+  const test::RunOutput end = bridge.Finish(10s);
+  EXPECT_EQ(end.exit_code, 0) << end.err;
+  ASSERT_EQ(got.size(), 5u) << test::ReadText(tester_log);
+  const char* expected[] = {"0000 0000", "5300 0000", "0000 0000", "5300 0000", "C000 84D2"};
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(got[i].substr(0, 9), expected[i]) << got[i];
+  EXPECT_TRUE(Contains(test::ReadText(words), "half a command dropped")) << test::ReadText(words);
+}
+
 // A board that stops answering mid-run: the tester gets ST = 1 for the command, the bridge
 // says so once, and keeps serving.
 TEST_F(BridgeFixture, SaysWhenTheBoardStopsAnswering) {

@@ -114,12 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
                       o.baud = 19200;
                     })},
         OptionsCase{"PlaysATester",
-                    {"--play-tester", "0000,0x5300,wait:250,C000", "--tester-log", "t.log",
+                    {"--play-tester", "0000,0x5300,wait:250,byte:4A,C000", "--tester-log", "t.log",
                      "--tester-wait-ms", "80"},
                     With([](SimOptions& o) {
                       o.tester_script = std::vector<TesterStep>{
                           std::uint16_t{0x0000}, std::uint16_t{0x5300},
-                          TesterPause{std::chrono::milliseconds(250)}, std::uint16_t{0xC000}};
+                          TesterPause{std::chrono::milliseconds(250)}, TesterByte{0x4A},
+                          std::uint16_t{0xC000}};
                       o.tester_log = "t.log";
                       o.tester_wait = std::chrono::milliseconds(80);
                     })},
@@ -194,6 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"--play-tester", "10000", "--tester-log", "t.log"}},
                     RejectedCase{"TesterWaitWithoutTime",
                                  {"--play-tester", "0000,wait:", "--tester-log", "t.log"}},
+                    RejectedCase{"TesterByteTooWide",
+                                 {"--play-tester", "byte:100", "--tester-log", "t.log"}},
                     RejectedCase{"TesterEmptyItem",
                                  {"--play-tester", "0000,,C000", "--tester-log", "t.log"}}),
     [](const testing::TestParamInfo<RejectedCase>& info) { return info.param.name; });

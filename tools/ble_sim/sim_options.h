@@ -79,6 +79,7 @@ inline constexpr std::string_view kUsage =
     "                              the speed its client sets, though it does not pace bytes)\n"
     "  --play-tester SCRIPT        be a 2-wire tester instead of a board: send the command\n"
     "                              words of SCRIPT, e.g. 0000,5300,wait:1000,C000, each once\n"
+    "                              (byte:40 sends one byte alone, a command cut short)\n"
     "                              the last was answered, after knocking with 0000 until\n"
     "                              something answers; exit when done\n"
     "  --tester-log FILE           with --play-tester: one line per command, e.g.\n"

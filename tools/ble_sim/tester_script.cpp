@@ -6,6 +6,7 @@ namespace sim {
 namespace {
 
 constexpr std::string_view kWait = "wait:";
+constexpr std::string_view kByte = "byte:";
 constexpr std::uint64_t kLongestWaitMs = 600'000;
 constexpr int kHex = 16;
 
@@ -26,6 +27,17 @@ std::optional<std::vector<TesterStep>> ParseTesterScript(std::string_view text) 
         return std::nullopt;
       }
       steps.emplace_back(TesterPause{std::chrono::milliseconds(ms)});
+      continue;
+    }
+    if (item.starts_with(kByte)) {
+      item.remove_prefix(kByte.size());
+      std::uint8_t value = 0;
+      const auto [end, error] =
+          std::from_chars(item.data(), item.data() + item.size(), value, kHex);
+      if (item.size() != 2 || error != std::errc() || end != item.data() + item.size()) {
+        return std::nullopt;
+      }
+      steps.emplace_back(TesterByte{value});
       continue;
     }
     if (item.starts_with("0x") || item.starts_with("0X")) item.remove_prefix(2);

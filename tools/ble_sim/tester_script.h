@@ -16,9 +16,15 @@ struct TesterPause {
   std::chrono::milliseconds duration{0};
   bool operator==(const TesterPause&) const = default;
 };
-using TesterStep = std::variant<std::uint16_t, TesterPause>;
+// One byte alone, as a tester that restarts in the middle of a command leaves on the line.
+struct TesterByte {
+  std::uint8_t value = 0;
+  bool operator==(const TesterByte&) const = default;
+};
+using TesterStep = std::variant<std::uint16_t, TesterPause, TesterByte>;
 
-// Words in hex (four digits, "0x" optional), "wait:MS"; comma separated. Empty when malformed.
+// Words in hex (four digits, "0x" optional), "wait:MS", "byte:XX"; comma separated. Empty when
+// malformed.
 std::optional<std::vector<TesterStep>> ParseTesterScript(std::string_view text);
 
 }  // namespace sim

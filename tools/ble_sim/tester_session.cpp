@@ -27,8 +27,10 @@ class TesterLine {
   bool Stopped() const { return stopped_; }
 
   void Send(std::uint16_t word) {
-    const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(word >> 8),
-                                            static_cast<std::uint8_t>(word & 0xFF)};
+    SendBytes({static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word & 0xFF)});
+  }
+
+  void SendBytes(const std::vector<std::uint8_t>& bytes) {
     std::size_t done = 0;
     while (done < bytes.size() && !stopped_) {
       const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
@@ -125,6 +127,10 @@ int RunTester(const std::vector<TesterStep>& script, std::chrono::milliseconds e
     if (line.Stopped()) break;
     if (const auto* pause = std::get_if<TesterPause>(&step)) {
       line.Pause(pause->duration);
+      continue;
+    }
+    if (const auto* byte = std::get_if<TesterByte>(&step)) {
+      line.SendBytes({byte->value});
       continue;
     }
     const std::uint16_t word = std::get<std::uint16_t>(step);
