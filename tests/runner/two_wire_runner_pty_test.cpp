@@ -125,6 +125,25 @@ TEST_F(TwoWireRunner, ADwellPastTheFifteenBitCountIsSplitAndSummed) {
   EXPECT_NEAR(channel["per_percent"].toDouble(), 20.0, 1.0) << run.out;
 }
 
+// A 2-wire board that goes away in the middle of a dwell (after LE_Test_End, LE_Test_Setup
+// Reset and the receiver word): the run ends at once with the port's exit code, the channel
+// not finished is marked not run, and the channels after it are not run either.
+TEST_F(TwoWireRunner, ABoardThatVanishesMidDwellEndsTheRun) {
+  const std::string port = StartBoard({"--protocol", "2wire", "--vanish-after-commands", "3",
+                                       "--vanish-delay-ms", "100"});
+  const std::string report = TempPath("vanish.json");
+  const RunOutput run =
+      RunRunner({"sweep", "--port", port, "--protocol", "2wire", "--channels", "0,19",
+                 "--dwell", "2s", "--report", report},
+                10'000ms);
+  EXPECT_EQ(run.exit_code, 3) << run.out << run.err;
+  EXPECT_LT(run.took, 2000ms) << "the dwell was waited out";
+  const QJsonArray channels = Channels(ReadJson(report));
+  ASSERT_EQ(channels.size(), 2);
+  EXPECT_EQ(channels[0]["outcome"].toString().toStdString(), "not-run");
+  EXPECT_EQ(channels[1]["outcome"].toString().toStdString(), "not-run");
+}
+
 // The board check tries each speed from the fastest down and both protocols; it finds each
 // simulated board at its own speed within the time it states, and leaves the port there.
 struct ProbeCase {
