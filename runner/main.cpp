@@ -11,23 +11,26 @@
 #include <mutex>
 
 #include "link/per_statistics.h"
-#include "runner/board_run.h"
-#include "runner/cli.h"
-#include "runner/packet_figures.h"
-#include "runner/plan_file.h"
-#include "runner/plan_report_json.h"
-#include "runner/plan_run.h"
-#include "runner/record_file.h"
-#include "runner/run_report.h"
-#include "runner/serial_link.h"
-#include "runner/stop_request.h"
-#include "runner/stop_signals.h"
-#include "runner/test_command.h"
+#include "sweep/board_run.h"
+#include "sweep/cli.h"
+#include "sweep/packet_figures.h"
+#include "sweep/plan_file.h"
+#include "sweep/plan_report_json.h"
+#include "sweep/plan_run.h"
+#include "sweep/record_file.h"
+#include "sweep/run_report.h"
+#include "sweep/serial_link.h"
+#include "sweep/stop_request.h"
+#include "sweep/stop_signals.h"
+#include "sweep/test_command.h"
 #include "wire/command_table.h"
 #include "wire/status_codes.h"
 #include "wire/value_text.h"
 
 namespace runner {
+// The program is the sweep engine's command line: its types read here without a prefix.
+using namespace sweep;
+
 namespace {
 
 constexpr std::size_t kOpcodeLowAt = 1;
@@ -292,16 +295,17 @@ int RunPlanFile(const RunRequest& request, const std::string& version, StopReque
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const std::string version = RUNNER_VERSION;
-  const runner::CommandLine line = runner::ParseCommandLine(app.arguments(), version);
+  const sweep::CommandLine line = sweep::ParseCommandLine(app.arguments(), version);
   if (!line.request) {
     (line.text_is_error ? std::cerr : std::cout) << line.text;
     return line.exit_code;
   }
-  const runner::RunRequest& request = *line.request;
-  const bool sweep = request.command == "sweep" ||
-                     ((request.command == "tx" || request.command == "rx") && request.dwell_given);
-  runner::StopRequest stop;
-  const runner::StopSignals stop_signals(stop);
+  const sweep::RunRequest& request = *line.request;
+  const bool is_sweep =
+      request.command == "sweep" ||
+      ((request.command == "tx" || request.command == "rx") && request.dwell_given);
+  sweep::StopRequest stop;
+  const sweep::StopSignals stop_signals(stop);
   if (request.command == "plan") return runner::RunPlanFile(request, version, stop);
-  return sweep ? runner::RunSweep(request, version, stop) : runner::RunSingle(request, stop);
+  return is_sweep ? runner::RunSweep(request, version, stop) : runner::RunSingle(request, stop);
 }
