@@ -76,4 +76,4 @@ else
 fi
 
 [ "$failures" = 0 ] || exit 1
-echo "ok: $(cd "$out" && ls ./*.deb | xargs -n1 basename | tr '\n' ' ')checked, lintian clean"
+echo "ok: $(find "$out" -maxdepth 1 -name '*.deb' -printf '%f ')checked, lintian clean"

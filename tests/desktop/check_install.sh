@@ -21,7 +21,7 @@ expected=(
   share/metainfo/$id.metainfo.xml
 )
 for program in ble-rf-test ble-sim ble-rf-run; do
-  expected+=(share/man/man1/$program.1.gz share/doc/$program/copyright share/doc/$program/changelog.gz)
+  expected+=("share/man/man1/$program.1.gz" "share/doc/$program/copyright" "share/doc/$program/changelog.gz")
 done
 for file in "${expected[@]}"; do
   [ -f "$root/$file" ] || { echo "missing from the install: /usr/$file"; find "$stage" -type f; exit 1; }
