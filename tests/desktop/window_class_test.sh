@@ -19,7 +19,7 @@ trap cleanup EXIT
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
 DISPLAY=":$(head -1 "$work/display")"
 export DISPLAY
@@ -32,7 +32,7 @@ export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
 program_pid=$!
 # The top-level window is the one with a title; Qt's helper windows have none.
 window=
-for _ in $(seq 150); do
+for _ in $(seq 300); do
   for candidate in $(xdotool search --pid "$program_pid" 2>/dev/null || true); do
     if xprop -id "$candidate" WM_NAME 2>/dev/null | grep -q '= "'; then window=$candidate; break 2; fi
   done
