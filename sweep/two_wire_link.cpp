@@ -103,7 +103,8 @@ void TwoWireLink::RunUntil(Done done, Millis limit, StopRequest* stop) {
   done();
 }
 
-std::optional<std::uint16_t> TwoWireLink::Ask(std::uint16_t word, Millis limit) {
+std::optional<std::uint16_t> TwoWireLink::Ask(std::uint16_t word, Millis limit,
+                                              StopRequest* stop) {
   TakeBytes();
   // Nothing that came before the command can be half of its event.
   words_.clear();
@@ -115,7 +116,7 @@ std::optional<std::uint16_t> TwoWireLink::Ask(std::uint16_t word, Millis limit) 
         TakeBytes();
         return !words_.empty();
       },
-      limit, stop_);
+      limit, stop);
   if (words_.empty()) return std::nullopt;
   --owed_;
   const std::uint16_t event = words_.front();
@@ -125,7 +126,6 @@ std::optional<std::uint16_t> TwoWireLink::Ask(std::uint16_t word, Millis limit) 
 
 Exchange TwoWireLink::Transact(const wire::Bytes& frame, std::uint16_t opcode, OnStop on_stop) {
   Exchange exchange;
-  exchange.sent.clear();
   const auto started = std::chrono::steady_clock::now();
   exchange.at = Since<Millis>(run_start_);
   StopRequest* stop = on_stop == OnStop::kAbandon ? stop_ : nullptr;
@@ -139,12 +139,10 @@ Exchange TwoWireLink::Transact(const wire::Bytes& frame, std::uint16_t opcode, O
   const rf::TwoWireSteps steps = rf::TwoWireStepsFor(frame);
   exchange.sent_at = Now();
   std::vector<std::uint16_t> events;
-  StopRequest* const saved = stop_;
-  stop_ = stop;  // Ask waits as this exchange may
   for (const std::uint16_t word : steps.words) {
     const tw::WordBytes bytes = tw::BytesOf(word);
     exchange.sent.insert(exchange.sent.end(), bytes.begin(), bytes.end());
-    const auto event = Ask(word, timeout_);
+    const auto event = Ask(word, timeout_, stop);
     if (!failure_) exchange.written = true;
     if (!event) break;
     events.push_back(*event);
@@ -153,7 +151,6 @@ Exchange TwoWireLink::Transact(const wire::Bytes& frame, std::uint16_t opcode, O
     // A refused setup ends the command: the test word would run with the wrong values.
     if (tw::DecodeEvent(*event).error) break;
   }
-  stop_ = saved;
   if (!raw_.empty()) exchange.received.push_back(std::exchange(raw_, {}));
   const bool answered = !steps.words.empty() &&
                         (events.size() == steps.words.size() ||

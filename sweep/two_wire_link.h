@@ -47,12 +47,16 @@ class TwoWireLink : public HciLink {
   std::vector<LateReply> AwaitLateReplies(Millis limit) override;
 
   // One word and its event within `limit`; nothing when none came (or the port failed).
-  std::optional<std::uint16_t> Ask(std::uint16_t word, Millis limit);
+  std::optional<std::uint16_t> Ask(std::uint16_t word, Millis limit) {
+    return Ask(word, limit, stop_);
+  }
 
   const std::string& FailureText() const { return failure_text_; }
   void AlsoWatch(TVaComm& other) { watched_ = &other; }
 
  private:
+  // ... ending early on a request to `stop` (may be null).
+  std::optional<std::uint16_t> Ask(std::uint16_t word, Millis limit, StopRequest* stop);
   void TakeBytes();
   bool Write(std::uint16_t word);
   template <typename Done>

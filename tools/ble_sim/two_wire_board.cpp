@@ -23,6 +23,14 @@ constexpr std::uint16_t kReportBit = 0x8000;
 constexpr std::uint16_t kCountMask = 0x7FFF;
 constexpr std::uint16_t kResponseMask = 0x3FFF;
 
+// Feature bits of the Response to "read supported features".
+constexpr std::uint16_t kFeature2M = 1U << 1;
+constexpr std::uint16_t kFeatureStableModulation = 1U << 2;
+constexpr std::uint16_t kFeatureCoded = 1U << 3;
+constexpr std::uint16_t kFeatureCte = 1U << 4;
+constexpr std::uint8_t kPhy2M = 2;
+constexpr std::uint8_t kPhyCodedS8 = 3;
+
 constexpr std::uint16_t StatusWith(std::uint16_t response) {
   return static_cast<std::uint16_t>((response & kResponseMask) << 1);
 }
@@ -100,13 +108,17 @@ std::uint16_t TwoWireBoard::Setup(std::uint8_t control, std::uint8_t parameter) 
       return kStatusOk;
     case 0x02:  // PHY 1M, 2M, Coded S=8, Coded S=2
       if (parameter < 1 || parameter > 4 || running_) return kStatusError;
-      if (parameter == 2 && !(capabilities_.features & 0x2)) return kStatusError;
-      if (parameter >= 3 && !(capabilities_.features & 0x8)) return kStatusError;
+      if (parameter == kPhy2M && !(capabilities_.features & kFeature2M)) return kStatusError;
+      if (parameter >= kPhyCodedS8 && !(capabilities_.features & kFeatureCoded)) {
+        return kStatusError;
+      }
       phy_ = parameter;
       return kStatusOk;
     case 0x03:  // modulation index: standard or stable
       if (parameter > 1 || running_) return kStatusError;
-      if (parameter == 1 && !(capabilities_.features & 0x4)) return kStatusError;
+      if (parameter == 1 && !(capabilities_.features & kFeatureStableModulation)) {
+        return kStatusError;
+      }
       return kStatusOk;
     case 0x04:
       if (parameter != 0) return kStatusError;
@@ -121,7 +133,7 @@ std::uint16_t TwoWireBoard::Setup(std::uint8_t control, std::uint8_t parameter) 
     case 0x06:  // constant tone extension, slots, antennas: only with the CTE feature
     case 0x07:
     case 0x08:
-      if (!(capabilities_.features & 0x10)) return kStatusError;
+      if (!(capabilities_.features & kFeatureCte)) return kStatusError;
       return kStatusOk;
     case 0x09: {  // transmit power: the level set in bits 8-1 (signed), then min and max flags
       const int asked = static_cast<std::int8_t>(parameter);
