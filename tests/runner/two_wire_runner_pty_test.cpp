@@ -144,6 +144,26 @@ TEST_F(TwoWireRunner, ABoardThatVanishesMidDwellEndsTheRun) {
   EXPECT_EQ(channels[1]["outcome"].toString().toStdString(), "not-run");
 }
 
+// The receiver word of the first channel (the third command: LE_Test_End, LE_Test_Setup
+// Reset, LE_Receiver_Test) is answered 300 ms late, past the 200 ms timeout. That channel
+// has no reply; its late event is taken while the sweep settles, so it can never pass for
+// the next channel's event, and the next channel counts as it should.
+TEST_F(TwoWireRunner, ALateEventIsNeverTakenForTheNextCommands) {
+  const std::string port = StartBoard({"--protocol", "2wire", "--late-nth", "3:300",
+                                       "--packets-per-channel", "0:100,19:200"});
+  const std::string report = TempPath("late.json");
+  const RunOutput run =
+      RunRunner({"sweep", "--port", port, "--protocol", "2wire", "--channels", "0,19",
+                 "--dwell", "100ms", "--timeout", "200ms", "--expected", "200", "--report",
+                 report});
+  EXPECT_EQ(run.exit_code, 4) << run.out << run.err;
+  const QJsonArray channels = Channels(ReadJson(report));
+  ASSERT_EQ(channels.size(), 2);
+  EXPECT_EQ(channels[0]["outcome"].toString().toStdString(), "no-reply") << run.out;
+  EXPECT_EQ(channels[1]["packets_received"].toInt(), 200) << run.out;
+  EXPECT_EQ(channels[1]["per_text"].toString().toStdString(), "0.00%") << run.out;
+}
+
 // The board check tries each speed from the fastest down and both protocols; it finds each
 // simulated board at its own speed within the time it states, and leaves the port there.
 struct ProbeCase {
