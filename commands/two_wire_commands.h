@@ -21,7 +21,7 @@ namespace rf {
 
 // The HCI status a folded reply carries when the board answered a step with ST = 1: the
 // 2-wire event says only that it failed.
-inline constexpr std::uint8_t kTwoWireFailedStatus = 0x1F;  // Unspecified Error
+inline constexpr std::uint8_t kTwoWireFailedStatus = 0x1F;  // the HCI status of no named cause
 
 struct TwoWireSteps {
   std::vector<std::uint16_t> words;  // empty with `problem`

@@ -64,7 +64,7 @@ inline constexpr std::uint8_t kMaxUpperLength = 0x03;
 inline constexpr std::uint8_t kPacketPrbs9 = 0b00;
 inline constexpr std::uint8_t kPacket11110000 = 0b01;
 inline constexpr std::uint8_t kPacket10101010 = 0b10;
-inline constexpr std::uint8_t kPacket11111111 = 0b11;  // vendor specific on the LE Coded PHY
+inline constexpr std::uint8_t kPacket11111111 = 0b11;  // the vendor's own payload on the LE Coded PHY
 
 // LE_Test_Setup's Control values.
 enum class SetupControl : std::uint8_t {
