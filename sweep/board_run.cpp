@@ -6,12 +6,13 @@
 #include <memory>
 
 #include "serial/tvacomm.h"
-#include "sweep/serial_link.h"
+#include "sweep/board_link.h"
 #include "sweep/stop_signals.h"
 #include "sweep/sweep.h"
 #include "sweep/test_command.h"
 #include "wire/command_table.h"
 #include "wire/status_codes.h"
+#include "wire/two_wire.h"
 #include "wire/value_text.h"
 
 namespace sweep {
@@ -67,21 +68,29 @@ BoardOutput RunBoard(const BoardJob& job) {
     out.result.port_error = error.what();
     return out;
   }
-  SerialLink link(*board, job.run_start, job.plan.reply_timeout, &out.capture, job.stop);
-  std::unique_ptr<SerialLink> tx_link;
+  const bool two_wire = job.protocol == wire::Protocol::kTwoWire;
+  const std::unique_ptr<HciLink> link =
+      MakeBoardLink(job.protocol, *board, job.run_start, job.plan.reply_timeout,
+                    {&out.capture, &out.words}, job.stop);
+  std::unique_ptr<HciLink> tx_link;
   if (sender) {
-    tx_link = std::make_unique<SerialLink>(*sender, job.run_start, job.plan.reply_timeout,
-                                           &out.tx_capture, job.stop);
-    link.AlsoWatch(*sender);
+    tx_link = MakeBoardLink(job.protocol, *sender, job.run_start, job.plan.reply_timeout,
+                            {&out.tx_capture, &out.tx_words}, job.stop);
+    LinkAlsoWatch(*link, *sender);
   }
-  out.result.address = ReadAddress(link, "dut", out.result.steps);
-  if (tx_link) out.result.tx_address = ReadAddress(*tx_link, "tx", out.result.steps);
+  SweepPlan plan = job.plan;
+  // A 2-wire board has no BD_ADDR to read, and counts in 15 bits.
+  if (two_wire) plan.max_count = wire::two_wire::kMaxPacketCount;
+  if (!two_wire) {
+    out.result.address = ReadAddress(*link, "dut", out.result.steps);
+    if (tx_link) out.result.tx_address = ReadAddress(*tx_link, "tx", out.result.steps);
+  }
   // With a failed port or a stop the sweep sends nothing and lists every channel not run.
-  Sweep sweep(job.plan, link, tx_link.get(), job.progress, job.stop);
+  Sweep sweep(plan, *link, tx_link.get(), job.progress, job.stop);
   out.result.channels = sweep.Run();
-  for (const SerialLink* failed : {&link, tx_link.get()}) {
+  for (const HciLink* failed : {link.get(), tx_link.get()}) {
     if (failed && failed->PortFault() && out.result.port_error.empty()) {
-      out.result.port_error = failed->FailureText();
+      out.result.port_error = LinkFailureText(*failed);
     }
   }
   return out;

@@ -8,6 +8,7 @@
 #include "sweep/plan_file.h"
 #include "sweep/plan_report.h"
 #include "sweep/stop_request.h"
+#include "wire/protocol.h"
 
 namespace sweep {
 
@@ -18,6 +19,7 @@ struct PlanRunOptions {
   std::string host;
   LabNotes lab{};      // --dut, --operator, --note, for every step's report
   bool quiet = false;  // no progress on stderr
+  wire::Protocol protocol = wire::Protocol::kHci;
   // A signal's stop: the running step ends its test on every board, later steps do not run.
   StopRequest* stop = nullptr;
 };
