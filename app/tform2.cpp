@@ -52,7 +52,8 @@ TForm2::TForm2(QWidget* parent)
       Action1(new QAction(QString::fromUtf8(app::kAction1Caption), this)),
       Exchange(new ExchangeMonitor(this)),
       ObservedPort_(std::make_unique<rf::ObservedPort>(*VaComm1, *Exchange)),
-      Bench_{rf::SharedState, *this, *ObservedPort_, *VaConfigDialog1, *Timer1, *Timer2} {
+      Bench_{rf::SharedState, *this,    *ObservedPort_, *VaConfigDialog1,
+             *Timer1,         *Timer2, &Exchange->Session().Tracker()} {
   setWindowTitle(app::Tr(app::kWindowCaption));
   SetWindowFont();
 
