@@ -226,8 +226,8 @@
         <translation>End command: 01 1F 20 00  </translation>
     </message>
     <message>
-        <source>成功后返回( 04 0E 06 0A 1F 20 0C 00 00)</source>
-        <translation>Reply on success: (04 0E 06 0A 1F 20 0C 00 00)</translation>
+        <source>成功后返回( 04 0E 06 0A 1F 20 00 00 00)</source>
+        <translation>Reply on success: (04 0E 06 0A 1F 20 00 00 00)</translation>
     </message>
     <message>
         <source>Session</source>
