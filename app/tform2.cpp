@@ -38,6 +38,7 @@
 #include "link/per_statistics.h"
 #include "link/port_toggle.h"
 #include "link/receive_capture.h"
+#include "serial/flow_control_text.h"
 #include "serial/serial_error_text.h"
 #include "serial/tvacomm.h"
 
@@ -193,7 +194,13 @@ void TForm2::Button1Click(QObject*) {
   Forward<&rf::Button1Click>();
 }
 void TForm2::Button2Click(QObject*) {
+  const bool was_open = VaComm1->Active();
   Forward<&rf::Button2Click>();
+  // A note beside the log's own lines, which stay as they are: the operator
+  // reading a log with lost bytes learns why.
+  if (!was_open && VaComm1->Active() && serial::UsesXonXoff(VaComm1->Settings().flow)) {
+    AppendLine(rf::MemoId::Memo4, serial::XonXoffNoteLine().toStdString());
+  }
 }
 void TForm2::Button3Click(QObject*) {
   Forward<&rf::Button3Click>();
