@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,7 +145,7 @@ void TForm2::ConnectEvents() {
   connect(VaComm1, &TVaComm::PortLost, this, &TForm2::VaComm1PortLost);
   // A certification log must not show as sent what never reached the device.
   connect(VaComm1, &TVaComm::OutputDropped, this, [this](qint64 count) {
-    Memo4->AppendLine(serial::UnsentBytesLine(count).toStdString());
+    AppendLine(rf::MemoId::Memo4, serial::UnsentBytesLine(count).toStdString());
   });
   connect(Timer1, &app::QtTimer::OnTimer, this, &TForm2::Timer1Timer);
   // After the burst's evaluation: what the stream parser still holds is decoded.
@@ -221,6 +222,8 @@ void TForm2::LabeledEdit1Change(QObject*) {
   Forward<&rf::LabeledEdit1Change>();
 }
 void TForm2::VaComm1RxChar(QObject*, int Count) {
+  RxEventMs_ = QDateTime::currentMSecsSinceEpoch();
+  if (rf::SharedState.ReceiveCount == 0) BurstStartMs_ = RxEventMs_;
   Forward<&rf::VaComm1RxChar>(Count);
 }
 void TForm2::VaComm1PortLost(const QString& Reason) {

@@ -10,14 +10,14 @@ bool UsesXonXoff(const FlowControl& flow) {
 
 QString XonXoffWarningText() {
   return QCoreApplication::translate(
-      "TVaConfigForm",
+      "serial",
       "Xon/Xoff corrupts HCI: the bytes 0x11 and 0x13 also occur in commands and events "
       "(a count of 19, channel 19, an address). HCI over a UART uses RTS/CTS flow control.");
 }
 
 QString XonXoffNoteLine() {
   return QCoreApplication::translate(
-      "TVaComm",
+      "serial",
       "Note: port opened with Xon/Xoff flow control; bytes 0x11 and 0x13 of HCI packets may be "
       "lost or taken as flow control (HCI over a UART uses RTS/CTS)");
 }
