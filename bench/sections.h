@@ -18,6 +18,7 @@ void RunTimerSection(Report& report, int bursts, int probes);
 void RunCopySection(Report& report, std::size_t lines);
 void RunSaveCaptureSection(Report& report, std::size_t packets);
 void RunReaderSection(Report& report, std::size_t lines);
+void RunBridgeSection(Report& report, int commands);
 // The bytes of 8 hours at 115200 baud; a tenth of them when `quick`.
 void RunMemorySection(Report& report, bool quick);
 
