@@ -2,6 +2,7 @@
 // The benchmark's sections; each adds its figures to the report.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace bench {
@@ -20,6 +21,8 @@ void RunCopySection(Report& report, std::size_t lines);
 void RunSaveCaptureSection(Report& report, std::size_t packets, const std::string& self);
 void RunReaderSection(Report& report, std::size_t lines);
 void RunBridgeSection(Report& report, int commands);
+// The bytes of 8 hours at 115200 baud; a tenth of them when `quick`.
+void RunMemorySection(Report& report, bool quick);
 
 // Child mode: the device side of a flood (bytes_per_second 0: as fast as the
 // pty takes them). Prints its pty's path, starts after the first byte read.
