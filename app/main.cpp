@@ -99,7 +99,7 @@ int main(int argc, char* argv[]) {
       Print(stderr, line.message);
       return kUsageErrorExit;
     }
-    app::InstallTranslation(*application, app::ChooseLanguage(line.language, qgetenv("LANGUAGE")));
+    app::InstallTranslation(*application, app::ChooseLanguage(line.language, app::ProcessLocaleEnvironment()));
     TForm2 Form2;
     app::RememberPortSettings(Form2, line.port);
     Form2.show();

@@ -12,16 +12,16 @@
         <translation>Put &lt;path&gt; into the port dialog&apos;s field (the port is opened only when you press OK).</translation>
     </message>
     <message>
-        <source>Language of the window: en or zh (default: zh, or en when LANGUAGE starts with en).</source>
-        <translation>Language of the window: en or zh (default: zh, or en when LANGUAGE starts with en).</translation>
-    </message>
-    <message>
         <source>Unexpected argument: %1</source>
         <translation>Unexpected argument: %1</translation>
     </message>
     <message>
         <source>Unknown language &quot;%1&quot;: use en or zh.</source>
         <translation>Unknown language &quot;%1&quot;: use en or zh.</translation>
+    </message>
+    <message>
+        <source>Language of the window: en or zh (default: from LANGUAGE, LC_ALL, LC_MESSAGES or LANG; zh for any other language).</source>
+        <translation>Language of the window: en or zh (default: from LANGUAGE, LC_ALL, LC_MESSAGES or LANG; zh for any other language).</translation>
     </message>
 </context>
 <context>

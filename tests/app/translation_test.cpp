@@ -25,24 +25,58 @@ using app::Language;
 
 struct LanguageCase {
   std::optional<Language> option;
-  const char* variable;
+  app::LocaleEnvironment environment;  // LANGUAGE, LC_ALL, LC_MESSAGES, LANG
   Language chosen;
 };
 
-TEST(ChooseLanguage, OptionFirstThenTheLanguageVariableThenChinese) {
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+  *os << "LANGUAGE=" << c.environment.language.constData()
+      << " LC_ALL=" << c.environment.lc_all.constData()
+      << " LC_MESSAGES=" << c.environment.lc_messages.constData()
+      << " LANG=" << c.environment.lang.constData();
+}
+
+constexpr auto kZh = Language::kChinese;
+constexpr auto kEn = Language::kEnglish;
+
+TEST(ChooseLanguage, OptionFirstThenTheFirstLocaleVariableSetAsTheCLibraryReadsThem) {
   const LanguageCase cases[] = {
-      {std::nullopt, "", Language::kChinese},
-      {std::nullopt, "en", Language::kEnglish},
-      {std::nullopt, "en_GB:de", Language::kEnglish},
-      {std::nullopt, "en_US.UTF-8", Language::kEnglish},
-      {std::nullopt, "de:en", Language::kChinese},
-      {std::nullopt, "zh_CN", Language::kChinese},
-      {std::nullopt, "eo", Language::kChinese},
-      {Language::kChinese, "en_GB", Language::kChinese},
-      {Language::kEnglish, "zh_CN", Language::kEnglish},
+      // Nothing set, or only what names no language: the window's Chinese.
+      {std::nullopt, {"", "", "", ""}, kZh},
+      {std::nullopt, {"", "", "", "C"}, kZh},
+      {std::nullopt, {"", "POSIX", "", ""}, kZh},
+      {std::nullopt, {"", "", "", "C.UTF-8"}, kZh},
+      {std::nullopt, {"", "", "", "fr_FR.UTF-8"}, kZh},
+      // Each variable alone.
+      {std::nullopt, {"", "", "", "en_US.UTF-8"}, kEn},
+      {std::nullopt, {"", "", "en_GB.UTF-8", ""}, kEn},
+      {std::nullopt, {"", "en_US.UTF-8", "", ""}, kEn},
+      {std::nullopt, {"en", "", "", ""}, kEn},
+      {std::nullopt, {"", "", "", "zh_CN.UTF-8"}, kZh},
+      {std::nullopt, {"", "", "", "zh_TW.Big5"}, kZh},
+      {std::nullopt, {"", "", "", "en_IE.UTF-8@euro"}, kEn},
+      // The order: LANGUAGE, LC_ALL, LC_MESSAGES, LANG; the first set decides.
+      {std::nullopt, {"zh_CN", "en_US.UTF-8", "", ""}, kZh},
+      {std::nullopt, {"en_GB", "", "", "zh_CN.UTF-8"}, kEn},
+      {std::nullopt, {"", "zh_CN.UTF-8", "en_US.UTF-8", "en_US.UTF-8"}, kZh},
+      {std::nullopt, {"", "en_US.UTF-8", "zh_CN.UTF-8", "zh_CN.UTF-8"}, kEn},
+      {std::nullopt, {"", "", "en_US.UTF-8", "zh_CN.UTF-8"}, kEn},
+      {std::nullopt, {"", "", "zh_CN.UTF-8", "en_US.UTF-8"}, kZh},
+      {std::nullopt, {"", "C", "", "en_US.UTF-8"}, kZh},
+      {std::nullopt, {"", "", "C", "en_US.UTF-8"}, kZh},
+      // LANGUAGE is a list: its first entry the window speaks.
+      {std::nullopt, {"fr:en", "", "", ""}, kEn},
+      {std::nullopt, {"de:zh_CN:en", "", "", "en_US.UTF-8"}, kZh},
+      {std::nullopt, {"en_GB:de", "", "", "zh_CN.UTF-8"}, kEn},
+      {std::nullopt, {"fr:de", "", "", "en_US.UTF-8"}, kZh},
+      {std::nullopt, {":en", "", "", ""}, kEn},
+      {std::nullopt, {"eo", "", "", ""}, kZh},
+      // --lang wins over every variable.
+      {kZh, {"en", "en_US.UTF-8", "en_US.UTF-8", "en_US.UTF-8"}, kZh},
+      {kEn, {"zh_CN", "zh_CN.UTF-8", "", "zh_CN.UTF-8"}, kEn},
   };
   for (const LanguageCase& c : cases) {
-    EXPECT_EQ(app::ChooseLanguage(c.option, c.variable), c.chosen) << c.variable;
+    EXPECT_EQ(app::ChooseLanguage(c.option, c.environment), c.chosen) << ::testing::PrintToString(c);
   }
   EXPECT_EQ(app::ParseLanguage(QStringLiteral("en")), Language::kEnglish);
   EXPECT_EQ(app::ParseLanguage(QStringLiteral("zh")), Language::kChinese);
