@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QLabel>
 
+#include "app/decoded_words.h"
 #include "app/error_reporting_application.h"
 #include "app/exchange_monitor.h"
 #include "app/log_view.h"
@@ -11,14 +12,6 @@
 #include "app/translation.h"
 #include "app/window_texts.h"
 #include "link/exchange_session.h"
-
-namespace {
-
-QString Utf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 void TForm2::SaveCaptureClick() {
   const QString path = QFileDialog::getSaveFileName(
@@ -43,7 +36,7 @@ void TForm2::SaveCaptureTo(const QString& path) {
   const rf::CaptureFile& capture = recorder.Capture();
   QString saved = app::Tr(app::kCaptureSaved).arg(path).arg(capture.FilePackets());
   if (!capture.Error().empty())
-    saved += QStringLiteral("; ") + Utf8(rf::CaptureFailureText(capture));
+    saved += QStringLiteral("; ") + app::DecodedWords()(rf::CaptureFailureText(capture));
   app::CopyCaptureInBackground(this, capture, path, [this, path, saved](const QString& error) {
     if (error.isEmpty()) {
       StatusLine->setText(saved);

@@ -26,6 +26,9 @@ constexpr std::array kCoreCaptions{
     QT_TRANSLATE_NOOP("rf", "打开串口"),
     QT_TRANSLATE_NOOP("rf", "检测4730A/D 单载波模式"),
     QT_TRANSLATE_NOOP("rf", "设备已插入"),
+    // The tool's own note in the log; the bench tool's log lines stay as
+    // they are, in any language.
+    QT_TRANSLATE_NOOP("rf", "no board answered"),
 };
 // Captions the logic composes: a fixed start and the rest kept as it is.
 constexpr std::array kCorePrefixes{

@@ -49,7 +49,8 @@ bool InstallTranslation(QCoreApplication& application, Language language);
 // The window's texts, looked up in the "TForm2" context.
 QString Tr(const char* source);
 
-// Captions the test logic sets on the window's controls, looked up whole or,
+// Captions the test logic sets on the window's controls and the notes it
+// adds to the log, looked up whole or,
 // for captions the logic composes ("关闭串口 (ttyUSB0)"), by their fixed
 // part. Unknown texts come back as they are.
 QString CoreText(const QString& source);

@@ -10,7 +10,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-wqy-microhei
+  fonts-wqy-microhei qt6-translations-l10n
   xvfb xauth imagemagick
   tshark
   libxtst-dev libxdamage-dev

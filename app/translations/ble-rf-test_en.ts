@@ -25,6 +25,301 @@
     </message>
 </context>
 <context>
+    <name>DecodedWords</name>
+    <message>
+        <source>HCI Command packet too short: </source>
+        <translation>HCI Command packet too short: </translation>
+    </message>
+    <message>
+        <source>HCI Event packet too short: </source>
+        <translation>HCI Event packet too short: </translation>
+    </message>
+    <message>
+        <source>: parameter length </source>
+        <translation>: parameter length </translation>
+    </message>
+    <message>
+        <source> disagrees with the </source>
+        <translation> disagrees with the </translation>
+    </message>
+    <message>
+        <source> sample bytes that follow</source>
+        <translation> sample bytes that follow</translation>
+    </message>
+    <message>
+        <source> bytes that follow</source>
+        <translation> bytes that follow</translation>
+    </message>
+    <message>
+        <source>; a standard controller rejects this Packet_Payload</source>
+        <translation>; a standard controller rejects this Packet_Payload</translation>
+    </message>
+    <message>
+        <source> for No Operation (</source>
+        <translation> for No Operation (</translation>
+    </message>
+    <message>
+        <source> for </source>
+        <translation> for </translation>
+    </message>
+    <message>
+        <source>, return parameters: </source>
+        <translation>, return parameters: </translation>
+    </message>
+    <message>
+        <source>, then </source>
+        <translation>, then </translation>
+    </message>
+    <message>
+        <source> (not a command of this tool)</source>
+        <translation> (not a command of this tool)</translation>
+    </message>
+    <message>
+        <source>opcode </source>
+        <translation>opcode </translation>
+    </message>
+    <message>
+        <source> missing</source>
+        <translation> missing</translation>
+    </message>
+    <message>
+        <source> more bytes: </source>
+        <translation> more bytes: </translation>
+    </message>
+    <message>
+        <source>not an H4 packet: </source>
+        <translation>not an H4 packet: </translation>
+    </message>
+    <message>
+        <source> byte skipped (not H4): </source>
+        <translation> byte skipped (not H4): </translation>
+    </message>
+    <message>
+        <source> bytes skipped (not H4): </source>
+        <translation> bytes skipped (not H4): </translation>
+    </message>
+    <message>
+        <source>incomplete </source>
+        <translation>incomplete </translation>
+    </message>
+    <message>
+        <source> bytes: </source>
+        <translation> bytes: </translation>
+    </message>
+    <message>
+        <source> bytes</source>
+        <translation> bytes</translation>
+    </message>
+    <message>
+        <source>no bytes</source>
+        <translation>no bytes</translation>
+    </message>
+    <message>
+        <source>Modulation_Index standard</source>
+        <translation>Modulation_Index standard</translation>
+    </message>
+    <message>
+        <source>Modulation_Index stable</source>
+        <translation>Modulation_Index stable</translation>
+    </message>
+    <message>
+        <source> (reserved)</source>
+        <translation> (reserved)</translation>
+    </message>
+    <message>
+        <source> (synchronous)</source>
+        <translation> (synchronous)</translation>
+    </message>
+    <message>
+        <source> (vendor: hop randomly)</source>
+        <translation> (vendor: hop randomly)</translation>
+    </message>
+    <message>
+        <source> (vendor: hop sequentially)</source>
+        <translation> (vendor: hop sequentially)</translation>
+    </message>
+    <message>
+        <source> (no RF channel)</source>
+        <translation> (no RF channel)</translation>
+    </message>
+    <message>
+        <source> = vendor mode bits </source>
+        <translation> = vendor mode bits </translation>
+    </message>
+    <message>
+        <source> (not 6 bytes)</source>
+        <translation> (not 6 bytes)</translation>
+    </message>
+    <message>
+        <source> (minimum)</source>
+        <translation> (minimum)</translation>
+    </message>
+    <message>
+        <source> (maximum)</source>
+        <translation> (maximum)</translation>
+    </message>
+    <message>
+        <source>command 0x</source>
+        <translation>command 0x</translation>
+    </message>
+    <message>
+        <source>HCI_LE_Meta subevent </source>
+        <translation>HCI_LE_Meta subevent </translation>
+    </message>
+    <message>
+        <source> event 0x</source>
+        <translation> event 0x</translation>
+    </message>
+    <message>
+        <source>event 0x</source>
+        <translation>event 0x</translation>
+    </message>
+    <message>
+        <source>no parameters</source>
+        <translation>no parameters</translation>
+    </message>
+    <message>
+        <source> parameter bytes, which this event cannot have: </source>
+        <translation> parameter bytes, which this event cannot have: </translation>
+    </message>
+    <message>
+        <source> parameter bytes, fewer than its </source>
+        <translation> parameter bytes, fewer than its </translation>
+    </message>
+    <message>
+        <source> parameter bytes: </source>
+        <translation> parameter bytes: </translation>
+    </message>
+    <message>
+        <source> too short: </source>
+        <translation> too short: </translation>
+    </message>
+    <message>
+        <source>parameter length wrong for the event</source>
+        <translation>parameter length wrong for the event</translation>
+    </message>
+    <message>
+        <source>single-carrier detection probe</source>
+        <translation>single-carrier detection probe</translation>
+    </message>
+    <message>
+        <source>single-carrier detection reply (device identifier)</source>
+        <translation>single-carrier detection reply (device identifier)</translation>
+    </message>
+    <message>
+        <source>vendor short command: carrier on </source>
+        <translation>vendor short command: carrier on </translation>
+    </message>
+    <message>
+        <source>vendor short command: single tone on </source>
+        <translation>vendor short command: single tone on </translation>
+    </message>
+    <message>
+        <source>, pattern byte </source>
+        <translation>, pattern byte </translation>
+    </message>
+    <message>
+        <source> (checksum wrong)</source>
+        <translation> (checksum wrong)</translation>
+    </message>
+    <message>
+        <source>vendor frame, unknown opcode </source>
+        <translation>vendor frame, unknown opcode </translation>
+    </message>
+    <message>
+        <source>vendor frame: </source>
+        <translation>vendor frame: </translation>
+    </message>
+    <message>
+        <source>carrier frequency report: </source>
+        <translation>carrier frequency report: </translation>
+    </message>
+    <message>
+        <source>channel </source>
+        <translation>channel </translation>
+    </message>
+    <message>
+        <source>controller hardware error, Hardware_Code </source>
+        <translation>controller hardware error, Hardware_Code </translation>
+    </message>
+    <message>
+        <source>no reply to </source>
+        <translation>no reply to </translation>
+    </message>
+    <message>
+        <source> after </source>
+        <translation> after </translation>
+    </message>
+    <message>
+        <source> accepted</source>
+        <translation> accepted</translation>
+    </message>
+    <message>
+        <source> running</source>
+        <translation> running</translation>
+    </message>
+    <message>
+        <source> done</source>
+        <translation> done</translation>
+    </message>
+    <message>
+        <source> rejected: </source>
+        <translation> rejected: </translation>
+    </message>
+    <message>
+        <source>receiver test ended without a packet count</source>
+        <translation>receiver test ended without a packet count</translation>
+    </message>
+    <message>
+        <source>receiver test ended: </source>
+        <translation>receiver test ended: </translation>
+    </message>
+    <message>
+        <source> packets received</source>
+        <translation> packets received</translation>
+    </message>
+    <message>
+        <source>transmitter test ended (the packet count applies to receiver tests)</source>
+        <translation>transmitter test ended (the packet count applies to receiver tests)</translation>
+    </message>
+    <message>
+        <source>no receiver test was running: the result below is not a measurement</source>
+        <translation>no receiver test was running: the result below is not a measurement</translation>
+    </message>
+    <message>
+        <source>no capture of this session: </source>
+        <translation>no capture of this session: </translation>
+    </message>
+    <message>
+        <source>capture stopped after </source>
+        <translation>capture stopped after </translation>
+    </message>
+    <message>
+        <source> packets: </source>
+        <translation> packets: </translation>
+    </message>
+    <message>
+        <source>cannot create </source>
+        <translation>cannot create </translation>
+    </message>
+    <message>
+        <source>writing </source>
+        <translation>writing </translation>
+    </message>
+    <message>
+        <source> failed</source>
+        <translation> failed</translation>
+    </message>
+    <message>
+        <source> packet</source>
+        <translation> packet</translation>
+    </message>
+    <message>
+        <source> packet, </source>
+        <translation> packet, </translation>
+    </message>
+</context>
+<context>
     <name>LogView</name>
     <message>
         <source>Copy all</source>
@@ -303,6 +598,30 @@
         <source>Flow control</source>
         <translation>Flow control</translation>
     </message>
+    <message>
+        <source>user</source>
+        <translation>user</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Odd</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>Even</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>Mark</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Space</translation>
+    </message>
 </context>
 <context>
     <name>rf</name>
@@ -325,6 +644,10 @@
     <message>
         <source>等待设备插入...</source>
         <translation>Waiting for the device...</translation>
+    </message>
+    <message>
+        <source>no board answered</source>
+        <translation>no board answered</translation>
     </message>
 </context>
 <context>
@@ -372,6 +695,14 @@
     <message>
         <source>Connection to %1 lost: %2. The port has been closed.</source>
         <translation>Connection to %1 lost: %2. The port has been closed.</translation>
+    </message>
+    <message>
+        <source>Port closed: 1 byte not sent</source>
+        <translation>Port closed: 1 byte not sent</translation>
+    </message>
+    <message>
+        <source>Port closed: %1 bytes not sent</source>
+        <translation>Port closed: %1 bytes not sent</translation>
     </message>
 </context>
 </TS>
