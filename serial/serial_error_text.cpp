@@ -94,8 +94,8 @@ QString PortLostText(const QString& location, rf::PortOperation operation) {
 }
 
 QString UnsentBytesLine(qint64 count) {
-  return count == 1 ? QStringLiteral("Port closed: 1 byte not sent")
-                    : QStringLiteral("Port closed: %1 bytes not sent").arg(count);
+  return count == 1 ? Tr(QT_TRANSLATE_NOOP("serial", "Port closed: 1 byte not sent"))
+                    : Tr(QT_TRANSLATE_NOOP("serial", "Port closed: %1 bytes not sent")).arg(count);
 }
 
 QString SystemErrorDescription(int error_number) {
