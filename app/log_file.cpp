@@ -12,6 +12,13 @@ void LogTimes::Add(qint64 unix_ms) {
   times_.push_back(unix_ms);
 }
 
+QByteArray StampedLine(qint64 unix_ms, std::string_view line) {
+  // Through the whole log's writer, so both always stamp alike.
+  rf::CommLog one(1);
+  one.AppendText(line);
+  return TimestampedLog(one, {unix_ms});
+}
+
 QByteArray TimestampedLog(const rf::CommLog& log, const std::deque<qint64>& times) {
   QByteArray out;
   const std::size_t lines = log.LineCount();

@@ -30,6 +30,8 @@ class LogTimes {
 // "2026-12-16 07:30:01.123  send Reset cmd->01 03 0C 00 \n" per line, local
 // time; a line without a time (the "dropped" line) is written as it is.
 QByteArray TimestampedLog(const rf::CommLog& log, const std::deque<qint64>& times);
+// One line of it, as the session log writes it the moment it is shown.
+QByteArray StampedLine(qint64 unix_ms, std::string_view line);
 
 // Runs `write` on a worker thread with `path` opened as a QSaveFile, and
 // commits the file unless `write` returns an error text; then `done` runs

@@ -14,6 +14,7 @@
 #include "app/command_line.h"
 #include "app/error_reporting_application.h"
 #include "app/remembered_port.h"
+#include "app/session_log.h"
 #include "app/termination_signals.h"
 #include "app/tform2.h"
 #include "app/translation.h"
@@ -102,6 +103,7 @@ int main(int argc, char* argv[]) {
     app::InstallTranslation(*application, app::ChooseLanguage(line.language, app::ProcessLocaleEnvironment()));
     TForm2 Form2;
     app::RememberPortSettings(Form2, line.port);
+    app::RememberSessionLog(Form2);
     Form2.show();
     application->exec();
   } catch (const std::exception& error) {

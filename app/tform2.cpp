@@ -25,6 +25,7 @@
 #include "app/log_view.h"
 #include "app/qt_timer.h"
 #include "app/radio_group.h"
+#include "app/session_log.h"
 #include "app/translation.h"
 #include "app/tvaconfigdialog.h"
 #include "app/window_geometry.h"
@@ -52,6 +53,7 @@ TForm2::TForm2(QWidget* parent)
       Action1(new QAction(QString::fromUtf8(app::kAction1Caption), this)),
       Exchange(new ExchangeMonitor(this)),
       ObservedPort_(std::make_unique<rf::ObservedPort>(*VaComm1, *Exchange)),
+      SessionLog_(std::make_unique<app::SessionLog>()),
       Bench_{rf::SharedState, *this, *ObservedPort_, *VaConfigDialog1, *Timer1, *Timer2} {
   setWindowTitle(app::Tr(app::kWindowCaption));
   SetWindowFont();
@@ -142,7 +144,8 @@ void TForm2::ConnectEvents() {
   connect(VaComm1, &TVaComm::PortLost, this, &TForm2::VaComm1PortLost);
   // A certification log must not show as sent what never reached the device.
   connect(VaComm1, &TVaComm::OutputDropped, this, [this](qint64 count) {
-    Memo4->AppendLine(serial::UnsentBytesLine(count).toStdString());
+    // Stamped and logged as every other line.
+    AppendLine(rf::MemoId::Memo4, serial::UnsentBytesLine(count).toStdString());
   });
   connect(Timer1, &app::QtTimer::OnTimer, this, &TForm2::Timer1Timer);
   // After the burst's evaluation: what the stream parser still holds is decoded.
@@ -150,6 +153,7 @@ void TForm2::ConnectEvents() {
   connect(DecodedAction, &QAction::toggled, Decoded, &QWidget::setVisible);
   connect(SaveLogAction, &QAction::triggered, this, &TForm2::SaveLog);
   connect(SaveCaptureAction, &QAction::triggered, this, [this] { SaveCaptureClick(); });
+  connect(LogToFileAction, &QAction::triggered, this, [this] { LogToFileClick(); });
   connect(Timer2, &app::QtTimer::OnTimer, this, &TForm2::Timer2Timer);
 }
 

@@ -33,6 +33,7 @@ class TVaConfigDialog;
 
 namespace app {
 class ListLeaveFilter;
+class SessionLog;
 class LabeledEdit;
 class QtTimer;
 class RadioGroup;
@@ -105,6 +106,7 @@ class TForm2 : public QWidget, public rf::FormView {
   QAction* DecodedAction = nullptr;       // shows or hides the decoded pane
   QAction* SaveLogAction = nullptr;
   QAction* SaveCaptureAction = nullptr;
+  QAction* LogToFileAction = nullptr;  // checked while the session log is written
   DecodedView* Decoded = nullptr;
   ExchangeMonitor* Exchange = nullptr;
 
@@ -151,14 +153,25 @@ class TForm2 : public QWidget, public rf::FormView {
   // Asks where to save the communication log and writes it there.
   void SaveLog();
 
+  // The session log: from now on every log line also goes to `path`.
+  // False, with the reason in the status line, when it cannot be opened.
+  bool StartSessionLog(const QString& path);
+  void StopSessionLog();
+  QString SessionLogPath() const;
+
  signals:
   void FileSaved(const QString& path, const QString& error);
+  // The session log started (its file) or stopped (empty).
+  void SessionLogChanged(const QString& path);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   void SaveCaptureClick();
+  void LogToFileClick();
+  // Writes the log's newest line to the session log, if one is kept.
+  void WriteSessionLogLine();
   void ReportSaved(const QString& path, const QString& error, const QString& failed);
 
   void SetWindowFont();
@@ -181,5 +194,6 @@ class TForm2 : public QWidget, public rf::FormView {
   app::ListLeaveFilter* ListLeave_ = nullptr;  // tells focus losses from picks
   std::unique_ptr<rf::ObservedPort> ObservedPort_;  // the port as the handlers see it
   LogTimes LogTimes_;
+  std::unique_ptr<app::SessionLog> SessionLog_;
   rf::Bench Bench_;
 };

@@ -301,6 +301,8 @@ void TForm2::CreateCommandBand() {
   DecodedAction->setChecked(true);
   SaveLogAction = session_menu->addAction(tr("Save log..."));
   SaveCaptureAction = session_menu->addAction(tr("Save capture..."));
+  LogToFileAction = session_menu->addAction(tr("Log to file..."));
+  LogToFileAction->setCheckable(true);
   SessionButton->setMenu(session_menu);
   auto* status_row = new QHBoxLayout;
   status_row->setContentsMargins(0, 0, 0, 0);

@@ -564,6 +564,30 @@
         <source>the session&apos;s capture file ended early</source>
         <translation>the session&apos;s capture file ended early</translation>
     </message>
+    <message>
+        <source>Log to file...</source>
+        <translation>Log to file...</translation>
+    </message>
+    <message>
+        <source>Log to file</source>
+        <translation>Log to file</translation>
+    </message>
+    <message>
+        <source>Log files (*.log *.txt);;All files (*)</source>
+        <translation>Log files (*.log *.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Cannot write the session log %1: %2</source>
+        <translation>Cannot write the session log %1: %2</translation>
+    </message>
+    <message>
+        <source>Session log: %1 (each line is added as it is shown)</source>
+        <translation>Session log: %1 (each line is added as it is shown)</translation>
+    </message>
+    <message>
+        <source>Session log stopped: %1: %2</source>
+        <translation>Session log stopped: %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>TVaConfigDialog</name>

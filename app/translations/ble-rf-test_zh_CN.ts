@@ -564,6 +564,30 @@
         <source>成功后返回( 04 0E 06 0A 1F 20 0C 00 00)</source>
         <translation>成功后返回( 04 0E 06 0A 1F 20 0C 00 00)</translation>
     </message>
+    <message>
+        <source>Log to file...</source>
+        <translation>记录到文件...</translation>
+    </message>
+    <message>
+        <source>Log to file</source>
+        <translation>记录到文件</translation>
+    </message>
+    <message>
+        <source>Log files (*.log *.txt);;All files (*)</source>
+        <translation>日志文件 (*.log *.txt);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Cannot write the session log %1: %2</source>
+        <translation>无法写入会话日志 %1：%2</translation>
+    </message>
+    <message>
+        <source>Session log: %1 (each line is added as it is shown)</source>
+        <translation>会话日志：%1（每行显示时即写入）</translation>
+    </message>
+    <message>
+        <source>Session log stopped: %1: %2</source>
+        <translation>会话日志已停止：%1：%2</translation>
+    </message>
 </context>
 <context>
     <name>TVaConfigDialog</name>
