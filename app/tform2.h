@@ -102,7 +102,8 @@ class TForm2 : public QWidget, public rf::FormView {
   // (hideable), and saving the session.
   QSplitter* LogSplitter = nullptr;
   QLabel* StatusLine = nullptr;
-  QToolButton* SessionButton = nullptr;  // its menu holds the three actions below
+  QToolButton* SessionButton = nullptr;  // its menu holds the actions below
+  QToolButton* HelpButton = nullptr;     // first steps and the About box
   QAction* DecodedAction = nullptr;       // shows or hides the decoded pane
   QAction* SaveLogAction = nullptr;
   QAction* SaveCaptureAction = nullptr;

@@ -19,6 +19,7 @@
 
 #include "app/decoded_view.h"
 #include "app/exchange_monitor.h"
+#include "app/help_menu.h"
 #include "app/labeled_edit.h"
 #include "app/log_view.h"
 #include "app/log_view_accessible.h"
@@ -308,6 +309,11 @@ void TForm2::CreateCommandBand() {
   status_row->setContentsMargins(0, 0, 0, 0);
   status_row->addWidget(StatusLine, 1);
   status_row->addWidget(SessionButton, 0, Qt::AlignTop);
+  HelpButton = new QToolButton(log_pane);
+  HelpButton->setText(tr("Help"));
+  HelpButton->setPopupMode(QToolButton::InstantPopup);
+  HelpButton->setMenu(app::NewHelpMenu(this));
+  status_row->addWidget(HelpButton, 0, Qt::AlignTop);
   auto* pane_column = new QVBoxLayout(log_pane);
   pane_column->setContentsMargins(0, 0, 0, 0);
   pane_column->setSpacing(0);
@@ -359,6 +365,11 @@ void TForm2::CreateShortcuts() {
     });
   }
   Button7->setToolTip(app::Tr(app::kDetectTip));
+
+  // The desktop's quit keys (Ctrl+Q), closing the window as its close box does.
+  auto* quit = new QShortcut(this);
+  quit->setKeys(keys::QuitKeys());
+  connect(quit, &QShortcut::activated, this, &QWidget::close);
 
   auto* save = new QShortcut(keys::kSaveLog, this);
   connect(save, &QShortcut::activated, this, &TForm2::SaveLog);

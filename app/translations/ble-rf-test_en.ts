@@ -320,6 +320,25 @@
     </message>
 </context>
 <context>
+    <name>Help</name>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;First steps&lt;/b&gt;&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Connect the board and press &quot;打开串口&quot; (Ctrl+O). Pick the port; its /dev/serial/by-id name is kept, so the same board answers after a replug. Press OK.&lt;/li&gt;&lt;li&gt;Press &quot;复位命令&quot; (Ctrl+R), then &quot;Read MAC&quot; (Ctrl+M): the log shows each frame and reply, the status line above it what they mean.&lt;/li&gt;&lt;li&gt;Receiver test: choose the receive channel and press &quot;发送命令&quot; (F5). When the tester has sent its packets, press &quot;停止命令&quot; (Shift+F5): the PER band shows the packets received, lost and the packet error rate.&lt;/li&gt;&lt;li&gt;Transmitter test: choose channel, payload pattern and mode, press &quot;发送命令&quot;, and &quot;停止命令&quot; to end it.&lt;/li&gt;&lt;/ol&gt;&lt;p&gt;Without a board: &lt;code&gt;bash scripts/run.sh --demo&lt;/code&gt; starts the simulated controller beside the window.&lt;/p&gt;&lt;p&gt;Session &amp;gt; Log to file... writes every log line as it is shown; each session&apos;s capture (btsnoop) and the default log file are kept in %1.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;First steps&lt;/b&gt;&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Connect the board and press &quot;Open port&quot; (Ctrl+O). Pick the port; its /dev/serial/by-id name is kept, so the same board answers after a replug. Press OK.&lt;/li&gt;&lt;li&gt;Press &quot;Reset&quot; (Ctrl+R), then &quot;Read MAC&quot; (Ctrl+M): the log shows each frame and reply, the status line above it what they mean.&lt;/li&gt;&lt;li&gt;Receiver test: choose the receive channel and press &quot;Send&quot; (F5). When the tester has sent its packets, press &quot;Stop&quot; (Shift+F5): the PER band shows the packets received, lost and the packet error rate.&lt;/li&gt;&lt;li&gt;Transmitter test: choose channel, payload pattern and mode, press &quot;Send&quot;, and &quot;Stop&quot; to end it.&lt;/li&gt;&lt;/ol&gt;&lt;p&gt;Without a board: &lt;code&gt;bash scripts/run.sh --demo&lt;/code&gt; starts the simulated controller beside the window.&lt;/p&gt;&lt;p&gt;Session &amp;gt; Log to file... writes every log line as it is shown; each session&apos;s capture (btsnoop) and the default log file are kept in %1.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;%1 %2&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Radio certification tests of Bluetooth Low Energy devices over a serial port (HCI, UART framing).&lt;/p&gt;&lt;p&gt;Licence: %3&lt;/p&gt;&lt;p&gt;Qt %4 (built with %5)&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%6&quot;&gt;%6&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;%1 %2&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Radio certification tests of Bluetooth Low Energy devices over a serial port (HCI, UART framing).&lt;/p&gt;&lt;p&gt;Licence: %3&lt;/p&gt;&lt;p&gt;Qt %4 (built with %5)&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%6&quot;&gt;%6&lt;/a&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>First steps</source>
+        <translation>First steps</translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation>About %1</translation>
+    </message>
+</context>
+<context>
     <name>LogView</name>
     <message>
         <source>Copy all</source>
@@ -587,6 +606,10 @@
     <message>
         <source>Session log stopped: %1: %2</source>
         <translation>Session log stopped: %1: %2</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
     </message>
 </context>
 <context>

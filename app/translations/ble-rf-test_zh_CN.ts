@@ -320,6 +320,25 @@
     </message>
 </context>
 <context>
+    <name>Help</name>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;First steps&lt;/b&gt;&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Connect the board and press &quot;打开串口&quot; (Ctrl+O). Pick the port; its /dev/serial/by-id name is kept, so the same board answers after a replug. Press OK.&lt;/li&gt;&lt;li&gt;Press &quot;复位命令&quot; (Ctrl+R), then &quot;Read MAC&quot; (Ctrl+M): the log shows each frame and reply, the status line above it what they mean.&lt;/li&gt;&lt;li&gt;Receiver test: choose the receive channel and press &quot;发送命令&quot; (F5). When the tester has sent its packets, press &quot;停止命令&quot; (Shift+F5): the PER band shows the packets received, lost and the packet error rate.&lt;/li&gt;&lt;li&gt;Transmitter test: choose channel, payload pattern and mode, press &quot;发送命令&quot;, and &quot;停止命令&quot; to end it.&lt;/li&gt;&lt;/ol&gt;&lt;p&gt;Without a board: &lt;code&gt;bash scripts/run.sh --demo&lt;/code&gt; starts the simulated controller beside the window.&lt;/p&gt;&lt;p&gt;Session &amp;gt; Log to file... writes every log line as it is shown; each session&apos;s capture (btsnoop) and the default log file are kept in %1.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;入门&lt;/b&gt;&lt;/p&gt;&lt;ol&gt;&lt;li&gt;连接好目标板，按“打开串口”（Ctrl+O）。选择串口；程序记住的是它的 /dev/serial/by-id 名称，重新插拔后应答的仍是同一块板子。按“确定”。&lt;/li&gt;&lt;li&gt;按“复位命令”（Ctrl+R），再按“Read MAC”（Ctrl+M）：通信日志显示每一帧指令和应答，日志上方的状态行说明其含义。&lt;/li&gt;&lt;li&gt;接收机测试：选择接收信道，按“发送命令”（F5）。综测仪发完测试包后按“停止命令”（Shift+F5）：PER 一栏显示收包数、丢包数和误包率。&lt;/li&gt;&lt;li&gt;发射机测试：选择信道、载荷图样和模式，按“发送命令”，按“停止命令”结束测试。&lt;/li&gt;&lt;/ol&gt;&lt;p&gt;没有目标板时：&lt;code&gt;bash scripts/run.sh --demo&lt;/code&gt; 会在窗口旁启动模拟控制器。&lt;/p&gt;&lt;p&gt;会话 &amp;gt; 记录到文件... 会在每行日志显示时写入文件；每次会话的抓包文件（btsnoop）和默认的日志文件都保存在 %1。&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;%1 %2&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Radio certification tests of Bluetooth Low Energy devices over a serial port (HCI, UART framing).&lt;/p&gt;&lt;p&gt;Licence: %3&lt;/p&gt;&lt;p&gt;Qt %4 (built with %5)&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%6&quot;&gt;%6&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;%1 %2&lt;/b&gt;&lt;/p&gt;&lt;p&gt;通过串口（HCI，UART 帧格式）进行低功耗蓝牙设备的射频认证测试。&lt;/p&gt;&lt;p&gt;许可：%3&lt;/p&gt;&lt;p&gt;Qt %4（编译时 %5）&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%6&quot;&gt;%6&lt;/a&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>First steps</source>
+        <translation>入门</translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation>关于 %1</translation>
+    </message>
+</context>
+<context>
     <name>LogView</name>
     <message>
         <source>Copy all</source>
@@ -587,6 +606,10 @@
     <message>
         <source>Session log stopped: %1: %2</source>
         <translation>会话日志已停止：%1：%2</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
     </message>
 </context>
 <context>
