@@ -21,6 +21,8 @@ using serial::PortNaming;
 using serial::StopBits;
 
 constexpr int kUserBaudIndex = 0;
+// Where a port item keeps its system name; Qt::UserRole holds the name chosen.
+constexpr int kSystemNameRole = Qt::UserRole + 1;
 // The first item is a rate the operator types into the box beside the list.
 constexpr std::array kBaudTexts{QT_TRANSLATE_NOOP("TVaConfigForm", "user"),  "110",    "300",    "600",   "1200",  "2400",
                                 "4800",  "9600",   "14400",  "19200", "38400", "56000",
@@ -124,8 +126,13 @@ TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings,
       stopbits_group_(new QButtonGroup(this)),
       databits_group_(new QButtonGroup(this)),
       flow_group_(new QButtonGroup(this)) {
+  // A listed port is kept by its /dev/serial/by-id link where udev made
+  // one: after a replug ttyUSB0 may be another board, the link never is.
   for (const serial::PortDetails& port : ports) {
-    port_box_->addItem(serial::PortListText(port), port.name);
+    port_box_->addItem(serial::PortListText(port),
+                       naming == PortNaming::kSystemName && !port.by_id.isEmpty() ? port.by_id
+                                                                                  : port.name);
+    port_box_->setItemData(port_box_->count() - 1, port.name, kSystemNameRole);
   }
   port_box_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   // Virtual ports (pseudo terminals, /dev/serial/by-id links) are not in the system's
@@ -170,7 +177,9 @@ void TVaConfigForm::Fill(const serial::PortSettings& s) {
 
 void TVaConfigForm::FillPort(const serial::PortSettings& s) {
   const QString chosen = serial::ChosenPortName(s, naming_);
-  const int index = chosen.isEmpty() ? -1 : port_box_->findData(chosen);
+  int index = chosen.isEmpty() ? -1 : port_box_->findData(chosen);
+  // Settings of an earlier version name the port by its system name.
+  if (index < 0 && !chosen.isEmpty()) index = port_box_->findData(chosen, kSystemNameRole);
   if (index >= 0) {
     port_box_->setCurrentIndex(index);
   } else if (naming_ == PortNaming::kSystemName && !chosen.isEmpty()) {

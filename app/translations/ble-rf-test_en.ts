@@ -618,6 +618,10 @@
         <source>COM port configuration</source>
         <translation>COM port configuration</translation>
     </message>
+    <message>
+        <source>No port chosen: pick one from the list or type its path (for example /dev/ttyUSB0).</source>
+        <translation>No port chosen: pick one from the list or type its path (for example /dev/ttyUSB0).</translation>
+    </message>
 </context>
 <context>
     <name>TVaConfigForm</name>

@@ -618,6 +618,10 @@
         <source>COM port configuration</source>
         <translation>串口设置</translation>
     </message>
+    <message>
+        <source>No port chosen: pick one from the list or type its path (for example /dev/ttyUSB0).</source>
+        <translation>没有选择串口：请从列表中选择，或输入串口路径（例如 /dev/ttyUSB0）。</translation>
+    </message>
 </context>
 <context>
     <name>TVaConfigForm</name>

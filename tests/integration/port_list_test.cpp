@@ -46,25 +46,30 @@ TEST(StableLink, FindsTheLinkThatPointsAtThePort) {
   EXPECT_EQ(serial::StableLink(by_id.filePath(QStringLiteral("missing")), device.Path()), QString());
 }
 
-TEST(PortListForm, APickedAdapterChoosesItsSystemNameAndATypedPathStillWorks) {
+TEST(PortListForm, APickedAdapterChoosesItsStableLinkAPlainPortItsNameAndATypedPathStillWorks) {
   TVaConfigForm form(serial::PortSettings{}, QList<PortDetails>{kPlain, kAdapter},
                      serial::PortNaming::kSystemName);
   QComboBox* box = form.PortBox();
   ASSERT_EQ(box->count(), 2);
   EXPECT_EQ(box->itemText(1), serial::PortListText(kAdapter));
   box->setCurrentIndex(1);
-  EXPECT_EQ(form.Settings().port_name, QStringLiteral("ttyUSB0"));
+  EXPECT_EQ(form.Settings().port_name, kAdapter.by_id) << "after a replug ttyUSB0 may be another board";
+  box->setCurrentIndex(0);
+  EXPECT_EQ(form.Settings().port_name, QStringLiteral("ttyS0"));
 
   box->lineEdit()->selectAll();
   box->lineEdit()->insert(QStringLiteral("/dev/pts/4"));
   EXPECT_EQ(form.Settings().port_name, QStringLiteral("/dev/pts/4"));
 
-  serial::PortSettings remembered;
-  remembered.port_name = QStringLiteral("ttyUSB0");
-  TVaConfigForm again(remembered, QList<PortDetails>{kPlain, kAdapter},
-                      serial::PortNaming::kSystemName);
-  EXPECT_EQ(again.PortBox()->currentIndex(), 1);
-  EXPECT_EQ(again.Settings().port_name, QStringLiteral("ttyUSB0"));
+  // Remembered by its link, or by its system name as earlier versions kept it.
+  for (const QString& remembered_name : {kAdapter.by_id, QStringLiteral("ttyUSB0")}) {
+    serial::PortSettings remembered;
+    remembered.port_name = remembered_name;
+    TVaConfigForm again(remembered, QList<PortDetails>{kPlain, kAdapter},
+                        serial::PortNaming::kSystemName);
+    EXPECT_EQ(again.PortBox()->currentIndex(), 1) << remembered_name.toStdString();
+    EXPECT_EQ(again.Settings().port_name, kAdapter.by_id) << remembered_name.toStdString();
+  }
 }
 
 TEST(CannotOpenText, APermissionErrorSaysHowToGetAccess) {

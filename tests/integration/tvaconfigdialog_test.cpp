@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -107,6 +110,74 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"escape_key", [](QDialog& d) { QTest::keyClick(KeyTarget(d), Qt::Key_Escape); },
                   rf::kDialogCancel},
         CloseCase{"close_box", [](QDialog& d) { d.close(); }, rf::kDialogCancel}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- An empty port name --------------------------------------------------------
+
+// The text of the message box that comes up over the dialog, closed with Enter.
+struct WarningCatcher {
+  WarningCatcher() {
+    QObject::connect(&poll, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      texts << box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll.start(kPollMs);
+  }
+  QTimer poll;
+  QStringList texts;
+};
+
+struct EmptyCase {
+  const char* name;
+  const char* typed;  // what the operator leaves in the field
+  std::function<void(QDialog&)> confirm;
+};
+
+class EmptyPortName : public ::testing::TestWithParam<EmptyCase> {};
+
+TEST_P(EmptyPortName, SaysSoAndKeepsTheDialogOpenUntilAPortIsGiven) {
+  TVaComm comm;
+  serial::PortSettings before;
+  before.port_name = QStringLiteral("/dev/pts/ble-rf-typed");
+  comm.SetSettings(before);
+  TVaConfigDialog dialog(&comm, nullptr);
+  WarningCatcher warnings;
+  bool still_open = false;
+
+  const int result = ExecuteDriven(dialog, [&](QDialog& d) {
+    auto* form = d.findChild<TVaConfigForm*>();
+    ASSERT_NE(form, nullptr);
+    QLineEdit* field = form->PortBox()->lineEdit();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, QString::fromLatin1(GetParam().typed));
+    GetParam().confirm(d);  // the warning comes and goes inside this
+    still_open = d.isVisible();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("/dev/ttyACM7"));
+    GetParam().confirm(d);
+  });
+
+  EXPECT_TRUE(still_open);
+  ASSERT_EQ(warnings.texts.size(), 1);
+  EXPECT_TRUE(warnings.texts[0].contains(QStringLiteral("No port chosen")))
+      << warnings.texts[0].toStdString();
+  EXPECT_EQ(result, rf::kDialogOk);
+  EXPECT_EQ(comm.Settings().port_name, QStringLiteral("/dev/ttyACM7"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, EmptyPortName,
+    ::testing::Values(
+        EmptyCase{"ok_button", "",
+                  [](QDialog& d) {
+                    QTest::mouseClick(Button(d, QDialogButtonBox::Ok), Qt::LeftButton);
+                  }},
+        EmptyCase{"enter_key_after_blanks", "   ",
+                  [](QDialog& d) { QTest::keyClick(KeyTarget(d), Qt::Key_Return); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
