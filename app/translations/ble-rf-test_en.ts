@@ -728,10 +728,6 @@
         <translation>Can&apos;t open specified device %1 (Error %2, %3)</translation>
     </message>
     <message>
-        <source>Serial ports belong to the dialout group: run &quot;sudo adduser $USER dialout&quot;, then log out and in again</source>
-        <translation>Serial ports belong to the dialout group: run &quot;sudo adduser $USER dialout&quot;, then log out and in again</translation>
-    </message>
-    <message>
         <source>Error writing dcb (%1), %2</source>
         <translation>Error writing dcb (%1), %2</translation>
     </message>
@@ -754,6 +750,14 @@
     <message>
         <source>Port closed: %1 bytes not sent</source>
         <translation>Port closed: %1 bytes not sent</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open specified device %1: it is locked by %2, whose owner (process %3) is no longer running. The lock is stale and may be removed: sudo rm %2</source>
+        <translation>Can&apos;t open specified device %1: it is locked by %2, whose owner (process %3) is no longer running. The lock is stale and may be removed: sudo rm %2</translation>
+    </message>
+    <message>
+        <source>%1 belongs to the group &quot;%2&quot;: run &quot;sudo usermod -aG %2 $USER&quot;, then log out and log in again</source>
+        <translation>%1 belongs to the group &quot;%2&quot;: run &quot;sudo usermod -aG %2 $USER&quot;, then log out and log in again</translation>
     </message>
 </context>
 </TS>

@@ -728,10 +728,6 @@
         <translation>无法打开指定的设备 %1（错误 %2，%3）</translation>
     </message>
     <message>
-        <source>Serial ports belong to the dialout group: run &quot;sudo adduser $USER dialout&quot;, then log out and in again</source>
-        <translation>串口属于 dialout 组：请运行“sudo adduser $USER dialout”，然后注销并重新登录</translation>
-    </message>
-    <message>
         <source>Error writing dcb (%1), %2</source>
         <translation>串口参数设置失败（%1），%2</translation>
     </message>
@@ -754,6 +750,14 @@
     <message>
         <source>Port closed: %1 bytes not sent</source>
         <translation>串口已关闭：%1 字节未发送</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open specified device %1: it is locked by %2, whose owner (process %3) is no longer running. The lock is stale and may be removed: sudo rm %2</source>
+        <translation>无法打开指定的设备 %1：它被锁文件 %2 锁定，而锁的持有者（进程 %3）已不在运行。这是残留的锁文件，可以删除：sudo rm %2</translation>
+    </message>
+    <message>
+        <source>%1 belongs to the group &quot;%2&quot;: run &quot;sudo usermod -aG %2 $USER&quot;, then log out and log in again</source>
+        <translation>%1 属于“%2”组：请运行“sudo usermod -aG %2 $USER”，然后注销并重新登录</translation>
     </message>
 </context>
 </TS>

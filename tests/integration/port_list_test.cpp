@@ -3,7 +3,9 @@
 
 #include "serial/port_list.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QFile>
@@ -72,12 +74,24 @@ TEST(PortListForm, APickedAdapterChoosesItsStableLinkAPlainPortItsNameAndATypedP
   }
 }
 
-TEST(CannotOpenText, APermissionErrorSaysHowToGetAccess) {
-  const QString denied = serial::CannotOpenText(QStringLiteral("/dev/ttyUSB0"), EACCES);
-  const QStringList lines = denied.split(QLatin1Char('\n'));
-  ASSERT_EQ(lines.size(), 2);
-  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Can't open specified device /dev/ttyUSB0")));
-  EXPECT_TRUE(lines[1].contains(QStringLiteral("dialout"))) << lines[1].toStdString();
+// A pty given to each of these groups, as udev gives a device its group.
+TEST(CannotOpenText, APermissionErrorNamesTheDevicesOwnGroupAndHowToJoinIt) {
+  for (const char* name : {"dialout", "uucp", "plugdev", "tty", "users"}) {
+    const group* entry = ::getgrnam(name);
+    if (entry == nullptr) continue;  // not every system has every group
+    app::test::PtyPeer device;
+    ASSERT_EQ(::chown(device.Path().toLocal8Bit().constData(), -1, entry->gr_gid), 0);
+    const QString denied = serial::CannotOpenText(device.Path(), EACCES);
+    const QStringList lines = denied.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << denied.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Can't open specified device ") + device.Path()));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("sudo usermod -aG %1 $USER").arg(name)))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("log in again"))) << lines[1].toStdString();
+  }
+  // A device that is gone by the time the text is made: the usual group.
+  EXPECT_TRUE(serial::CannotOpenText(QStringLiteral("/dev/ttyGONE9"), EACCES)
+                  .contains(QStringLiteral("usermod -aG dialout")));
   EXPECT_FALSE(
       serial::CannotOpenText(QStringLiteral("/dev/ttyUSB0"), EBUSY).contains(QLatin1Char('\n')));
 }
