@@ -2,6 +2,8 @@
 # Keeps the folders including one way only:
 #   app/ (the window)   runner/ (no window)   bench/
 #        \                 /
+#         sweep/ (the sweep engine and its reports, both programs share)
+#              |
 #         serial/ (the port adapter both programs share)
 #              |
 #         link/ -> commands/ -> wire/
@@ -30,16 +32,18 @@ forbid() {
 }
 
 qt='Q[A-Za-z]*[>/.]|Qt[A-Za-z]*/'
-forbid commands "app/|link/|runner/|tools/|tests/|$qt" "commands/ includes only itself and wire/"
-forbid link "app/|runner/|tools/|tests/|$qt" "link/ includes only itself, commands/ and wire/"
-forbid wire "app/|link/|commands/|runner/|tools/|tests/|$qt" "wire/ includes nothing of ours"
-forbid serial "app/|runner/|bench/|tools/|tests/|QtWidgets/|QWidget|QApplication|QDialog" \
+forbid commands "app/|link/|runner/|sweep/|tools/|tests/|$qt" "commands/ includes only itself and wire/"
+forbid link "app/|runner/|sweep/|tools/|tests/|$qt" "link/ includes only itself, commands/ and wire/"
+forbid wire "app/|link/|commands/|runner/|sweep/|tools/|tests/|$qt" "wire/ includes nothing of ours"
+forbid serial "app/|runner/|sweep/|bench/|tools/|tests/|QtWidgets/|QWidget|QApplication|QDialog" \
   "serial/ is the port adapter: no window, no runner, no widgets"
+forbid sweep "app/|runner/|bench/|tools/|tests/|QtWidgets/|QWidget|QApplication|QDialog" \
+  "sweep/ is shared by both programs: no window, no runner, no widgets"
 forbid runner "app/|bench/|tools/|tests/|QtWidgets/|QWidget|QApplication|QDialog" \
-  "runner/ has no window: it includes serial/ and the core, never app/"
-forbid app "runner/|bench/|tools/|tests/" "app/ includes the port adapter and the core, never the runner"
+  "runner/ has no window: it includes sweep/, serial/ and the core, never app/"
+forbid app "runner/|bench/|tools/|tests/" "app/ includes sweep/, the port adapter and the core, never the runner"
 forbid bench "runner/|tools/|tests/" "bench/ measures the window: app/, serial/ and the core"
-forbid fuzz "app/|serial/|runner/|bench/|tools/|$qt" "fuzz/ exercises the core without Qt"
-forbid tools "app/|link/|commands/|wire/|runner/|serial/|bench/" "the simulated controller keeps its own tables"
+forbid fuzz "app/|serial/|runner/|sweep/|bench/|tools/|$qt" "fuzz/ exercises the core without Qt"
+forbid tools "app/|link/|commands/|wire/|runner/|sweep/|serial/|bench/" "the simulated controller keeps its own tables"
 
 exit $status

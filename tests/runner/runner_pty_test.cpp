@@ -738,8 +738,10 @@ TEST_F(RunnerOnPty, HelpShowsEachCommandsOptionsAnExampleAndTheExitCodes) {
 constexpr const char* kBeforeResetReply =
     "0413050101000100"
     "041A0101"
-    "0201200600" "02004000AABB"
-    "0501200600" "01000200CCDD"
+    "0201200600"
+    "02004000AABB"
+    "0501200600"
+    "01000200CCDD"
     "043E0D15FF0F133AFE000001FF000000";
 
 std::vector<std::string> TsharkLines(const std::vector<std::string>& args) {
@@ -757,7 +759,8 @@ std::vector<std::string> TsharkLines(const std::vector<std::string>& args) {
 }
 
 TEST_F(RunnerOnPty, EveryPacketBeforeTheReplyIsCapturedAndTsharkReadsEachWhole) {
-  const std::string port = StartBoard({"--junk-before", std::string("0x0C03:") + kBeforeResetReply});
+  const std::string port =
+      StartBoard({"--junk-before", std::string("0x0C03:") + kBeforeResetReply});
   const std::string capture = TempPath("busy.btsnoop");
   const RunOutput run = RunRunner({"reset", "--port", port, "--capture", capture});
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
@@ -769,12 +772,11 @@ TEST_F(RunnerOnPty, EveryPacketBeforeTheReplyIsCapturedAndTsharkReadsEachWhole) 
 
   // Direction and packet type as Wireshark reads them: 0x01 command, 0x02 ACL, 0x04 event,
   // 0x05 ISO; and an event's code.
-  EXPECT_EQ(TsharkLines({"-r", capture, "-T", "fields", "-E", "separator=,", "-e",
-                         "frame.p2p_dir", "-e", "hci_h4.type", "-e", "bthci_evt.code"}),
-            (std::vector<std::string>{"0,0x01,", "1,0x04,0x13", "1,0x04,0x1a", "1,0x02,",
-                                      "1,0x05,", "1,0x04,0x3e", "1,0x04,0x0e"}));
-  EXPECT_TRUE(TsharkLines({"-r", capture, "-Y", "_ws.malformed"})
-                  .empty())
+  EXPECT_EQ(TsharkLines({"-r", capture, "-T", "fields", "-E", "separator=,", "-e", "frame.p2p_dir",
+                         "-e", "hci_h4.type", "-e", "bthci_evt.code"}),
+            (std::vector<std::string>{"0,0x01,", "1,0x04,0x13", "1,0x04,0x1a", "1,0x02,", "1,0x05,",
+                                      "1,0x04,0x3e", "1,0x04,0x0e"}));
+  EXPECT_TRUE(TsharkLines({"-r", capture, "-Y", "_ws.malformed"}).empty())
       << "a packet Wireshark reads as malformed";
 }
 

@@ -1,0 +1,233 @@
+#include "sweep/serial_link.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+
+#include "serial/serial_error_text.h"
+#include "wire/command_reply.h"
+#include "wire/opcodes.h"
+
+namespace sweep {
+namespace {
+
+template <typename Duration>
+Duration Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - start);
+}
+
+}  // namespace
+
+SerialLink::SerialLink(TVaComm& comm, std::chrono::steady_clock::time_point run_start,
+                       Millis timeout, CaptureLog* capture, StopRequest* stop)
+    : comm_(comm), run_start_(run_start), timeout_(timeout), capture_(capture), stop_(stop) {
+  rx_ = QObject::connect(&comm_, &TVaComm::OnRxChar, &comm_, [this] { TakeBytes(); });
+  // Connected before any wait's own connection, so a wait that ends on the loss finds it.
+  lost_ = QObject::connect(&comm_, &TVaComm::PortLost, &comm_, [this](const QString& reason) {
+    Fail(comm_.LossFault(), reason.toStdString());
+  });
+}
+
+SerialLink::~SerialLink() {
+  QObject::disconnect(rx_);
+  QObject::disconnect(lost_);
+}
+
+void SerialLink::Fail(const rf::PortFault& fault, const std::string& text) {
+  if (failure_) return;
+  failure_ = fault;
+  failure_text_ = text;
+}
+
+// True once the frame has left for the board. The capture is the record of what the board
+// was sent, so a frame is put in it only then.
+bool SerialLink::Write(const wire::Bytes& frame) {
+  const int size = static_cast<int>(frame.size());
+  try {
+    // 0: the port is closed or known to be lost, and took nothing.
+    if (comm_.WriteBuf(frame.data(), size) != size || !comm_.PushOutput()) {
+      const bool known = comm_.LossFault().failure == rf::PortFailure::kLost;
+      if (!comm_.Active() || known) {
+        const rf::PortFault fault =
+            known ? comm_.LossFault()
+                  : rf::PortFault{rf::PortFailure::kLost, rf::PortOperation::kWrite, 0};
+        Fail(fault, serial::PortFaultText(fault, comm_.SystemLocation()).toStdString());
+        return false;
+      }
+      // Still queued for a board that holds it back: it leaves when the board takes it.
+    }
+  } catch (const rf::CommError& error) {
+    Fail(error.Fault(), error.what());
+    return false;
+  }
+  Record(wire::Direction::Sent, frame);
+  return true;
+}
+
+void SerialLink::TakeBytes() {
+  wire::Bytes chunk;
+  std::uint8_t byte = 0;
+  while (comm_.ReadChar(byte)) chunk.push_back(byte);
+  Take(parser_.Feed(chunk));
+}
+
+void SerialLink::Take(std::vector<wire::H4Item> items) {
+  for (wire::H4Item& item : items) {
+    if (item.kind == wire::H4ItemKind::Packet) Record(wire::Direction::Received, item.bytes);
+    arrived_.push_back(std::move(item));
+  }
+}
+
+void SerialLink::Record(wire::Direction direction, const wire::Bytes& packet) {
+  if (!capture_) return;
+  const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  capture_->push_back(CapturedPacket{direction, packet, now});
+}
+
+// Gives each reply to the oldest unanswered command of its opcode: the command in flight
+// (`exchange`, may be null) or one that timed out earlier, whose reply is then late. A reply
+// that no command is waiting for stays in the record only.
+void SerialLink::Route(Exchange* exchange) {
+  // What comes after the reply is the next step's record.
+  while (!arrived_.empty() && !(exchange && exchange->reply)) {
+    wire::H4Item item = std::move(arrived_.front());
+    arrived_.pop_front();
+    (exchange ? exchange->received : unclaimed_).push_back(item.bytes);
+    if (item.kind != wire::H4ItemKind::Packet) continue;
+    const wire::ReplyOutcome outcome = wire::ParseCommandReply(item.bytes);
+    const auto* reply = std::get_if<wire::CommandReply>(&outcome);
+    if (!reply) continue;
+    const auto owner = std::ranges::find(unanswered_, reply->opcode, &Pending::opcode);
+    if (owner == unanswered_.end()) continue;
+    const std::uint64_t command = owner->command;
+    unanswered_.erase(owner);
+    if (reply->opcode == wire::kOpReset) {
+      // A controller answers in order and a reset one owes nothing: whatever older command is
+      // still unanswered never will be.
+      std::erase_if(unanswered_, [command](const Pending& p) { return p.command < command; });
+    }
+    if (exchange && command == exchange->command) {
+      exchange->reply = *reply;
+      exchange->answered_at = Since<Micros>(run_start_);
+    } else {
+      late_.push_back(LateReply{command, *reply, Since<Millis>(run_start_)});
+    }
+  }
+}
+
+// Runs the event loop until `done()` holds, the port goes away, `stop` (may be null) is
+// requested or `limit` passes.
+template <typename Done>
+void SerialLink::RunUntil(Done done, Millis limit, StopRequest* stop) {
+  if (done() || failure_) return;
+  QEventLoop loop;
+  QTimer timeout;
+  timeout.setSingleShot(true);
+  timeout.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+  const auto waiting = QObject::connect(&comm_, &TVaComm::OnRxChar, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  const auto lost = QObject::connect(&comm_, &TVaComm::PortLost, &loop, &QEventLoop::quit);
+  {
+    // Ends before the loop does: no wake-up reaches a loop that is gone.
+    const auto stopping = StopRequest::OnRequest(stop, [&loop] {
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    timeout.start(static_cast<int>(limit.count()));
+    loop.exec();
+  }
+  QObject::disconnect(waiting);
+  QObject::disconnect(lost);
+  // Bytes that came in the same instant as the timeout still count.
+  done();
+}
+
+Exchange SerialLink::Transact(const wire::Bytes& frame, std::uint16_t opcode, OnStop on_stop) {
+  Exchange exchange;
+  exchange.sent = frame;
+  const auto started = std::chrono::steady_clock::now();
+  exchange.at = Since<Millis>(run_start_);
+  StopRequest* stop = on_stop == OnStop::kAbandon ? stop_ : nullptr;
+  if (failure_ || (stop && stop->Requested())) {
+    exchange.fault = failure_ ? LinkFault::kPortFailed : LinkFault::kStopped;
+    return exchange;
+  }
+  exchange.command = ++last_command_;
+  // What came unasked (during a dwell, say) is part of this step's record, before the reply;
+  // a reply among it answers an earlier command, as nothing of this one has gone out.
+  TakeBytes();
+  Route(nullptr);
+  exchange.received = std::exchange(unclaimed_, {});
+  exchange.sent_at = Since<Micros>(run_start_);
+  exchange.written = Write(frame);
+  if (!exchange.written) {
+    exchange.fault = LinkFault::kPortFailed;
+    exchange.took = Since<Millis>(started);
+    return exchange;
+  }
+  unanswered_.push_back(Pending{exchange.command, opcode});
+
+  RunUntil(
+      [&] {
+        TakeBytes();
+        Route(&exchange);
+        return exchange.reply.has_value();
+      },
+      timeout_, stop);
+  if (!exchange.reply) {
+    // A stray byte that reads as the start of a long data packet holds what follows it until
+    // the burst ends; the wait running out is that end, and a reply it held still counts.
+    Take(parser_.Finish());
+    Route(&exchange);
+  }
+  if (!exchange.reply) exchange.answered_at = Since<Micros>(run_start_);
+  if (!exchange.reply && failure_) {
+    exchange.fault = LinkFault::kPortFailed;
+  } else if (!exchange.reply && stop && stop->Requested()) {
+    exchange.fault = LinkFault::kStopped;
+  }
+  exchange.late = std::exchange(late_, {});
+  exchange.took = Since<Millis>(started);
+  return exchange;
+}
+
+LinkFault SerialLink::Wait(std::chrono::microseconds duration) {
+  const auto fault = [this] {
+    if (failure_ || (watched_ && !watched_->Active())) return LinkFault::kPortFailed;
+    if (stop_ && stop_->Requested()) return LinkFault::kStopped;
+    return LinkFault::kNone;
+  };
+  if (fault() != LinkFault::kNone) return fault();
+  QEventLoop loop;
+  QTimer::singleShot(std::chrono::ceil<Millis>(duration), Qt::PreciseTimer, &loop,
+                     &QEventLoop::quit);
+  const auto lost = QObject::connect(&comm_, &TVaComm::PortLost, &loop, &QEventLoop::quit);
+  QMetaObject::Connection other_lost;
+  if (watched_) {
+    other_lost = QObject::connect(watched_, &TVaComm::PortLost, &loop, &QEventLoop::quit);
+  }
+  {
+    const auto stopping = StopRequest::OnRequest(stop_, [&loop] {
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+  }
+  QObject::disconnect(lost);
+  QObject::disconnect(other_lost);
+  return fault();
+}
+
+std::vector<LateReply> SerialLink::AwaitLateReplies(Millis limit) {
+  RunUntil(
+      [&] {
+        TakeBytes();
+        Route(nullptr);
+        return unanswered_.empty();
+      },
+      limit, stop_);
+  return std::exchange(late_, {});
+}
+
+}  // namespace sweep
