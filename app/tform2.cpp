@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@
 #include "link/per_statistics.h"
 #include "link/port_toggle.h"
 #include "link/receive_capture.h"
+#include "serial/flow_control_text.h"
 #include "serial/serial_error_text.h"
 #include "serial/tvacomm.h"
 
@@ -54,7 +56,8 @@ TForm2::TForm2(QWidget* parent)
       Exchange(new ExchangeMonitor(this)),
       ObservedPort_(std::make_unique<rf::ObservedPort>(*VaComm1, *Exchange)),
       SessionLog_(std::make_unique<app::SessionLog>()),
-      Bench_{rf::SharedState, *this, *ObservedPort_, *VaConfigDialog1, *Timer1, *Timer2} {
+      Bench_{rf::SharedState, *this,    *ObservedPort_, *VaConfigDialog1,
+             *Timer1,         *Timer2, &Exchange->Session().Tracker()} {
   setWindowTitle(app::Tr(app::kWindowCaption));
   SetWindowFont();
 
@@ -196,7 +199,13 @@ void TForm2::Button1Click(QObject*) {
   Forward<&rf::Button1Click>();
 }
 void TForm2::Button2Click(QObject*) {
+  const bool was_open = VaComm1->Active();
   Forward<&rf::Button2Click>();
+  // A note beside the log's own lines, which stay as they are: the operator
+  // reading a log with lost bytes learns why.
+  if (!was_open && VaComm1->Active() && serial::UsesXonXoff(VaComm1->Settings().flow)) {
+    AppendLine(rf::MemoId::Memo4, serial::XonXoffNoteLine().toStdString());
+  }
 }
 void TForm2::Button3Click(QObject*) {
   Forward<&rf::Button3Click>();
@@ -217,6 +226,8 @@ void TForm2::LabeledEdit1Change(QObject*) {
   Forward<&rf::LabeledEdit1Change>();
 }
 void TForm2::VaComm1RxChar(QObject*, int Count) {
+  RxEventMs_ = QDateTime::currentMSecsSinceEpoch();
+  if (rf::SharedState.ReceiveCount == 0) BurstStartMs_ = RxEventMs_;
   Forward<&rf::VaComm1RxChar>(Count);
 }
 void TForm2::VaComm1PortLost(const QString& Reason) {

@@ -13,6 +13,7 @@
 #include "app/log_file.h"
 #include "app/session_capture.h"
 #include "app/session_log.h"
+#include "app/status_label.h"
 #include "app/tform2.h"
 #include "app/translation.h"
 #include "app/window_texts.h"

@@ -103,6 +103,14 @@
         <translation>incomplete </translation>
     </message>
     <message>
+        <source> packet, </source>
+        <translation> packet, </translation>
+    </message>
+    <message>
+        <source> packet</source>
+        <translation> packet</translation>
+    </message>
+    <message>
         <source> bytes: </source>
         <translation> bytes: </translation>
     </message>
@@ -309,14 +317,6 @@
     <message>
         <source> failed</source>
         <translation> failed</translation>
-    </message>
-    <message>
-        <source> packet</source>
-        <translation> packet</translation>
-    </message>
-    <message>
-        <source> packet, </source>
-        <translation> packet, </translation>
     </message>
 </context>
 <context>
@@ -540,8 +540,8 @@
         <translation>End command: 01 1F 20 00  </translation>
     </message>
     <message>
-        <source>成功后返回( 04 0E 06 0A 1F 20 0C 00 00)</source>
-        <translation>Reply on success: (04 0E 06 0A 1F 20 0C 00 00)</translation>
+        <source>成功后返回( 04 0E 06 0A 1F 20 00 00 00)</source>
+        <translation>Reply on success: (04 0E 06 0A 1F 20 00 00 00)</translation>
     </message>
     <message>
         <source>Session</source>
@@ -588,6 +588,10 @@
         <translation>Log to file...</translation>
     </message>
     <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
         <source>Log to file</source>
         <translation>Log to file</translation>
     </message>
@@ -606,10 +610,6 @@
     <message>
         <source>Session log stopped: %1: %2</source>
         <translation>Session log stopped: %1: %2</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Help</translation>
     </message>
 </context>
 <context>
@@ -744,12 +744,12 @@
         <translation>Connection to %1 lost: %2. The port has been closed.</translation>
     </message>
     <message>
-        <source>Port closed: 1 byte not sent</source>
-        <translation>Port closed: 1 byte not sent</translation>
+        <source>Xon/Xoff corrupts HCI: the bytes 0x11 and 0x13 also occur in commands and events (a count of 19, channel 19, an address). HCI over a UART uses RTS/CTS flow control.</source>
+        <translation>Xon/Xoff corrupts HCI: the bytes 0x11 and 0x13 also occur in commands and events (a count of 19, channel 19, an address). HCI over a UART uses RTS/CTS flow control.</translation>
     </message>
     <message>
-        <source>Port closed: %1 bytes not sent</source>
-        <translation>Port closed: %1 bytes not sent</translation>
+        <source>Note: port opened with Xon/Xoff flow control; bytes 0x11 and 0x13 of HCI packets may be lost or taken as flow control (HCI over a UART uses RTS/CTS)</source>
+        <translation>Note: port opened with Xon/Xoff flow control; bytes 0x11 and 0x13 of HCI packets may be lost or taken as flow control (HCI over a UART uses RTS/CTS)</translation>
     </message>
     <message>
         <source>Can&apos;t open specified device %1: it is locked by %2, whose owner (process %3) is no longer running. The lock is stale and may be removed: sudo rm %2</source>
@@ -758,6 +758,14 @@
     <message>
         <source>%1 belongs to the group &quot;%2&quot;: run &quot;sudo usermod -aG %2 $USER&quot;, then log out and log in again</source>
         <translation>%1 belongs to the group &quot;%2&quot;: run &quot;sudo usermod -aG %2 $USER&quot;, then log out and log in again</translation>
+    </message>
+    <message>
+        <source>Port closed: 1 byte not sent</source>
+        <translation>Port closed: 1 byte not sent</translation>
+    </message>
+    <message>
+        <source>Port closed: %1 bytes not sent</source>
+        <translation>Port closed: %1 bytes not sent</translation>
     </message>
 </context>
 </TS>

@@ -580,10 +580,6 @@
         <translation>结束命令：01 1F 20 00  </translation>
     </message>
     <message>
-        <source>成功后返回( 04 0E 06 0A 1F 20 0C 00 00)</source>
-        <translation>成功后返回( 04 0E 06 0A 1F 20 0C 00 00)</translation>
-    </message>
-    <message>
         <source>Log to file...</source>
         <translation>记录到文件...</translation>
     </message>
@@ -610,6 +606,10 @@
     <message>
         <source>Help</source>
         <translation>帮助</translation>
+    </message>
+    <message>
+        <source>成功后返回( 04 0E 06 0A 1F 20 00 00 00)</source>
+        <translation>成功后返回( 04 0E 06 0A 1F 20 00 00 00)</translation>
     </message>
 </context>
 <context>
@@ -758,6 +758,14 @@
     <message>
         <source>%1 belongs to the group &quot;%2&quot;: run &quot;sudo usermod -aG %2 $USER&quot;, then log out and log in again</source>
         <translation>%1 属于“%2”组：请运行“sudo usermod -aG %2 $USER”，然后注销并重新登录</translation>
+    </message>
+    <message>
+        <source>Xon/Xoff corrupts HCI: the bytes 0x11 and 0x13 also occur in commands and events (a count of 19, channel 19, an address). HCI over a UART uses RTS/CTS flow control.</source>
+        <translation>Xon/Xoff 会破坏 HCI 数据：0x11 和 0x13 这两个字节也会出现在指令和事件中（计数 19、信道 19、地址）。UART 上的 HCI 使用 RTS/CTS 流控。</translation>
+    </message>
+    <message>
+        <source>Note: port opened with Xon/Xoff flow control; bytes 0x11 and 0x13 of HCI packets may be lost or taken as flow control (HCI over a UART uses RTS/CTS)</source>
+        <translation>注意：串口以 Xon/Xoff 流控打开；HCI 包中的 0x11 和 0x13 字节可能丢失或被当作流控字符（UART 上的 HCI 使用 RTS/CTS）</translation>
     </message>
 </context>
 </TS>
