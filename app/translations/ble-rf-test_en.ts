@@ -291,10 +291,6 @@
         <translation>transmitter test ended (the packet count applies to receiver tests)</translation>
     </message>
     <message>
-        <source>no receiver test was running: the result below is not a measurement</source>
-        <translation>no receiver test was running: the result below is not a measurement</translation>
-    </message>
-    <message>
         <source>no capture of this session: </source>
         <translation>no capture of this session: </translation>
     </message>
@@ -317,6 +313,10 @@
     <message>
         <source> failed</source>
         <translation> failed</translation>
+    </message>
+    <message>
+        <source>no receiver test was running: nothing was measured</source>
+        <translation>no receiver test was running: nothing was measured</translation>
     </message>
 </context>
 <context>

@@ -283,10 +283,6 @@
         <translation>发射机测试已结束（收包数只适用于接收机测试）</translation>
     </message>
     <message>
-        <source>no receiver test was running: the result below is not a measurement</source>
-        <translation>没有正在进行的接收机测试：下面的结果不是测量值</translation>
-    </message>
-    <message>
         <source>no capture of this session: </source>
         <translation>本次会话没有抓包：</translation>
     </message>
@@ -317,6 +313,10 @@
     <message>
         <source> packet, </source>
         <translation> 包，</translation>
+    </message>
+    <message>
+        <source>no receiver test was running: nothing was measured</source>
+        <translation>没有正在进行的接收机测试：没有测到任何结果</translation>
     </message>
 </context>
 <context>
