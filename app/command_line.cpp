@@ -32,8 +32,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   const QCommandLineOption language(
       QStringLiteral("lang"),
       Text(QT_TRANSLATE_NOOP("CommandLine",
-                             "Language of the window: en or zh (default: zh, or "
-                             "en when LANGUAGE starts with en).")),
+                             "Language of the window: en or zh (default: from LANGUAGE, "
+                             "LC_ALL, LC_MESSAGES or LANG; zh for any other language).")),
       QStringLiteral("en|zh"));
   parser.addOption(port);
   parser.addOption(language);

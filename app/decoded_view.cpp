@@ -11,10 +11,6 @@ constexpr QRgb kRejectedColor = 0xC00000;    // red
 constexpr QRgb kUnansweredColor = 0xB05A00;  // dark orange
 constexpr QRgb kNoticeColor = 0x806000;      // dark yellow
 
-QString Utf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
 QColor SeverityColor(rf::Severity severity) {
@@ -63,7 +59,7 @@ void DecodedView::Flush() {
   const int overflow = count() + static_cast<int>(pending_.size()) - kDecodedLineCap;
   for (int i = 0; i < overflow && count() > 0; ++i) delete takeItem(0);
   for (const rf::DecodedLine& line : pending_) {
-    auto* item = new QListWidgetItem(Utf8(rf::FormatDecodedLine(line)));
+    auto* item = new QListWidgetItem(words_(rf::FormatDecodedLine(line)));
     item->setToolTip(item->text());  // a narrow pane cuts long lines short
     const QColor color = SeverityColor(line.severity);
     if (color.isValid()) item->setForeground(color);

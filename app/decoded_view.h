@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <deque>
 
+#include "app/decoded_words.h"
 #include "app/refresh_pacer.h"
 #include "link/exchange_session.h"
 
@@ -36,4 +37,5 @@ class DecodedView : public QListWidget {
  private:
   std::deque<rf::DecodedLine> pending_;
   RefreshPacer pacer_;
+  app::DecodedWords words_;
 };

@@ -11,13 +11,9 @@
 
 namespace {
 
-QString Utf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString StatusText(const rf::CommandOutcome& outcome) {
+QString StatusText(const rf::CommandOutcome& outcome, const app::DecodedWords& words) {
   const std::string symbol = rf::SeveritySymbol(outcome.severity);
-  return Utf8(symbol.empty() ? outcome.text : symbol + " " + outcome.text);
+  return words(symbol.empty() ? outcome.text : symbol + " " + outcome.text);
 }
 
 }  // namespace
@@ -49,7 +45,7 @@ void ExchangeMonitor::Show(const std::vector<rf::DecodedLine>& lines) {
   }
   if (status_line_ != nullptr && session_.LastOutcome()) {
     const rf::CommandOutcome& outcome = *session_.LastOutcome();
-    const QString text = StatusText(outcome);
+    const QString text = StatusText(outcome, words_);
     if (status_line_->text() != text) {
       status_line_->setText(text);
       status_line_->setToolTip(text);

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include "app/decoded_words.h"
 #include "link/exchange_session.h"
 #include "link/observed_port.h"
 
@@ -45,4 +46,5 @@ class ExchangeMonitor : public QObject, public rf::PortObserver {
   DecodedView* view_ = nullptr;
   QLabel* status_line_ = nullptr;
   QString capture_directory_;
+  app::DecodedWords words_;
 };

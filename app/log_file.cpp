@@ -13,6 +13,13 @@ void LogTimes::Add(qint64 unix_ms) {
   times_.push_back(unix_ms);
 }
 
+QByteArray StampedLine(qint64 unix_ms, std::string_view line) {
+  // Through the whole log's writer, so both always stamp alike.
+  rf::CommLog one(1);
+  one.AppendText(line);
+  return TimestampedLog(one, {unix_ms});
+}
+
 QString LogTimeText(qint64 unix_ms, int utc_offset_seconds) {
   constexpr int kSecondsPerMinute = 60;
   constexpr int kMinutesPerHour = 60;

@@ -34,6 +34,8 @@ QString LogTimeText(qint64 unix_ms, int utc_offset_seconds);
 // "2026-12-16T07:30:01.123+08:00  send Reset cmd->01 03 0C 00 \n" per line,
 // local time; a line without a time (the "dropped" line) is written as it is.
 QByteArray TimestampedLog(const rf::CommLog& log, const std::deque<qint64>& times);
+// One line of it, as the session log writes it the moment it is shown.
+QByteArray StampedLine(qint64 unix_ms, std::string_view line);
 
 // Runs `write` on a worker thread with `path` opened as a QSaveFile, and
 // commits the file unless `write` returns an error text; then `done` runs

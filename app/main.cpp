@@ -15,6 +15,7 @@
 #include "app/desktop_identity.h"
 #include "app/error_reporting_application.h"
 #include "app/remembered_port.h"
+#include "app/session_log.h"
 #include "app/termination_signals.h"
 #include "app/tform2.h"
 #include "app/translation.h"
@@ -101,9 +102,10 @@ int main(int argc, char* argv[]) {
       Print(stderr, line.message);
       return kUsageErrorExit;
     }
-    app::InstallTranslation(*application, app::ChooseLanguage(line.language, qgetenv("LANGUAGE")));
+    app::InstallTranslation(*application, app::ChooseLanguage(line.language, app::ProcessLocaleEnvironment()));
     TForm2 Form2;
     app::RememberPortSettings(Form2, line.port);
+    app::RememberSessionLog(Form2);
     Form2.show();
     application->exec();
   } catch (const std::exception& error) {

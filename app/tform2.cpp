@@ -26,6 +26,7 @@
 #include "app/log_view.h"
 #include "app/qt_timer.h"
 #include "app/radio_group.h"
+#include "app/session_log.h"
 #include "app/translation.h"
 #include "app/tvaconfigdialog.h"
 #include "app/window_geometry.h"
@@ -54,6 +55,7 @@ TForm2::TForm2(QWidget* parent)
       Action1(new QAction(QString::fromUtf8(app::kAction1Caption), this)),
       Exchange(new ExchangeMonitor(this)),
       ObservedPort_(std::make_unique<rf::ObservedPort>(*VaComm1, *Exchange)),
+      SessionLog_(std::make_unique<app::SessionLog>()),
       Bench_{rf::SharedState, *this,    *ObservedPort_, *VaConfigDialog1,
              *Timer1,         *Timer2, &Exchange->Session().Tracker()} {
   setWindowTitle(app::Tr(app::kWindowCaption));
@@ -145,6 +147,7 @@ void TForm2::ConnectEvents() {
   connect(VaComm1, &TVaComm::PortLost, this, &TForm2::VaComm1PortLost);
   // A certification log must not show as sent what never reached the device.
   connect(VaComm1, &TVaComm::OutputDropped, this, [this](qint64 count) {
+    // Stamped and logged as every other line.
     AppendLine(rf::MemoId::Memo4, serial::UnsentBytesLine(count).toStdString());
   });
   connect(Timer1, &app::QtTimer::OnTimer, this, &TForm2::Timer1Timer);
@@ -153,6 +156,7 @@ void TForm2::ConnectEvents() {
   connect(DecodedAction, &QAction::toggled, Decoded, &QWidget::setVisible);
   connect(SaveLogAction, &QAction::triggered, this, &TForm2::SaveLog);
   connect(SaveCaptureAction, &QAction::triggered, this, [this] { SaveCaptureClick(); });
+  connect(LogToFileAction, &QAction::triggered, this, [this] { LogToFileClick(); });
   connect(Timer2, &app::QtTimer::OnTimer, this, &TForm2::Timer2Timer);
 }
 

@@ -34,6 +34,7 @@ class TVaConfigDialog;
 
 namespace app {
 class ListLeaveFilter;
+class SessionLog;
 class LabeledEdit;
 class QtTimer;
 class RadioGroup;
@@ -102,10 +103,12 @@ class TForm2 : public QWidget, public rf::FormView {
   // (hideable), and saving the session.
   QSplitter* LogSplitter = nullptr;
   StatusLabel* StatusLine = nullptr;
-  QToolButton* SessionButton = nullptr;  // its menu holds the three actions below
+  QToolButton* SessionButton = nullptr;  // its menu holds the actions below
+  QToolButton* HelpButton = nullptr;     // first steps and the About box
   QAction* DecodedAction = nullptr;       // shows or hides the decoded pane
   QAction* SaveLogAction = nullptr;
   QAction* SaveCaptureAction = nullptr;
+  QAction* LogToFileAction = nullptr;  // checked while the session log is written
   DecodedView* Decoded = nullptr;
   ExchangeMonitor* Exchange = nullptr;
 
@@ -152,14 +155,25 @@ class TForm2 : public QWidget, public rf::FormView {
   // Asks where to save the communication log and writes it there.
   void SaveLog();
 
+  // The session log: from now on every log line also goes to `path`.
+  // False, with the reason in the status line, when it cannot be opened.
+  bool StartSessionLog(const QString& path);
+  void StopSessionLog();
+  QString SessionLogPath() const;
+
  signals:
   void FileSaved(const QString& path, const QString& error);
+  // The session log started (its file) or stopped (empty).
+  void SessionLogChanged(const QString& path);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   void SaveCaptureClick();
+  void LogToFileClick();
+  // Writes the log's newest line to the session log, if one is kept.
+  void WriteSessionLogLine();
   void ReportSaved(const QString& path, const QString& error, const QString& failed);
 
   void SetWindowFont();
@@ -182,6 +196,7 @@ class TForm2 : public QWidget, public rf::FormView {
   app::ListLeaveFilter* ListLeave_ = nullptr;  // tells focus losses from picks
   std::unique_ptr<rf::ObservedPort> ObservedPort_;  // the port as the handlers see it
   LogTimes LogTimes_;
+  std::unique_ptr<app::SessionLog> SessionLog_;
   // When the received-data event being handled came, and when the first byte
   // of the burst being collected did: a burst is logged a burst window after
   // its first byte, and its saved time is that byte's.

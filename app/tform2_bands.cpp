@@ -21,6 +21,7 @@
 
 #include "app/decoded_view.h"
 #include "app/exchange_monitor.h"
+#include "app/help_menu.h"
 #include "app/labeled_edit.h"
 #include "app/log_view.h"
 #include "app/log_view_accessible.h"
@@ -314,11 +315,18 @@ void TForm2::CreateCommandBand() {
   DecodedAction->setChecked(true);
   SaveLogAction = session_menu->addAction(tr("Save log..."));
   SaveCaptureAction = session_menu->addAction(tr("Save capture..."));
+  LogToFileAction = session_menu->addAction(tr("Log to file..."));
+  LogToFileAction->setCheckable(true);
   SessionButton->setMenu(session_menu);
   auto* status_row = new QHBoxLayout;
   status_row->setContentsMargins(0, 0, 0, 0);
   status_row->addWidget(StatusLine, 1);
   status_row->addWidget(SessionButton, 0, Qt::AlignTop);
+  HelpButton = new QToolButton(Panel6);
+  HelpButton->setText(tr("Help"));
+  HelpButton->setPopupMode(QToolButton::InstantPopup);
+  HelpButton->setMenu(app::NewHelpMenu(this));
+  status_row->addWidget(HelpButton, 0, Qt::AlignTop);
 
   Decoded = new DecodedView(LogSplitter);
   Decoded->setMinimumHeight(geo::kDecodedMinimumHeight);
@@ -367,6 +375,11 @@ void TForm2::CreateShortcuts() {
     });
   }
   Button7->setToolTip(app::Tr(app::kDetectTip));
+
+  // The desktop's quit keys (Ctrl+Q), closing the window as its close box does.
+  auto* quit = new QShortcut(this);
+  quit->setKeys(keys::QuitKeys());
+  connect(quit, &QShortcut::activated, this, &QWidget::close);
 
   auto* save = new QShortcut(keys::kSaveLog, this);
   connect(save, &QShortcut::activated, this, &TForm2::SaveLog);

@@ -91,7 +91,8 @@ void TForm2::SetText(rf::TextField field, std::string_view text) {
 void TForm2::AppendLine(rf::MemoId memo, std::string_view line) {
   if (memo == rf::MemoId::Memo4) {
     LogTimes_.Add(QDateTime::currentMSecsSinceEpoch());
-    Memo4->AppendLine(line);
+    Memo4->AppendLine(app::CoreText(Utf8(line)).toStdString());
+    WriteSessionLogLine();
   } else {
     MemoControl(memo)->appendPlainText(Utf8(line));
   }
@@ -110,6 +111,7 @@ void TForm2::AppendHexLine(rf::MemoId memo, std::string_view prefix,
       LogTimes_.Add(QDateTime::currentMSecsSinceEpoch());
     }
     Memo4->AppendHexLine(prefix, bytes);
+    WriteSessionLogLine();
   } else {
     rf::FormView::AppendHexLine(memo, prefix, bytes);
   }

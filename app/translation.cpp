@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
+#include <algorithm>
 #include <array>
 
 namespace app {
@@ -10,8 +13,12 @@ namespace {
 
 constexpr const char* kWindowContext = "TForm2";
 constexpr const char* kCoreContext = "rf";
-// Built by CMake from the .ts file next to the sources, kept in the resources.
+// Built by CMake from the .ts files next to the sources, kept in the resources.
 constexpr const char* kEnglishTranslation = ":/i18n/ble-rf-test_en.qm";
+constexpr const char* kChineseTranslation = ":/i18n/ble-rf-test_zh_CN.qm";
+// Qt's own texts in Chinese, from the system's Qt translations
+// (qt6-translations-l10n on Debian).
+constexpr const char* kQtChineseTranslation = "qtbase_zh_CN";
 
 // The captions of the test logic, spelled here as literals so that lupdate
 // finds them; a test checks that they still match the logic's constants.
@@ -19,6 +26,9 @@ constexpr std::array kCoreCaptions{
     QT_TRANSLATE_NOOP("rf", "打开串口"),
     QT_TRANSLATE_NOOP("rf", "检测4730A/D 单载波模式"),
     QT_TRANSLATE_NOOP("rf", "设备已插入"),
+    // The tool's own note in the log; the bench tool's log lines stay as
+    // they are, in any language.
+    QT_TRANSLATE_NOOP("rf", "no board answered"),
 };
 // Captions the logic composes: a fixed start and the rest kept as it is.
 constexpr std::array kCorePrefixes{
@@ -38,21 +48,57 @@ std::optional<Language> ParseLanguage(const QString& code) {
   return std::nullopt;
 }
 
-Language ChooseLanguage(std::optional<Language> option, const QByteArray& language_variable) {
-  if (option) return *option;
-  const QByteArray first = language_variable.split(':').constFirst();
-  const bool english = first == "en" || first.startsWith("en_") || first.startsWith("en.");
-  return english ? Language::kEnglish : Language::kChinese;
+LocaleEnvironment ProcessLocaleEnvironment() {
+  return {qgetenv("LANGUAGE"), qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"), qgetenv("LANG")};
 }
 
-bool InstallTranslation(QCoreApplication& application, Language language) {
-  if (language == Language::kChinese) return true;
+std::optional<Language> LanguageOfLocale(const QByteArray& locale) {
+  // language[_territory][.codeset][@modifier]
+  qsizetype end = locale.size();
+  for (const char separator : {'_', '.', '@'}) {
+    const qsizetype at = locale.indexOf(separator);
+    if (at >= 0) end = std::min(end, at);
+  }
+  return ParseLanguage(QString::fromLatin1(locale.left(end)));
+}
+
+Language ChooseLanguage(std::optional<Language> option, const LocaleEnvironment& environment) {
+  if (option) return *option;
+  if (!environment.language.isEmpty()) {
+    for (const QByteArray& entry : environment.language.split(':')) {
+      if (const auto language = LanguageOfLocale(entry)) return *language;
+    }
+    return Language::kChinese;
+  }
+  for (const QByteArray* variable :
+       {&environment.lc_all, &environment.lc_messages, &environment.lang}) {
+    if (variable->isEmpty()) continue;
+    return LanguageOfLocale(*variable).value_or(Language::kChinese);
+  }
+  return Language::kChinese;
+}
+
+namespace {
+
+bool Install(QCoreApplication& application, const QString& name, const QString& directory = {}) {
   auto* translator = new QTranslator(&application);
-  if (!translator->load(QString::fromLatin1(kEnglishTranslation))) {
+  if (!translator->load(name, directory)) {
     delete translator;
     return false;
   }
   return QCoreApplication::installTranslator(translator);
+}
+
+}  // namespace
+
+bool InstallTranslation(QCoreApplication& application, Language language) {
+  if (language == Language::kEnglish) {
+    return Install(application, QString::fromLatin1(kEnglishTranslation));
+  }
+  // Without Qt's translation only Qt's own buttons stay English.
+  Install(application, QString::fromLatin1(kQtChineseTranslation),
+          QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  return Install(application, QString::fromLatin1(kChineseTranslation));
 }
 
 QString Tr(const char* source) {

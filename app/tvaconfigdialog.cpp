@@ -1,9 +1,11 @@
 #include "app/tvaconfigdialog.h"
 
 #include <QDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -11,6 +13,7 @@
 #include "serial/port_list.h"
 #include "serial/tvacomm.h"
 #include "app/tvaconfigform.h"
+#include "serial/port_settings.h"
 
 namespace {
 
@@ -36,7 +39,17 @@ int TVaConfigDialog::Execute() {
       new TVaConfigForm(comm_->Settings(), serial::PresentPorts(), serial::kHostPortNaming, &dialog);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  // OK with no port would close the dialog and open nothing, without a word.
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, form] {
+    if (serial::ChosenPortName(form->Settings(), serial::kHostPortNaming).trimmed().isEmpty()) {
+      QMessageBox::warning(&dialog, dialog.windowTitle(),
+                           tr("No port chosen: pick one from the list or type its path "
+                              "(for example /dev/ttyUSB0)."));
+      form->PortBox()->setFocus();
+      return;
+    }
+    dialog.accept();
+  });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
   auto* layout = new QVBoxLayout(&dialog);

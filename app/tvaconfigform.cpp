@@ -24,7 +24,10 @@ using serial::PortNaming;
 using serial::StopBits;
 
 constexpr int kUserBaudIndex = 0;
-constexpr std::array kBaudTexts{"user",  "110",    "300",    "600",   "1200",  "2400",
+// Where a port item keeps its system name; Qt::UserRole holds the name chosen.
+constexpr int kSystemNameRole = Qt::UserRole + 1;
+// The first item is a rate the operator types into the box beside the list.
+constexpr std::array kBaudTexts{QT_TRANSLATE_NOOP("TVaConfigForm", "user"),  "110",    "300",    "600",   "1200",  "2400",
                                 "4800",  "9600",   "14400",  "19200", "38400", "56000",
                                 "57600", "115200", "128000", "256000"};
 
@@ -35,9 +38,11 @@ struct Choice {
 };
 
 constexpr std::array kParityChoices{
-    Choice<Parity>{"None", Parity::kNone}, Choice<Parity>{"Odd", Parity::kOdd},
-    Choice<Parity>{"Even", Parity::kEven}, Choice<Parity>{"Mark", Parity::kMark},
-    Choice<Parity>{"Space", Parity::kSpace}};
+    Choice<Parity>{QT_TRANSLATE_NOOP("TVaConfigForm", "None"), Parity::kNone},
+    Choice<Parity>{QT_TRANSLATE_NOOP("TVaConfigForm", "Odd"), Parity::kOdd},
+    Choice<Parity>{QT_TRANSLATE_NOOP("TVaConfigForm", "Even"), Parity::kEven},
+    Choice<Parity>{QT_TRANSLATE_NOOP("TVaConfigForm", "Mark"), Parity::kMark},
+    Choice<Parity>{QT_TRANSLATE_NOOP("TVaConfigForm", "Space"), Parity::kSpace}};
 constexpr std::array kStopBitsChoices{Choice<StopBits>{"1", StopBits::kOne},
                                       Choice<StopBits>{"1,5", StopBits::kOneAndHalf},
                                       Choice<StopBits>{"2", StopBits::kTwo}};
@@ -45,7 +50,8 @@ constexpr std::array kDataBitsChoices{Choice<int>{"4", 4}, Choice<int>{"5", 5}, 
                                       Choice<int>{"7", 7}, Choice<int>{"8", 8}};
 
 enum class FlowChoice { kNone, kDtrRts, kXonXoff };
-constexpr std::array kFlowChoices{Choice<FlowChoice>{"None", FlowChoice::kNone},
+constexpr std::array kFlowChoices{Choice<FlowChoice>{QT_TRANSLATE_NOOP("TVaConfigForm", "None"),
+                                                     FlowChoice::kNone},
                                   Choice<FlowChoice>{"DTR/RTS", FlowChoice::kDtrRts},
                                   Choice<FlowChoice>{"Xon/Xoff", FlowChoice::kXonXoff}};
 
@@ -62,7 +68,8 @@ QGroupBox* MakeRadioGroup(const char* title, const std::array<Choice<T>, N>& cho
   auto* box = new QGroupBox(QCoreApplication::translate("TVaConfigForm", title), parent);
   auto* grid = new QGridLayout(box);
   for (std::size_t i = 0; i < N; ++i) {
-    auto* button = new QRadioButton(QString::fromLatin1(choices[i].text), box);
+    auto* button =
+        new QRadioButton(QCoreApplication::translate("TVaConfigForm", choices[i].text), box);
     const int index = static_cast<int>(i);
     group->addButton(button, index);
     grid->addWidget(button, index / columns, index % columns);
@@ -123,8 +130,13 @@ TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings,
       databits_group_(new QButtonGroup(this)),
       flow_group_(new QButtonGroup(this)),
       flow_warning_(new QLabel(serial::XonXoffWarningText(), this)) {
+  // A listed port is kept by its /dev/serial/by-id link where udev made
+  // one: after a replug ttyUSB0 may be another board, the link never is.
   for (const serial::PortDetails& port : ports) {
-    port_box_->addItem(serial::PortListText(port), port.name);
+    port_box_->addItem(serial::PortListText(port),
+                       naming == PortNaming::kSystemName && !port.by_id.isEmpty() ? port.by_id
+                                                                                  : port.name);
+    port_box_->setItemData(port_box_->count() - 1, port.name, kSystemNameRole);
   }
   port_box_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   // Virtual ports (pseudo terminals, /dev/serial/by-id links) are not in the system's
@@ -132,7 +144,7 @@ TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings,
   port_box_->setEditable(naming == PortNaming::kSystemName);
   port_box_->setInsertPolicy(QComboBox::NoInsert);
 
-  for (const char* text : kBaudTexts) baud_box_->addItem(QString::fromLatin1(text));
+  for (const char* text : kBaudTexts) baud_box_->addItem(tr(text));
   user_baud_box_->setRange(0, std::numeric_limits<int>::max());
   connect(baud_box_, &QComboBox::currentIndexChanged, this, &TVaConfigForm::ShowUserBaudFor);
 
@@ -178,7 +190,9 @@ void TVaConfigForm::Fill(const serial::PortSettings& s) {
 
 void TVaConfigForm::FillPort(const serial::PortSettings& s) {
   const QString chosen = serial::ChosenPortName(s, naming_);
-  const int index = chosen.isEmpty() ? -1 : port_box_->findData(chosen);
+  int index = chosen.isEmpty() ? -1 : port_box_->findData(chosen);
+  // Settings of an earlier version name the port by its system name.
+  if (index < 0 && !chosen.isEmpty()) index = port_box_->findData(chosen, kSystemNameRole);
   if (index >= 0) {
     port_box_->setCurrentIndex(index);
   } else if (naming_ == PortNaming::kSystemName && !chosen.isEmpty()) {

@@ -18,7 +18,8 @@ class TVaConfigForm : public QWidget {
 
  public:
   // `ports`: the present ports, in the system's order. Each shows what the
-  // system knows of its adapter; choosing it chooses its system name.
+  // system knows of its adapter; choosing it chooses its /dev/serial/by-id
+  // link when it has one, else its system name.
   TVaConfigForm(const serial::PortSettings& settings, const QList<serial::PortDetails>& ports,
                 serial::PortNaming naming, QWidget* parent = nullptr);
   // Ports known by their system names only.

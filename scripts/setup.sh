@@ -11,7 +11,7 @@ packages=(
   libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-wqy-microhei
+  fonts-wqy-microhei qt6-translations-l10n
   xvfb xauth imagemagick x11-utils xdotool
   tshark
   libxtst-dev libxdamage-dev

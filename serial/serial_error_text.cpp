@@ -1,8 +1,14 @@
 #include "serial/serial_error_text.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <cerrno>
 #include <cstring>
+
+#ifndef _WIN32
+#include <grp.h>
+#include <sys/stat.h>
+#endif
 
 namespace serial {
 
@@ -63,14 +69,31 @@ QString CannotOpenText(const QString& location, int error_number) {
                      .arg(location)
                      .arg(error_number)
                      .arg(SystemErrorDescription(error_number));
-  if (error_number == EACCES) text += QLatin1Char('\n') + PermissionHintText();
+  if (error_number == EACCES) text += QLatin1Char('\n') + PermissionHintText(location);
   return text;
 }
 
-QString PermissionHintText() {
+QString DeviceGroup(const QString& location) {
+#ifdef _WIN32
+  Q_UNUSED(location);
+  return {};
+#else
+  struct stat node {};
+  if (::stat(QFile::encodeName(location).constData(), &node) != 0) return {};
+  const group* entry = ::getgrgid(node.st_gid);
+  return entry != nullptr ? QString::fromLocal8Bit(entry->gr_name) : QString();
+#endif
+}
+
+QString PermissionHintText(const QString& location) {
+  // Most adapters are in dialout, but not all: an ACM modem or a board's own
+  // udev rule may give another group, and joining dialout would not help.
+  QString group = DeviceGroup(location);
+  if (group.isEmpty()) group = QStringLiteral("dialout");
   return Tr(QT_TRANSLATE_NOOP("serial",
-                              "Serial ports belong to the dialout group: run "
-                              "\"sudo adduser $USER dialout\", then log out and in again"));
+                              "%1 belongs to the group \"%2\": run \"sudo usermod -aG %2 $USER\", "
+                              "then log out and log in again"))
+      .arg(location, group);
 }
 
 QString SettingsRefusedText(int error_number) {
@@ -94,8 +117,8 @@ QString PortLostText(const QString& location, rf::PortOperation operation) {
 }
 
 QString UnsentBytesLine(qint64 count) {
-  return count == 1 ? QStringLiteral("Port closed: 1 byte not sent")
-                    : QStringLiteral("Port closed: %1 bytes not sent").arg(count);
+  return count == 1 ? Tr(QT_TRANSLATE_NOOP("serial", "Port closed: 1 byte not sent"))
+                    : Tr(QT_TRANSLATE_NOOP("serial", "Port closed: %1 bytes not sent")).arg(count);
 }
 
 QString SystemErrorDescription(int error_number) {

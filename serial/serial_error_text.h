@@ -24,8 +24,11 @@ rf::PortFault LossFault(QSerialPort::SerialPortError error, int error_number);
 QString DeviceNotFoundText(const QString& location);
 // A refused permission ends with PermissionHintText() on a line of its own.
 QString CannotOpenText(const QString& location, int error_number);
-// How an operator gets access to the serial ports on Debian.
-QString PermissionHintText();
+// How an operator gets access to the device at `location`: join the group the
+// device belongs to (read from the device itself), then log in again.
+QString PermissionHintText(const QString& location);
+// The group of the file at `location`; empty when it cannot be read.
+QString DeviceGroup(const QString& location);
 QString SettingsRefusedText(int error_number);
 QString OutputBufferFullText();
 QString WriteFailedText(const QString& location, int error_number);

@@ -1,6 +1,8 @@
 #include "serial/tvacomm.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QThread>
@@ -139,7 +141,10 @@ class TVaComm::RxHold {
   bool outer_;
 };
 
-TVaComm::TVaComm(QObject* parent) : QObject(parent), serial_(new QSerialPort(this)) {
+TVaComm::TVaComm(QObject* parent)
+    : QObject(parent),
+      lock_directories_(serial::DefaultLockDirectories()),
+      serial_(new QSerialPort(this)) {
   connect(serial_, &QSerialPort::readyRead, this, &TVaComm::DeliverReceived);
   connect(serial_, &QSerialPort::errorOccurred, this, &TVaComm::OnSerialError);
 }
@@ -184,6 +189,7 @@ void TVaComm::Open() {
   }
   const int refused = OpenPermissionError(DeviceBehind(location));
   if (refused != 0) Fail({rf::PortFailure::kPermission, rf::PortOperation::kOpen, refused}, location);
+  CheckLock(location, DeviceBehind(location));
 
   loss_fault_ = {};
   reported_error_ = QSerialPort::NoError;
@@ -224,6 +230,20 @@ void TVaComm::Open() {
   // merge with it into one burst.
   serial_->clear(QSerialPort::Input);
   opening_ = false;
+}
+
+void TVaComm::CheckLock(const QString& location, const QString& device) const {
+  const auto lock = serial::FindPortLock(lock_directories_, device);
+  // This process's own lock (the port open under another name) is
+  // QSerialPort's to judge.
+  if (!lock || lock->owner == QCoreApplication::applicationPid()) return;
+  const rf::PortFault busy{rf::PortFailure::kBusy, rf::PortOperation::kOpen, kBusyErrorNumber};
+  if (!lock->owner_gone) Fail(busy, location);
+  // QSerialPort would remove it too, silently; when it cannot (another
+  // user's lock in a shared lock directory) it said only "busy".
+  if (!QFile::remove(lock->file)) {
+    throw rf::CommError(busy, serial::StaleLockText(location, *lock).toStdString());
+  }
 }
 
 void TVaComm::ApplyLine(const serial::SerialLine& line) {

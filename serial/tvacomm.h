@@ -6,9 +6,11 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <string>
 
+#include "serial/port_lock.h"
 #include "serial/port_settings.h"
 #include "serial/serial_line.h"
 #include "commands/comm_port.h"
@@ -34,6 +36,9 @@ class TVaComm : public QObject, public rf::CommPort {
 
   // The full system name of the chosen port, as the error messages show it.
   QString SystemLocation() const;
+
+  // Where port locks are looked for before opening (serial::DefaultLockDirectories()).
+  void SetLockDirectories(const QStringList& directories) { lock_directories_ = directories; }
 
   // What the last PortLost was about; kept until the next Open.
   const rf::PortFault& LossFault() const { return loss_fault_; }
@@ -68,7 +73,12 @@ class TVaComm : public QObject, public rf::CommPort {
   // The error number behind the last error QSerialPort reported, or `fallback`.
   int ReportedErrorNumber(int fallback) const;
 
+  // A lock whose owner died and that cannot be removed here ends the open with
+  // a text naming the lock file; a lock of a running program, as busy.
+  void CheckLock(const QString& location, const QString& device) const;
+
   serial::PortSettings settings_;
+  QStringList lock_directories_;
   QSerialPort* serial_;
   // Bumped by every open and close so that queued work of an earlier session is dropped.
   quint64 session_ = 0;

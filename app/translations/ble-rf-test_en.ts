@@ -12,16 +12,330 @@
         <translation>Put &lt;path&gt; into the port dialog&apos;s field (the port is opened only when you press OK).</translation>
     </message>
     <message>
-        <source>Language of the window: en or zh (default: zh, or en when LANGUAGE starts with en).</source>
-        <translation>Language of the window: en or zh (default: zh, or en when LANGUAGE starts with en).</translation>
-    </message>
-    <message>
         <source>Unexpected argument: %1</source>
         <translation>Unexpected argument: %1</translation>
     </message>
     <message>
         <source>Unknown language &quot;%1&quot;: use en or zh.</source>
         <translation>Unknown language &quot;%1&quot;: use en or zh.</translation>
+    </message>
+    <message>
+        <source>Language of the window: en or zh (default: from LANGUAGE, LC_ALL, LC_MESSAGES or LANG; zh for any other language).</source>
+        <translation>Language of the window: en or zh (default: from LANGUAGE, LC_ALL, LC_MESSAGES or LANG; zh for any other language).</translation>
+    </message>
+</context>
+<context>
+    <name>DecodedWords</name>
+    <message>
+        <source>HCI Command packet too short: </source>
+        <translation>HCI Command packet too short: </translation>
+    </message>
+    <message>
+        <source>HCI Event packet too short: </source>
+        <translation>HCI Event packet too short: </translation>
+    </message>
+    <message>
+        <source>: parameter length </source>
+        <translation>: parameter length </translation>
+    </message>
+    <message>
+        <source> disagrees with the </source>
+        <translation> disagrees with the </translation>
+    </message>
+    <message>
+        <source> sample bytes that follow</source>
+        <translation> sample bytes that follow</translation>
+    </message>
+    <message>
+        <source> bytes that follow</source>
+        <translation> bytes that follow</translation>
+    </message>
+    <message>
+        <source>; a standard controller rejects this Packet_Payload</source>
+        <translation>; a standard controller rejects this Packet_Payload</translation>
+    </message>
+    <message>
+        <source> for No Operation (</source>
+        <translation> for No Operation (</translation>
+    </message>
+    <message>
+        <source> for </source>
+        <translation> for </translation>
+    </message>
+    <message>
+        <source>, return parameters: </source>
+        <translation>, return parameters: </translation>
+    </message>
+    <message>
+        <source>, then </source>
+        <translation>, then </translation>
+    </message>
+    <message>
+        <source> (not a command of this tool)</source>
+        <translation> (not a command of this tool)</translation>
+    </message>
+    <message>
+        <source>opcode </source>
+        <translation>opcode </translation>
+    </message>
+    <message>
+        <source> missing</source>
+        <translation> missing</translation>
+    </message>
+    <message>
+        <source> more bytes: </source>
+        <translation> more bytes: </translation>
+    </message>
+    <message>
+        <source>not an H4 packet: </source>
+        <translation>not an H4 packet: </translation>
+    </message>
+    <message>
+        <source> byte skipped (not H4): </source>
+        <translation> byte skipped (not H4): </translation>
+    </message>
+    <message>
+        <source> bytes skipped (not H4): </source>
+        <translation> bytes skipped (not H4): </translation>
+    </message>
+    <message>
+        <source>incomplete </source>
+        <translation>incomplete </translation>
+    </message>
+    <message>
+        <source> packet, </source>
+        <translation> packet, </translation>
+    </message>
+    <message>
+        <source> packet</source>
+        <translation> packet</translation>
+    </message>
+    <message>
+        <source> bytes: </source>
+        <translation> bytes: </translation>
+    </message>
+    <message>
+        <source> bytes</source>
+        <translation> bytes</translation>
+    </message>
+    <message>
+        <source>no bytes</source>
+        <translation>no bytes</translation>
+    </message>
+    <message>
+        <source>Modulation_Index standard</source>
+        <translation>Modulation_Index standard</translation>
+    </message>
+    <message>
+        <source>Modulation_Index stable</source>
+        <translation>Modulation_Index stable</translation>
+    </message>
+    <message>
+        <source> (reserved)</source>
+        <translation> (reserved)</translation>
+    </message>
+    <message>
+        <source> (synchronous)</source>
+        <translation> (synchronous)</translation>
+    </message>
+    <message>
+        <source> (vendor: hop randomly)</source>
+        <translation> (vendor: hop randomly)</translation>
+    </message>
+    <message>
+        <source> (vendor: hop sequentially)</source>
+        <translation> (vendor: hop sequentially)</translation>
+    </message>
+    <message>
+        <source> (no RF channel)</source>
+        <translation> (no RF channel)</translation>
+    </message>
+    <message>
+        <source> = vendor mode bits </source>
+        <translation> = vendor mode bits </translation>
+    </message>
+    <message>
+        <source> (not 6 bytes)</source>
+        <translation> (not 6 bytes)</translation>
+    </message>
+    <message>
+        <source> (minimum)</source>
+        <translation> (minimum)</translation>
+    </message>
+    <message>
+        <source> (maximum)</source>
+        <translation> (maximum)</translation>
+    </message>
+    <message>
+        <source>command 0x</source>
+        <translation>command 0x</translation>
+    </message>
+    <message>
+        <source>HCI_LE_Meta subevent </source>
+        <translation>HCI_LE_Meta subevent </translation>
+    </message>
+    <message>
+        <source> event 0x</source>
+        <translation> event 0x</translation>
+    </message>
+    <message>
+        <source>event 0x</source>
+        <translation>event 0x</translation>
+    </message>
+    <message>
+        <source>no parameters</source>
+        <translation>no parameters</translation>
+    </message>
+    <message>
+        <source> parameter bytes, which this event cannot have: </source>
+        <translation> parameter bytes, which this event cannot have: </translation>
+    </message>
+    <message>
+        <source> parameter bytes, fewer than its </source>
+        <translation> parameter bytes, fewer than its </translation>
+    </message>
+    <message>
+        <source> parameter bytes: </source>
+        <translation> parameter bytes: </translation>
+    </message>
+    <message>
+        <source> too short: </source>
+        <translation> too short: </translation>
+    </message>
+    <message>
+        <source>parameter length wrong for the event</source>
+        <translation>parameter length wrong for the event</translation>
+    </message>
+    <message>
+        <source>single-carrier detection probe</source>
+        <translation>single-carrier detection probe</translation>
+    </message>
+    <message>
+        <source>single-carrier detection reply (device identifier)</source>
+        <translation>single-carrier detection reply (device identifier)</translation>
+    </message>
+    <message>
+        <source>vendor short command: carrier on </source>
+        <translation>vendor short command: carrier on </translation>
+    </message>
+    <message>
+        <source>vendor short command: single tone on </source>
+        <translation>vendor short command: single tone on </translation>
+    </message>
+    <message>
+        <source>, pattern byte </source>
+        <translation>, pattern byte </translation>
+    </message>
+    <message>
+        <source> (checksum wrong)</source>
+        <translation> (checksum wrong)</translation>
+    </message>
+    <message>
+        <source>vendor frame, unknown opcode </source>
+        <translation>vendor frame, unknown opcode </translation>
+    </message>
+    <message>
+        <source>vendor frame: </source>
+        <translation>vendor frame: </translation>
+    </message>
+    <message>
+        <source>carrier frequency report: </source>
+        <translation>carrier frequency report: </translation>
+    </message>
+    <message>
+        <source>channel </source>
+        <translation>channel </translation>
+    </message>
+    <message>
+        <source>controller hardware error, Hardware_Code </source>
+        <translation>controller hardware error, Hardware_Code </translation>
+    </message>
+    <message>
+        <source>no reply to </source>
+        <translation>no reply to </translation>
+    </message>
+    <message>
+        <source> after </source>
+        <translation> after </translation>
+    </message>
+    <message>
+        <source> accepted</source>
+        <translation> accepted</translation>
+    </message>
+    <message>
+        <source> running</source>
+        <translation> running</translation>
+    </message>
+    <message>
+        <source> done</source>
+        <translation> done</translation>
+    </message>
+    <message>
+        <source> rejected: </source>
+        <translation> rejected: </translation>
+    </message>
+    <message>
+        <source>receiver test ended without a packet count</source>
+        <translation>receiver test ended without a packet count</translation>
+    </message>
+    <message>
+        <source>receiver test ended: </source>
+        <translation>receiver test ended: </translation>
+    </message>
+    <message>
+        <source> packets received</source>
+        <translation> packets received</translation>
+    </message>
+    <message>
+        <source>transmitter test ended (the packet count applies to receiver tests)</source>
+        <translation>transmitter test ended (the packet count applies to receiver tests)</translation>
+    </message>
+    <message>
+        <source>no capture of this session: </source>
+        <translation>no capture of this session: </translation>
+    </message>
+    <message>
+        <source>capture stopped after </source>
+        <translation>capture stopped after </translation>
+    </message>
+    <message>
+        <source> packets: </source>
+        <translation> packets: </translation>
+    </message>
+    <message>
+        <source>cannot create </source>
+        <translation>cannot create </translation>
+    </message>
+    <message>
+        <source>writing </source>
+        <translation>writing </translation>
+    </message>
+    <message>
+        <source> failed</source>
+        <translation> failed</translation>
+    </message>
+    <message>
+        <source>no receiver test was running: nothing was measured</source>
+        <translation>no receiver test was running: nothing was measured</translation>
+    </message>
+</context>
+<context>
+    <name>Help</name>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;First steps&lt;/b&gt;&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Connect the board and press &quot;打开串口&quot; (Ctrl+O). Pick the port; its /dev/serial/by-id name is kept, so the same board answers after a replug. Press OK.&lt;/li&gt;&lt;li&gt;Press &quot;复位命令&quot; (Ctrl+R), then &quot;Read MAC&quot; (Ctrl+M): the log shows each frame and reply, the status line above it what they mean.&lt;/li&gt;&lt;li&gt;Receiver test: choose the receive channel and press &quot;发送命令&quot; (F5). When the tester has sent its packets, press &quot;停止命令&quot; (Shift+F5): the PER band shows the packets received, lost and the packet error rate.&lt;/li&gt;&lt;li&gt;Transmitter test: choose channel, payload pattern and mode, press &quot;发送命令&quot;, and &quot;停止命令&quot; to end it.&lt;/li&gt;&lt;/ol&gt;&lt;p&gt;Without a board: &lt;code&gt;bash scripts/run.sh --demo&lt;/code&gt; starts the simulated controller beside the window.&lt;/p&gt;&lt;p&gt;Session &amp;gt; Log to file... writes every log line as it is shown; each session&apos;s capture (btsnoop) and the default log file are kept in %1.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;First steps&lt;/b&gt;&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Connect the board and press &quot;Open port&quot; (Ctrl+O). Pick the port; its /dev/serial/by-id name is kept, so the same board answers after a replug. Press OK.&lt;/li&gt;&lt;li&gt;Press &quot;Reset&quot; (Ctrl+R), then &quot;Read MAC&quot; (Ctrl+M): the log shows each frame and reply, the status line above it what they mean.&lt;/li&gt;&lt;li&gt;Receiver test: choose the receive channel and press &quot;Send&quot; (F5). When the tester has sent its packets, press &quot;Stop&quot; (Shift+F5): the PER band shows the packets received, lost and the packet error rate.&lt;/li&gt;&lt;li&gt;Transmitter test: choose channel, payload pattern and mode, press &quot;Send&quot;, and &quot;Stop&quot; to end it.&lt;/li&gt;&lt;/ol&gt;&lt;p&gt;Without a board: &lt;code&gt;bash scripts/run.sh --demo&lt;/code&gt; starts the simulated controller beside the window.&lt;/p&gt;&lt;p&gt;Session &amp;gt; Log to file... writes every log line as it is shown; each session&apos;s capture (btsnoop) and the default log file are kept in %1.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;%1 %2&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Radio certification tests of Bluetooth Low Energy devices over a serial port (HCI, UART framing).&lt;/p&gt;&lt;p&gt;Licence: %3&lt;/p&gt;&lt;p&gt;Qt %4 (built with %5)&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%6&quot;&gt;%6&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;%1 %2&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Radio certification tests of Bluetooth Low Energy devices over a serial port (HCI, UART framing).&lt;/p&gt;&lt;p&gt;Licence: %3&lt;/p&gt;&lt;p&gt;Qt %4 (built with %5)&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%6&quot;&gt;%6&lt;/a&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>First steps</source>
+        <translation>First steps</translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation>About %1</translation>
     </message>
 </context>
 <context>
@@ -269,12 +583,44 @@
         <source>the session&apos;s capture file ended early</source>
         <translation>the session&apos;s capture file ended early</translation>
     </message>
+    <message>
+        <source>Log to file...</source>
+        <translation>Log to file...</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Log to file</source>
+        <translation>Log to file</translation>
+    </message>
+    <message>
+        <source>Log files (*.log *.txt);;All files (*)</source>
+        <translation>Log files (*.log *.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Cannot write the session log %1: %2</source>
+        <translation>Cannot write the session log %1: %2</translation>
+    </message>
+    <message>
+        <source>Session log: %1 (each line is added as it is shown)</source>
+        <translation>Session log: %1 (each line is added as it is shown)</translation>
+    </message>
+    <message>
+        <source>Session log stopped: %1: %2</source>
+        <translation>Session log stopped: %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>TVaConfigDialog</name>
     <message>
         <source>COM port configuration</source>
         <translation>COM port configuration</translation>
+    </message>
+    <message>
+        <source>No port chosen: pick one from the list or type its path (for example /dev/ttyUSB0).</source>
+        <translation>No port chosen: pick one from the list or type its path (for example /dev/ttyUSB0).</translation>
     </message>
 </context>
 <context>
@@ -303,6 +649,30 @@
         <source>Flow control</source>
         <translation>Flow control</translation>
     </message>
+    <message>
+        <source>user</source>
+        <translation>user</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Odd</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>Even</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>Mark</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Space</translation>
+    </message>
 </context>
 <context>
     <name>rf</name>
@@ -325,6 +695,10 @@
     <message>
         <source>等待设备插入...</source>
         <translation>Waiting for the device...</translation>
+    </message>
+    <message>
+        <source>no board answered</source>
+        <translation>no board answered</translation>
     </message>
 </context>
 <context>
@@ -354,10 +728,6 @@
         <translation>Can&apos;t open specified device %1 (Error %2, %3)</translation>
     </message>
     <message>
-        <source>Serial ports belong to the dialout group: run &quot;sudo adduser $USER dialout&quot;, then log out and in again</source>
-        <translation>Serial ports belong to the dialout group: run &quot;sudo adduser $USER dialout&quot;, then log out and in again</translation>
-    </message>
-    <message>
         <source>Error writing dcb (%1), %2</source>
         <translation>Error writing dcb (%1), %2</translation>
     </message>
@@ -380,6 +750,22 @@
     <message>
         <source>Note: port opened with Xon/Xoff flow control; bytes 0x11 and 0x13 of HCI packets may be lost or taken as flow control (HCI over a UART uses RTS/CTS)</source>
         <translation>Note: port opened with Xon/Xoff flow control; bytes 0x11 and 0x13 of HCI packets may be lost or taken as flow control (HCI over a UART uses RTS/CTS)</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open specified device %1: it is locked by %2, whose owner (process %3) is no longer running. The lock is stale and may be removed: sudo rm %2</source>
+        <translation>Can&apos;t open specified device %1: it is locked by %2, whose owner (process %3) is no longer running. The lock is stale and may be removed: sudo rm %2</translation>
+    </message>
+    <message>
+        <source>%1 belongs to the group &quot;%2&quot;: run &quot;sudo usermod -aG %2 $USER&quot;, then log out and log in again</source>
+        <translation>%1 belongs to the group &quot;%2&quot;: run &quot;sudo usermod -aG %2 $USER&quot;, then log out and log in again</translation>
+    </message>
+    <message>
+        <source>Port closed: 1 byte not sent</source>
+        <translation>Port closed: 1 byte not sent</translation>
+    </message>
+    <message>
+        <source>Port closed: %1 bytes not sent</source>
+        <translation>Port closed: %1 bytes not sent</translation>
     </message>
 </context>
 </TS>

@@ -1,12 +1,13 @@
-# Fails when a translatable text has no finished English translation: lupdate
-# runs over the sources into a copy of the .ts, so a text added to the code
+# Fails when a translatable text has no finished translation in the .ts file:
+# lupdate runs over the sources into a copy of it, so a text added to the code
 # but missing from the .ts shows up as unfinished too.
-#   cmake -DLUPDATE=... -DSOURCE_DIR=app -DTS_FILE=... -DWORK_DIR=... -P check_translations.cmake
+#   cmake -DLUPDATE=... "-DSOURCE_DIRS=app|serial" -DTS_FILE=... -DWORK_DIR=... -P check_translations.cmake
 file(MAKE_DIRECTORY ${WORK_DIR})
 get_filename_component(name ${TS_FILE} NAME)
 set(copy ${WORK_DIR}/${name})
 configure_file(${TS_FILE} ${copy} COPYONLY)
-execute_process(COMMAND ${LUPDATE} -no-obsolete -locations none ${SOURCE_DIR} -ts ${copy}
+string(REPLACE "|" ";" source_dirs "${SOURCE_DIRS}")
+execute_process(COMMAND ${LUPDATE} -no-obsolete -locations none ${source_dirs} -ts ${copy}
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "lupdate failed:\n${output}")
@@ -26,7 +27,7 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 if(NOT faults STREQUAL "")
-  message(FATAL_ERROR "Texts without a finished English translation in ${name} "
+  message(FATAL_ERROR "Texts without a finished translation in ${name} "
                       "(run the update_translations target, then translate them):\n${faults}")
 endif()
 message(STATUS "every text of ${name} has its translation")

@@ -39,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultTextCase{"permission",
                       {PortFailure::kPermission, PortOperation::kOpen, EACCES},
                       "Can't open specified device /dev/ttyUSB0 (Error 13, Permission denied)\n"
-                      "Serial ports belong to the dialout group: run \"sudo adduser $USER "
-                      "dialout\", then log out and in again"},
+                      "/dev/ttyUSB0 belongs to the group \"dialout\": run \"sudo usermod -aG "
+                      "dialout $USER\", then log out and log in again"},
         FaultTextCase{"other_open",
                       {PortFailure::kOther, PortOperation::kOpen, EIO},
                       "Can't open specified device /dev/ttyUSB0 (Error 5, Input/output error)"},

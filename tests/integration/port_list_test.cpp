@@ -3,7 +3,9 @@
 
 #include "serial/port_list.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QFile>
@@ -46,33 +48,50 @@ TEST(StableLink, FindsTheLinkThatPointsAtThePort) {
   EXPECT_EQ(serial::StableLink(by_id.filePath(QStringLiteral("missing")), device.Path()), QString());
 }
 
-TEST(PortListForm, APickedAdapterChoosesItsSystemNameAndATypedPathStillWorks) {
+TEST(PortListForm, APickedAdapterChoosesItsStableLinkAPlainPortItsNameAndATypedPathStillWorks) {
   TVaConfigForm form(serial::PortSettings{}, QList<PortDetails>{kPlain, kAdapter},
                      serial::PortNaming::kSystemName);
   QComboBox* box = form.PortBox();
   ASSERT_EQ(box->count(), 2);
   EXPECT_EQ(box->itemText(1), serial::PortListText(kAdapter));
   box->setCurrentIndex(1);
-  EXPECT_EQ(form.Settings().port_name, QStringLiteral("ttyUSB0"));
+  EXPECT_EQ(form.Settings().port_name, kAdapter.by_id) << "after a replug ttyUSB0 may be another board";
+  box->setCurrentIndex(0);
+  EXPECT_EQ(form.Settings().port_name, QStringLiteral("ttyS0"));
 
   box->lineEdit()->selectAll();
   box->lineEdit()->insert(QStringLiteral("/dev/pts/4"));
   EXPECT_EQ(form.Settings().port_name, QStringLiteral("/dev/pts/4"));
 
-  serial::PortSettings remembered;
-  remembered.port_name = QStringLiteral("ttyUSB0");
-  TVaConfigForm again(remembered, QList<PortDetails>{kPlain, kAdapter},
-                      serial::PortNaming::kSystemName);
-  EXPECT_EQ(again.PortBox()->currentIndex(), 1);
-  EXPECT_EQ(again.Settings().port_name, QStringLiteral("ttyUSB0"));
+  // Remembered by its link, or by its system name as earlier versions kept it.
+  for (const QString& remembered_name : {kAdapter.by_id, QStringLiteral("ttyUSB0")}) {
+    serial::PortSettings remembered;
+    remembered.port_name = remembered_name;
+    TVaConfigForm again(remembered, QList<PortDetails>{kPlain, kAdapter},
+                        serial::PortNaming::kSystemName);
+    EXPECT_EQ(again.PortBox()->currentIndex(), 1) << remembered_name.toStdString();
+    EXPECT_EQ(again.Settings().port_name, kAdapter.by_id) << remembered_name.toStdString();
+  }
 }
 
-TEST(CannotOpenText, APermissionErrorSaysHowToGetAccess) {
-  const QString denied = serial::CannotOpenText(QStringLiteral("/dev/ttyUSB0"), EACCES);
-  const QStringList lines = denied.split(QLatin1Char('\n'));
-  ASSERT_EQ(lines.size(), 2);
-  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Can't open specified device /dev/ttyUSB0")));
-  EXPECT_TRUE(lines[1].contains(QStringLiteral("dialout"))) << lines[1].toStdString();
+// A pty given to each of these groups, as udev gives a device its group.
+TEST(CannotOpenText, APermissionErrorNamesTheDevicesOwnGroupAndHowToJoinIt) {
+  for (const char* name : {"dialout", "uucp", "plugdev", "tty", "users"}) {
+    const group* entry = ::getgrnam(name);
+    if (entry == nullptr) continue;  // not every system has every group
+    app::test::PtyPeer device;
+    ASSERT_EQ(::chown(device.Path().toLocal8Bit().constData(), -1, entry->gr_gid), 0);
+    const QString denied = serial::CannotOpenText(device.Path(), EACCES);
+    const QStringList lines = denied.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << denied.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Can't open specified device ") + device.Path()));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("sudo usermod -aG %1 $USER").arg(name)))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("log in again"))) << lines[1].toStdString();
+  }
+  // A device that is gone by the time the text is made: the usual group.
+  EXPECT_TRUE(serial::CannotOpenText(QStringLiteral("/dev/ttyGONE9"), EACCES)
+                  .contains(QStringLiteral("usermod -aG dialout")));
   EXPECT_FALSE(
       serial::CannotOpenText(QStringLiteral("/dev/ttyUSB0"), EBUSY).contains(QLatin1Char('\n')));
 }
