@@ -54,6 +54,17 @@ std::string ReadAddress(HciLink& link, const char* board, std::vector<StepRecord
 
 }  // namespace
 
+BoardResult SweepOnLinks(const BoardJob& job, HciLink& board, HciLink* transmitter) {
+  BoardResult out;
+  out.address = ReadAddress(board, "dut", out.steps);
+  if (transmitter) out.tx_address = ReadAddress(*transmitter, "tx", out.steps);
+  // With a failed port or a stop the sweep sends nothing and lists every channel not run.
+  Sweep sweep(job.plan, board, transmitter, job.progress, job.stop);
+  sweep.OnChannel(job.on_channel);
+  out.channels = sweep.Run();
+  return out;
+}
+
 BoardOutput RunBoard(const BoardJob& job) {
   BoardOutput out;
   out.result.port = job.port;
@@ -74,11 +85,11 @@ BoardOutput RunBoard(const BoardJob& job) {
                                            &out.tx_capture, job.stop);
     link.AlsoWatch(*sender);
   }
-  out.result.address = ReadAddress(link, "dut", out.result.steps);
-  if (tx_link) out.result.tx_address = ReadAddress(*tx_link, "tx", out.result.steps);
-  // With a failed port or a stop the sweep sends nothing and lists every channel not run.
-  Sweep sweep(job.plan, link, tx_link.get(), job.progress, job.stop);
-  out.result.channels = sweep.Run();
+  BoardResult found = SweepOnLinks(job, link, tx_link.get());
+  out.result.address = std::move(found.address);
+  out.result.tx_address = std::move(found.tx_address);
+  out.result.steps = std::move(found.steps);
+  out.result.channels = std::move(found.channels);
   for (const SerialLink* failed : {&link, tx_link.get()}) {
     if (failed && failed->PortFault() && out.result.port_error.empty()) {
       out.result.port_error = failed->FailureText();

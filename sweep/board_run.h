@@ -25,6 +25,7 @@ struct BoardJob {
   std::chrono::steady_clock::time_point run_start;
   ProgressSink progress;        // called from the job's thread
   StopRequest* stop = nullptr;  // shared by every board's job
+  Sweep::ChannelSink on_channel = nullptr;  // each channel's result as it is recorded
 };
 
 struct BoardOutput {
@@ -32,6 +33,10 @@ struct BoardOutput {
   CaptureLog capture;     // the board under test
   CaptureLog tx_capture;  // the transmitting board
 };
+
+// On links already open (the window's port, say): each board's address, then the sweep. The
+// result's ports are the caller's to fill in.
+BoardResult SweepOnLinks(const BoardJob& job, HciLink& board, HciLink* transmitter);
 
 // Opens the ports, reads the address, runs the sweep. Runs on the calling thread. A port
 // that fails ends the board's run at once (its error in port_error); a stop ends it with
