@@ -36,6 +36,7 @@ class ListLeaveFilter;
 class LabeledEdit;
 class QtTimer;
 class RadioGroup;
+class SweepPanel;
 }  // namespace app
 
 class TForm2 : public QWidget, public rf::FormView {
@@ -102,6 +103,8 @@ class TForm2 : public QWidget, public rf::FormView {
   QSplitter* LogSplitter = nullptr;
   QLabel* StatusLine = nullptr;
   QToolButton* SessionButton = nullptr;  // its menu holds the three actions below
+  QToolButton* SweepButton = nullptr;    // shows the channel sweep's window
+  app::SweepPanel* SweepWindow = nullptr;
   QAction* DecodedAction = nullptr;       // shows or hides the decoded pane
   QAction* SaveLogAction = nullptr;
   QAction* SaveCaptureAction = nullptr;
@@ -156,6 +159,8 @@ class TForm2 : public QWidget, public rf::FormView {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // A sweep running on the port ends on the board before the window goes.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void SaveCaptureClick();

@@ -302,9 +302,13 @@ void TForm2::CreateCommandBand() {
   SaveLogAction = session_menu->addAction(tr("Save log..."));
   SaveCaptureAction = session_menu->addAction(tr("Save capture..."));
   SessionButton->setMenu(session_menu);
+  SweepButton = new QToolButton(log_pane);
+  SweepButton->setText(tr("Sweep..."));
+  SweepButton->setToolTip(tr("A channel sweep on this port, with its chart and report"));
   auto* status_row = new QHBoxLayout;
   status_row->setContentsMargins(0, 0, 0, 0);
   status_row->addWidget(StatusLine, 1);
+  status_row->addWidget(SweepButton, 0, Qt::AlignTop);
   status_row->addWidget(SessionButton, 0, Qt::AlignTop);
   auto* pane_column = new QVBoxLayout(log_pane);
   pane_column->setContentsMargins(0, 0, 0, 0);
