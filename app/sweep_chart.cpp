@@ -1,5 +1,6 @@
 #include "app/sweep_chart.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -38,7 +39,7 @@ QString Label(int channel) {
 
 SweepChart::SweepChart(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  setAccessibleName(tr("PER per channel"));
+  setAccessibleName(QCoreApplication::translate("SweepChart", "PER per channel"));
 }
 
 QSize SweepChart::minimumSizeHint() const {
@@ -113,7 +114,7 @@ void SweepChart::paintEvent(QPaintEvent*) {
   painter.translate(kMargin + line * 0.8, (plot_top + axis_y) / 2);
   painter.rotate(-90);
   painter.drawText(QRectF(-(axis_y - plot_top) / 2, -line, axis_y - plot_top, line),
-                   Qt::AlignCenter, shows_per_ ? tr("PER (%)") : tr("packets"));
+                   Qt::AlignCenter, shows_per_ ? QCoreApplication::translate("SweepChart", "PER (%)") : QCoreApplication::translate("SweepChart", "packets"));
   painter.restore();
   for (int i = 0; i <= kTicks; ++i) {
     const double value = tick_step * i;
@@ -162,7 +163,7 @@ void SweepChart::paintEvent(QPaintEvent*) {
     const double ly = y(*limit_);
     painter.drawLine(QPointF(left, ly), QPointF(right, ly));
     painter.drawText(QRectF(left, ly - line, right - left, line), Qt::AlignRight | Qt::AlignBottom,
-                     tr("limit %1%").arg(QString::fromStdString(sweep::DecimalText(*limit_))));
+                     QCoreApplication::translate("SweepChart", "limit %1%").arg(QString::fromStdString(sweep::DecimalText(*limit_))));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "app/sweep_panel.h"
 
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -54,6 +55,7 @@ constexpr std::chrono::milliseconds kEndingSlack{1000};
 constexpr QSize kPanelSize{1000, 640};
 constexpr QSize kPanelMinimumSize{720, 480};
 constexpr int kSettingsWidth = 300;
+constexpr int kSettingsMinimumHeight = 120;
 constexpr const char* kDefaultChannels = "low,mid,high";
 constexpr const char* kAllChannels = "0-39";
 constexpr const char* kDefaultDwell = "1s";
@@ -82,7 +84,7 @@ void AddItems(QComboBox* box, const std::vector<std::pair<QString, QString>>& it
 
 SweepPanel::SweepPanel(rf::CommPort& port, TVaComm& comm, rf::FormView& form, QWidget* parent)
     : QWidget(parent, Qt::Window), port_(port), comm_(comm), form_(form) {
-  setWindowTitle(tr("Channel sweep"));
+  setWindowTitle(QCoreApplication::translate("SweepPanel", "Channel sweep"));
   auto* settings = new QWidget;
   CreateSettings(settings);
   auto* scroll = new QScrollArea;
@@ -90,11 +92,12 @@ SweepPanel::SweepPanel(rf::CommPort& port, TVaComm& comm, rf::FormView& form, QW
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setFixedWidth(kSettingsWidth);
+  scroll->setMinimumHeight(kSettingsMinimumHeight);
 
   Chart = new SweepChart;
   Table = new QTableWidget(0, kColumns);
-  Table->setHorizontalHeaderLabels({tr("ch"), tr("MHz"), tr("received"), tr("expected"),
-                                    tr("PER"), tr("verdict"), tr("reason")});
+  Table->setHorizontalHeaderLabels({QCoreApplication::translate("SweepPanel", "ch"), QCoreApplication::translate("SweepPanel", "MHz"), QCoreApplication::translate("SweepPanel", "received"), QCoreApplication::translate("SweepPanel", "expected"),
+                                    QCoreApplication::translate("SweepPanel", "PER"), QCoreApplication::translate("SweepPanel", "verdict"), QCoreApplication::translate("SweepPanel", "reason")});
   Table->verticalHeader()->hide();
   Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -103,7 +106,7 @@ SweepPanel::SweepPanel(rf::CommPort& port, TVaComm& comm, rf::FormView& form, QW
   results->addWidget(Chart);
   results->addWidget(Table);
 
-  Progress = new QLabel(tr("Ready."));
+  Progress = new QLabel(QCoreApplication::translate("SweepPanel", "Ready."));
   Progress->setWordWrap(true);
   Refusal = new QLabel;
   Refusal->setWordWrap(true);
@@ -115,8 +118,11 @@ SweepPanel::SweepPanel(rf::CommPort& port, TVaComm& comm, rf::FormView& form, QW
   right->addWidget(results, 1);
   right->addWidget(Progress);
   right->addWidget(Refusal);
+  auto* left = new QVBoxLayout;
+  left->addWidget(scroll, 1);
+  left->addLayout(buttons_);
   auto* row = new QHBoxLayout(this);
-  row->addWidget(scroll);
+  row->addLayout(left);
   row->addLayout(right, 1);
   setMinimumSize(kPanelMinimumSize);
   resize(kPanelSize);
@@ -131,14 +137,14 @@ void SweepPanel::CreateSettings(QWidget* column) {
   auto* form = new QFormLayout;
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   Direction = new QComboBox;
-  AddItems(Direction, {{tr("receiver (rx)"), QStringLiteral("rx")},
-                       {tr("transmitter (tx)"), QStringLiteral("tx")}});
+  AddItems(Direction, {{QCoreApplication::translate("SweepPanel", "receiver (rx)"), QStringLiteral("rx")},
+                       {QCoreApplication::translate("SweepPanel", "transmitter (tx)"), QStringLiteral("tx")}});
   Channels = new QComboBox;
   Channels->setEditable(true);
   Channels->addItems({kDefaultChannels, kAllChannels});
-  Channels->setToolTip(tr("low, mid, high (0, 19, 39), ranges and lists: 0-39, 0,10-12,39"));
+  Channels->setToolTip(QCoreApplication::translate("SweepPanel", "low, mid, high (0, 19, 39), ranges and lists: 0-39, 0,10-12,39"));
   Dwell = new QLineEdit(kDefaultDwell);
-  Dwell->setToolTip(tr("Time on each channel with its unit: 250ms, 1s, 2m"));
+  Dwell->setToolTip(QCoreApplication::translate("SweepPanel", "Time on each channel with its unit: 250ms, 1s, 2m"));
   Version = new QComboBox;
   for (int v = 1; v <= kHighestVersion; ++v) Version->addItem(QString::number(v));
   Version->setCurrentIndex(kDefaultVersion - 1);
@@ -148,8 +154,8 @@ void SweepPanel::CreateSettings(QWidget* column) {
                  {QStringLiteral("LE Coded S=8"), QStringLiteral("coded-s8")},
                  {QStringLiteral("LE Coded S=2"), QStringLiteral("coded-s2")}});
   Modulation = new QComboBox;
-  AddItems(Modulation, {{tr("standard"), QStringLiteral("standard")},
-                        {tr("stable"), QStringLiteral("stable")}});
+  AddItems(Modulation, {{QCoreApplication::translate("SweepPanel", "standard"), QStringLiteral("standard")},
+                        {QCoreApplication::translate("SweepPanel", "stable"), QStringLiteral("stable")}});
   Payload = new QComboBox;
   for (int p = kFirstPayload; p <= kLastPayload; ++p) {
     const auto name = QString::fromUtf8(sweep::PayloadName(static_cast<std::uint8_t>(p)));
@@ -157,8 +163,8 @@ void SweepPanel::CreateSettings(QWidget* column) {
   }
   Length = new QLineEdit(kDefaultLength);
   CteLength = new QLineEdit;
-  CteLength->setPlaceholderText(tr("none"));
-  CteLength->setToolTip(tr("2 to 20 units of 8 us; empty: no constant tone extension"));
+  CteLength->setPlaceholderText(QCoreApplication::translate("SweepPanel", "none"));
+  CteLength->setToolTip(QCoreApplication::translate("SweepPanel", "2 to 20 units of 8 us; empty: no constant tone extension"));
   CteType = new QComboBox;
   AddItems(CteType, {{QStringLiteral("AoA"), QStringLiteral("aoa")},
                      {QStringLiteral("AoD 1 us"), QStringLiteral("aod1")},
@@ -169,38 +175,38 @@ void SweepPanel::CreateSettings(QWidget* column) {
   Antennas = new QLineEdit;
   Antennas->setPlaceholderText(QStringLiteral("0,1,2,3"));
   Power = new QLineEdit;
-  Power->setPlaceholderText(tr("-127 to 20 dBm, min, max"));
+  Power->setPlaceholderText(QCoreApplication::translate("SweepPanel", "-127 to 20 dBm, min, max"));
   Expected = new QComboBox;
   Expected->setEditable(true);
   Expected->addItem(kAutoExpected);
-  Expected->setToolTip(tr("Packets the tester sends per channel, or auto for a tester that "
+  Expected->setToolTip(QCoreApplication::translate("SweepPanel", "Packets the tester sends per channel, or auto for a tester that "
                           "sends without pause"));
   PerLimit = new QLineEdit(kDefaultPerLimit);
   TxPort = new QLineEdit;
-  TxPort->setPlaceholderText(tr("none"));
-  TxPort->setToolTip(tr("A second board that transmits while this one receives"));
+  TxPort->setPlaceholderText(QCoreApplication::translate("SweepPanel", "none"));
+  TxPort->setToolTip(QCoreApplication::translate("SweepPanel", "A second board that transmits while this one receives"));
 
-  form->addRow(tr("Test"), Direction);
-  form->addRow(tr("Channels"), Channels);
-  form->addRow(tr("Dwell"), Dwell);
-  form->addRow(tr("HCI version"), Version);
-  form->addRow(tr("PHY"), Phy);
-  form->addRow(tr("Modulation"), Modulation);
-  form->addRow(tr("Payload"), Payload);
-  form->addRow(tr("Length"), Length);
-  form->addRow(tr("CTE length"), CteLength);
-  form->addRow(tr("CTE type"), CteType);
-  form->addRow(tr("Slots"), Slots);
-  form->addRow(tr("Antennas"), Antennas);
-  form->addRow(tr("TX power"), Power);
-  form->addRow(tr("Expected"), Expected);
-  form->addRow(tr("PER limit (%)"), PerLimit);
-  form->addRow(tr("TX board port"), TxPort);
+  form->addRow(QCoreApplication::translate("SweepPanel", "Test"), Direction);
+  form->addRow(QCoreApplication::translate("SweepPanel", "Channels"), Channels);
+  form->addRow(QCoreApplication::translate("SweepPanel", "Dwell"), Dwell);
+  form->addRow(QCoreApplication::translate("SweepPanel", "HCI version"), Version);
+  form->addRow(QCoreApplication::translate("SweepPanel", "PHY"), Phy);
+  form->addRow(QCoreApplication::translate("SweepPanel", "Modulation"), Modulation);
+  form->addRow(QCoreApplication::translate("SweepPanel", "Payload"), Payload);
+  form->addRow(QCoreApplication::translate("SweepPanel", "Length"), Length);
+  form->addRow(QCoreApplication::translate("SweepPanel", "CTE length"), CteLength);
+  form->addRow(QCoreApplication::translate("SweepPanel", "CTE type"), CteType);
+  form->addRow(QCoreApplication::translate("SweepPanel", "Slots"), Slots);
+  form->addRow(QCoreApplication::translate("SweepPanel", "Antennas"), Antennas);
+  form->addRow(QCoreApplication::translate("SweepPanel", "TX power"), Power);
+  form->addRow(QCoreApplication::translate("SweepPanel", "Expected"), Expected);
+  form->addRow(QCoreApplication::translate("SweepPanel", "PER limit (%)"), PerLimit);
+  form->addRow(QCoreApplication::translate("SweepPanel", "TX board port"), TxPort);
 
-  StartButton = new QPushButton(tr("Start"));
-  StopButton = new QPushButton(tr("Stop"));
-  PlanButton = new QPushButton(tr("Run plan..."));
-  ReportButton = new QPushButton(tr("Save report..."));
+  StartButton = new QPushButton(QCoreApplication::translate("SweepPanel", "Start"));
+  StopButton = new QPushButton(QCoreApplication::translate("SweepPanel", "Stop"));
+  PlanButton = new QPushButton(QCoreApplication::translate("SweepPanel", "Run plan..."));
+  ReportButton = new QPushButton(QCoreApplication::translate("SweepPanel", "Save report..."));
   auto* buttons = new QGridLayout;
   buttons->addWidget(StartButton, 0, 0);
   buttons->addWidget(StopButton, 0, 1);
@@ -209,8 +215,9 @@ void SweepPanel::CreateSettings(QWidget* column) {
 
   auto* column_layout = new QVBoxLayout(column);
   column_layout->addLayout(form);
-  column_layout->addLayout(buttons);
   column_layout->addStretch(1);
+  // Below the settings' scroll area: Start and Stop stay in sight at any height.
+  buttons_ = buttons;
 
   connect(Direction, &QComboBox::currentIndexChanged, this, &SweepPanel::UpdateFields);
   connect(Version, &QComboBox::currentIndexChanged, this, &SweepPanel::UpdateFields);
@@ -284,7 +291,7 @@ void SweepPanel::StartClicked() {
   if (Running()) return;
   Refusal->hide();
   if (!comm_.Active()) {
-    Refuse(tr("Open the port in the main window first."));
+    Refuse(QCoreApplication::translate("SweepPanel", "Open the port in the main window first."));
     return;
   }
   const QStringList arguments = Arguments();
@@ -330,12 +337,12 @@ void SweepPanel::RunPlanFile(const QString& path) {
   if (Running()) return;
   Refusal->hide();
   if (!comm_.Active()) {
-    Refuse(tr("Open the port in the main window first."));
+    Refuse(QCoreApplication::translate("SweepPanel", "Open the port in the main window first."));
     return;
   }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    Refuse(tr("Cannot read %1: %2").arg(path, file.errorString()));
+    Refuse(QCoreApplication::translate("SweepPanel", "Cannot read %1: %2").arg(path, file.errorString()));
     return;
   }
   sweep::PlanCheck check = sweep::ParsePlan(file.readAll());
@@ -441,7 +448,7 @@ void SweepPanel::Launch(std::function<void()> work, std::chrono::milliseconds re
   link_ = std::make_unique<WindowLink>(port_, comm_, form_, run_start_, reply_timeout, stop_.get());
   worker_ = QThread::create(std::move(work));
   connect(worker_, &QThread::finished, this, &SweepPanel::WorkerDone);
-  Progress->setText(tr("Starting..."));
+  Progress->setText(QCoreApplication::translate("SweepPanel", "Starting..."));
   UpdateFields();
   worker_->start();
 }
@@ -460,9 +467,9 @@ void SweepPanel::WorkerDone() {
   const int code = pending_is_plan_ ? plan_report_->exit_code : report_->exit_code;
   const std::string& incomplete =
       pending_is_plan_ ? plan_report_->incomplete : report_->incomplete;
-  QString text = tr("Done: %1").arg(QString::fromStdString(sweep::VerdictText(code)));
+  QString text = QCoreApplication::translate("SweepPanel", "Done: %1").arg(QString::fromStdString(sweep::VerdictText(code)));
   if (!incomplete.empty()) {
-    text += tr(" (incomplete: %1)").arg(QString::fromStdString(incomplete));
+    text += QCoreApplication::translate("SweepPanel", " (incomplete: %1)").arg(QString::fromStdString(incomplete));
   }
   Progress->setText(text);
   UpdateFields();
@@ -485,7 +492,7 @@ void SweepPanel::EndNow() {
   if (Running() && worker_->isRunning()) {
     // The board does not answer: nothing more is waited for.
     link_->PortGone(rf::PortFault{rf::PortFailure::kOther, rf::PortOperation::kUse, 0},
-                    tr("the sweep was ended without the board's reply").toStdString());
+                    QCoreApplication::translate("SweepPanel", "the sweep was ended without the board's reply").toStdString());
   }
   WorkerDone();
 }
@@ -545,13 +552,13 @@ void SweepPanel::ShowProgress(const QString& line) {
 
 void SweepPanel::PlanClicked() {
   const QString path =
-      QFileDialog::getOpenFileName(this, tr("Run plan"), QString(), tr("Plans (*.json)"));
+      QFileDialog::getOpenFileName(this, QCoreApplication::translate("SweepPanel", "Run plan"), QString(), QCoreApplication::translate("SweepPanel", "Plans (*.json)"));
   if (!path.isEmpty()) RunPlanFile(path);
 }
 
 void SweepPanel::ReportClicked() {
   const QString path = QFileDialog::getSaveFileName(
-      this, tr("Save report"), QString(), tr("Reports (*.html *.json *.csv)"));
+      this, QCoreApplication::translate("SweepPanel", "Save report"), QString(), QCoreApplication::translate("SweepPanel", "Reports (*.html *.json *.csv)"));
   if (path.isEmpty()) return;
   const QString error = SaveReportTo(path);
   if (!error.isEmpty()) Refuse(error);
@@ -565,7 +572,7 @@ QString SweepPanel::SaveReportTo(const QString& path) {
   } else if (report_) {
     bytes = sweep::ReportFor(*report_, target);
   } else {
-    return tr("No sweep has run yet.");
+    return QCoreApplication::translate("SweepPanel", "No sweep has run yet.");
   }
   const auto why = sweep::WriteRecord(target, bytes);
   return why ? QString::fromStdString(*why) : QString();

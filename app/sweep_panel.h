@@ -23,6 +23,7 @@
 #include "sweep/stop_request.h"
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -109,6 +110,7 @@ class SweepPanel : public QWidget {
   // On the worker: the sweep with the window's link (and the second board's, if any).
   sweep::BoardResult SweepOnWindow(const sweep::BoardJob& job);
 
+  QGridLayout* buttons_ = nullptr;  // made with the settings, placed below them
   rf::CommPort& port_;
   TVaComm& comm_;
   rf::FormView& form_;
