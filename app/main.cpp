@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/command_line.h"
+#include "app/desktop_identity.h"
 #include "app/error_reporting_application.h"
 #include "app/remembered_port.h"
 #include "app/termination_signals.h"
@@ -93,6 +94,7 @@ int main(int argc, char* argv[]) {
   std::unique_ptr<app::ErrorReportingApplication> application;
   try {
     application = std::make_unique<app::ErrorReportingApplication>(argc, argv);
+    app::ApplyDesktopIdentity(*application);
     app::QuitOnTerminationSignals();
     const app::CommandLine line = app::ParseCommandLine(QCoreApplication::arguments());
     if (line.action == app::CommandLine::Action::kUsageError) {

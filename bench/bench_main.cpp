@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kExitUsage = 2;
 constexpr const char* kSections[] = {"startup", "flood", "responsive", "quiet", "log",
-                                     "copy",    "save",  "reader",     "timers"};
+                                     "copy",    "save",  "reader",     "timers", "bridge"};
 
 constexpr const char* kUsage =
     "usage: rf-bench [--quick] [--json] [--flood-mb N] [SECTION...]\n"
@@ -31,6 +31,7 @@ constexpr const char* kUsage =
     "  --flood-mb N   flood size of the flood section (default 200)\n"
     "  --help         show this text\n"
     "  SECTION        only these: startup flood responsive quiet log copy save reader timers\n"
+    "                 bridge\n"
     "The window sections run on $DISPLAY, or on an Xvfb started for the run.\n";
 
 bool IsSection(const char* name) {
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
   if (wanted("save")) bench::RunSaveCaptureSection(report, quick ? 100'000 : 1'000'000);
   if (wanted("reader")) bench::RunReaderSection(report, 100'000);
   if (wanted("timers")) bench::RunTimerSection(report, quick ? 5 : 20, quick ? 5 : 20);
+  if (wanted("bridge")) bench::RunBridgeSection(report, quick ? 100 : 1000);
   const std::string load_after = bench::LoadAverage();
   std::fprintf(report.Text(), "\nload %s before, %s after\n", load_before.c_str(),
                load_after.c_str());

@@ -17,6 +17,7 @@ void RunTimerSection(Report& report, int bursts, int probes);
 void RunCopySection(Report& report, std::size_t lines);
 void RunSaveCaptureSection(Report& report, std::size_t packets);
 void RunReaderSection(Report& report, std::size_t lines);
+void RunBridgeSection(Report& report, int commands);
 
 // Child mode: the device side of a flood (bytes_per_second 0: as fast as the
 // pty takes them). Prints its pty's path, starts after the first byte read.

@@ -24,7 +24,7 @@ constexpr std::int64_t kCteInfoBytes = 1;
 
 // Keeps a segment's count clear of the wrap even if the tester's clock runs fast or the
 // start and stop commands take a few packets longer than the dwell.
-constexpr std::uint64_t kSegmentPacketBudget = kMaxCountablePackets - kMaxCountablePackets / 20;
+constexpr std::uint64_t kMarginDivisor = 20;
 
 }  // namespace
 
@@ -59,7 +59,8 @@ std::uint64_t PacketsIn(Micros dwell, Micros interval) {
   return static_cast<std::uint64_t>(dwell.count() / interval.count());
 }
 
-std::vector<Micros> SplitDwell(Micros dwell, Micros interval) {
+std::vector<Micros> SplitDwell(Micros dwell, Micros interval, std::uint32_t max_count) {
+  const std::uint64_t kSegmentPacketBudget = std::max<std::uint64_t>(1, max_count - max_count / kMarginDivisor);
   const std::uint64_t packets = PacketsIn(dwell, interval);
   const std::uint64_t segments =
       std::max<std::uint64_t>(1, (packets + kSegmentPacketBudget - 1) / kSegmentPacketBudget);

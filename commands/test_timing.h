@@ -28,8 +28,9 @@ Micros PacketInterval(Micros duration);
 std::uint64_t PacketsIn(Micros dwell, Micros interval);
 
 // Splits `dwell` into as few equal-or-shorter segments as keep each one's packet count
-// below the 16-bit limit, with a margin for a tester that runs a little fast. One segment
-// when no split is needed.
-std::vector<Micros> SplitDwell(Micros dwell, Micros interval);
+// below `max_count` (HCI's 16 bits; the 2-wire report has 15), with a margin for a tester
+// that runs a little fast. One segment when no split is needed.
+std::vector<Micros> SplitDwell(Micros dwell, Micros interval,
+                               std::uint32_t max_count = kMaxCountablePackets);
 
 }  // namespace rf

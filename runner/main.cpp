@@ -11,11 +11,14 @@
 #include <mutex>
 
 #include "link/per_statistics.h"
+#include "runner/bridge_run.h"
+#include "sweep/board_link.h"
 #include "sweep/board_run.h"
 #include "sweep/cli.h"
 #include "sweep/packet_figures.h"
 #include "sweep/plan_file.h"
 #include "sweep/plan_run.h"
+#include "sweep/probe.h"
 #include "sweep/record_file.h"
 #include "sweep/run_report.h"
 #include "sweep/serial_link.h"
@@ -72,7 +75,10 @@ int RunSingle(const RunRequest& request, StopRequest& stop) {
     return kExitPort;
   }
   CaptureLog capture;
-  SerialLink link(*comm, run_start, request.plan.reply_timeout, &capture, &stop);
+  std::vector<TwoWireLogLine> words;
+  const std::unique_ptr<HciLink> board_link = MakeBoardLink(
+      request.protocol, *comm, run_start, request.plan.reply_timeout, {&capture, &words}, &stop);
+  HciLink& link = *board_link;
   const Millis timeout = request.plan.reply_timeout;
   int code = kExitPassed;
   bool test_started = false;
@@ -104,6 +110,7 @@ int RunSingle(const RunRequest& request, StopRequest& stop) {
       code = Report(e, c.opcode, "LE Test End", timeout);
       const wire::Bytes& p = e.reply ? e.reply->return_parameters : wire::Bytes{};
       if (code == kExitPassed && p.size() >= 2) {
+        // A 2-wire count has 15 bits: one dwell past 32767 packets has wrapped.
         const std::uint16_t count = wire::ReadLe16(p, 0);
         std::cout << "packets received " << count << '\n';
         const auto expected = request.plan.expected;
@@ -153,7 +160,7 @@ int RunSingle(const RunRequest& request, StopRequest& stop) {
     std::cerr << "ble-rf-run: " << StoppedReason(stop.SignalNumber()) << '\n';
   }
   if (link.PortFault()) {
-    std::cerr << "ble-rf-run: " << link.FailureText() << '\n';
+    std::cerr << "ble-rf-run: " << LinkFailureText(link) << '\n';
     if (!stop.Requested()) code = kExitPort;
   }
   if (!request.capture_path.empty()) {
@@ -183,6 +190,7 @@ int RunSweep(const RunRequest& request, const std::string& version, StopRequest&
     BoardJob job{.port = request.ports[i],
                  .tx_port = request.tx_ports.empty() ? std::string() : request.tx_ports[i],
                  .baudrate = request.baudrate,
+                 .protocol = request.protocol,
                  .plan = request.plan,
                  .run_start = run_start,
                  .progress = nullptr,
@@ -260,6 +268,7 @@ int RunPlanFile(const RunRequest& request, const std::string& version, StopReque
                                              .host = QSysInfo::machineHostName().toStdString(),
                                              .lab = request.lab,
                                              .quiet = request.quiet,
+                                             .protocol = request.protocol,
                                              .stop = &stop},
                               request.capture_path.empty() ? nullptr : &captures);
   const auto note = [&report](const std::optional<std::string>& why) {
@@ -284,6 +293,48 @@ int RunPlanFile(const RunRequest& request, const std::string& version, StopReque
   return report.exit_code;
 }
 
+// The board check: which protocol and speed; the port is left at that speed.
+int RunProbe(const RunRequest& request, StopRequest& stop) {
+  const std::string& port = request.ports.front();
+  const ProbeResult result = ProbeBoard(port, kProbeSpeeds, &stop);
+  std::cout << ProbeText(port, result);
+  if (stop.Requested()) return ExitCodeForSignal(stop.SignalNumber());
+  if (!result.port_error.empty()) return kExitPort;
+  return result.found ? kExitPassed : kExitNoReply;
+}
+
+// --protocol auto: each board's protocol, found at --baud before the run. Empty when one
+// could not be found (said on stderr).
+std::optional<RunRequest> ResolveProtocol(RunRequest request, StopRequest& stop) {
+  if (!request.protocol_auto) return request;
+  std::optional<wire::Protocol> agreed;
+  std::vector<std::string> all = request.ports;
+  all.insert(all.end(), request.tx_ports.begin(), request.tx_ports.end());
+  if (all.empty()) {
+    std::cerr << "ble-rf-run: --protocol auto needs the boards' ports given with --port\n";
+    return std::nullopt;
+  }
+  for (const std::string& port : all) {
+    const std::array<int, 1> speed{request.baudrate};
+    const ProbeResult result = ProbeBoard(port, speed, &stop);
+    if (!result.found) {
+      std::cerr << "ble-rf-run: --protocol auto: " << ProbeText(port, result);
+      return std::nullopt;
+    }
+    if (agreed && *agreed != result.found->protocol) {
+      std::cerr << "ble-rf-run: --protocol auto: the boards speak different protocols; name "
+                   "one with --protocol\n";
+      return std::nullopt;
+    }
+    agreed = result.found->protocol;
+    std::cerr << "ble-rf-run: " << port << " speaks "
+              << (*agreed == wire::Protocol::kHci ? "HCI" : "2-wire") << '\n';
+  }
+  request.protocol = *agreed;
+  request.protocol_auto = false;
+  return request;
+}
+
 }  // namespace
 }  // namespace runner
 
@@ -295,12 +346,28 @@ int main(int argc, char** argv) {
     (line.text_is_error ? std::cerr : std::cout) << line.text;
     return line.exit_code;
   }
-  const sweep::RunRequest& request = *line.request;
+  sweep::StopRequest stop;
+  const sweep::StopSignals stop_signals(stop);
+  if (line.request->command == "probe") return runner::RunProbe(*line.request, stop);
+  if (line.request->command == "bridge") {
+    const sweep::RunRequest& r = *line.request;
+    return runner::RunBridge({.tester_port = r.tester_port,
+                              .tester_baud = r.tester_baud,
+                              .dut_port = r.ports.front(),
+                              .dut_baud = r.baudrate,
+                              .reply_timeout = r.plan.reply_timeout,
+                              .capture_path = r.capture_path,
+                              .log_path = r.word_log_path},
+                             stop);
+  }
+  const std::optional<sweep::RunRequest> resolved = runner::ResolveProtocol(*line.request, stop);
+  if (!resolved) {
+    return stop.Requested() ? sweep::ExitCodeForSignal(stop.SignalNumber()) : sweep::kExitNoReply;
+  }
+  const sweep::RunRequest& request = *resolved;
   const bool is_sweep =
       request.command == "sweep" ||
       ((request.command == "tx" || request.command == "rx") && request.dwell_given);
-  sweep::StopRequest stop;
-  const sweep::StopSignals stop_signals(stop);
   if (request.command == "plan") return runner::RunPlanFile(request, version, stop);
   return is_sweep ? runner::RunSweep(request, version, stop) : runner::RunSingle(request, stop);
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds into ./build (or $BUILD_DIR). Extra arguments go to cmake's configure step.
+#   TARGETS="ble-rf-test ble-sim" scripts/build.sh   builds only those targets (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -11,4 +12,6 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 fi
 cmake -S . -B "$BUILD_DIR" -G Ninja "${launcher[@]}" "$@" >/dev/null
-cmake --build "$BUILD_DIR" -j "${JOBS:-2}"
+targets=()
+[ -n "${TARGETS:-}" ] && read -r -a targets <<<"$TARGETS"
+cmake --build "$BUILD_DIR" -j "${JOBS:-2}" ${targets[@]:+--target "${targets[@]}"}

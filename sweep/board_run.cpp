@@ -6,12 +6,13 @@
 #include <memory>
 
 #include "serial/tvacomm.h"
-#include "sweep/serial_link.h"
+#include "sweep/board_link.h"
 #include "sweep/stop_signals.h"
 #include "sweep/sweep.h"
 #include "sweep/test_command.h"
 #include "wire/command_table.h"
 #include "wire/status_codes.h"
+#include "wire/two_wire.h"
 #include "wire/value_text.h"
 
 namespace sweep {
@@ -56,10 +57,16 @@ std::string ReadAddress(HciLink& link, const char* board, std::vector<StepRecord
 
 BoardResult SweepOnLinks(const BoardJob& job, HciLink& board, HciLink* transmitter) {
   BoardResult out;
-  out.address = ReadAddress(board, "dut", out.steps);
-  if (transmitter) out.tx_address = ReadAddress(*transmitter, "tx", out.steps);
+  SweepPlan plan = job.plan;
+  const bool two_wire = job.protocol == wire::Protocol::kTwoWire;
+  // A 2-wire board has no BD_ADDR to read, and counts in 15 bits.
+  if (two_wire) plan.max_count = wire::two_wire::kMaxPacketCount;
+  if (!two_wire) {
+    out.address = ReadAddress(board, "dut", out.steps);
+    if (transmitter) out.tx_address = ReadAddress(*transmitter, "tx", out.steps);
+  }
   // With a failed port or a stop the sweep sends nothing and lists every channel not run.
-  Sweep sweep(job.plan, board, transmitter, job.progress, job.stop);
+  Sweep sweep(plan, board, transmitter, job.progress, job.stop);
   sweep.OnChannel(job.on_channel);
   out.channels = sweep.Run();
   return out;
@@ -78,21 +85,23 @@ BoardOutput RunBoard(const BoardJob& job) {
     out.result.port_error = error.what();
     return out;
   }
-  SerialLink link(*board, job.run_start, job.plan.reply_timeout, &out.capture, job.stop);
-  std::unique_ptr<SerialLink> tx_link;
+  const std::unique_ptr<HciLink> link =
+      MakeBoardLink(job.protocol, *board, job.run_start, job.plan.reply_timeout,
+                    {&out.capture, &out.words}, job.stop);
+  std::unique_ptr<HciLink> tx_link;
   if (sender) {
-    tx_link = std::make_unique<SerialLink>(*sender, job.run_start, job.plan.reply_timeout,
-                                           &out.tx_capture, job.stop);
-    link.AlsoWatch(*sender);
+    tx_link = MakeBoardLink(job.protocol, *sender, job.run_start, job.plan.reply_timeout,
+                            {&out.tx_capture, &out.tx_words}, job.stop);
+    LinkAlsoWatch(*link, *sender);
   }
-  BoardResult found = SweepOnLinks(job, link, tx_link.get());
+  BoardResult found = SweepOnLinks(job, *link, tx_link.get());
   out.result.address = std::move(found.address);
   out.result.tx_address = std::move(found.tx_address);
   out.result.steps = std::move(found.steps);
   out.result.channels = std::move(found.channels);
-  for (const SerialLink* failed : {&link, tx_link.get()}) {
+  for (const HciLink* failed : {link.get(), tx_link.get()}) {
     if (failed && failed->PortFault() && out.result.port_error.empty()) {
-      out.result.port_error = failed->FailureText();
+      out.result.port_error = LinkFailureText(*failed);
     }
   }
   return out;

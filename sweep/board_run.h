@@ -12,6 +12,8 @@
 #include "sweep/cli.h"
 #include "sweep/stop_request.h"
 #include "sweep/sweep_result.h"
+#include "sweep/two_wire_link.h"
+#include "wire/protocol.h"
 
 class QThread;
 
@@ -21,6 +23,7 @@ struct BoardJob {
   std::string port;
   std::string tx_port;
   int baudrate = kDefaultBaudrate;
+  wire::Protocol protocol = wire::Protocol::kHci;
   SweepPlan plan;
   std::chrono::steady_clock::time_point run_start;
   ProgressSink progress;        // called from the job's thread
@@ -32,6 +35,8 @@ struct BoardOutput {
   BoardResult result;
   CaptureLog capture;     // the board under test
   CaptureLog tx_capture;  // the transmitting board
+  std::vector<TwoWireLogLine> words;     // 2-wire: the board under test's words
+  std::vector<TwoWireLogLine> tx_words;  // 2-wire: the transmitting board's
 };
 
 // On links already open (the window's port, say): each board's address, then the sweep. The

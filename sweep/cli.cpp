@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <array>
 
+#include "commands/two_wire_commands.h"
 #include "sweep/option_values.h"
 #include "sweep/sweep_result.h"
+#include "sweep/test_command.h"
 
 namespace sweep {
 namespace {
+
+// A tester waits 50 ms for each event: past a second the board is not coming back soon.
+constexpr Millis kBridgeReplyTimeout{1000};
 
 struct CommandHelp {
   const char* name;
@@ -17,7 +22,7 @@ struct CommandHelp {
   const char* example;
 };
 
-constexpr std::array<CommandHelp, 8> kCommands = {{
+constexpr std::array<CommandHelp, 10> kCommands = {{
     {"reset", "Send HCI Reset and check its reply.", "ble-rf-run reset --port /dev/ttyUSB0"},
     {"addr", "Read the controller's BD_ADDR.", "ble-rf-run addr --port /dev/ttyUSB0"},
     {"tx", "Start the transmitter test on one channel; with --dwell, stop it after that time.",
@@ -35,6 +40,14 @@ constexpr std::array<CommandHelp, 8> kCommands = {{
      "--expected auto --per-limit 30.8 --report run.html"},
     {"send", "Send one raw frame (hex) and print what comes back.",
      "ble-rf-run send --port /dev/ttyUSB0 \"01 03 0C 00\""},
+    {"probe",
+     "Find what a board speaks: HCI or 2-wire, at which line speed; starts no test.",
+     "ble-rf-run probe --port /dev/ttyUSB0"},
+    {"bridge",
+     "Let a 2-wire tester drive an HCI board: each command word becomes its HCI command, each "
+     "reply the event the tester expects; runs until Ctrl+C.",
+     "ble-rf-run bridge --tester /dev/ttyUSB1 --tester-baud 19200 --dut /dev/ttyUSB0 "
+     "--capture hci.btsnoop --log tester.log"},
     {"plan",
      "Run a certification plan: the steps of a JSON file, each a sweep, on every board; one "
      "report.",
@@ -61,7 +74,8 @@ bool Takes(const std::string& command, std::initializer_list<const char*> comman
 
 std::string TopHelp(const std::string& version) {
   std::string text = "ble-rf-run " + version +
-                     ": scripted BLE RF test runs over HCI (UART, H4).\n\n"
+                     ": scripted BLE RF test runs over HCI (UART, H4) or the 2-wire UART\n"
+                     "interface of Direct Test Mode.\n\n"
                      "Usage: ble-rf-run COMMAND [options]\n\nCommands:\n";
   for (const CommandHelp& c : kCommands) {
     text += "  " + std::string(c.name) + std::string(8 - std::string(c.name).size(), ' ') +
@@ -119,12 +133,28 @@ class Reader {
 };
 
 void AddOptions(QCommandLineParser& p, const std::string& command) {
+  if (command == "bridge") {
+    p.addOption({"tester", "Serial port of the 2-wire tester.", "device"});
+    p.addOption({"tester-baud", "The tester's line speed (default 19200).", "rate"});
+    p.addOption({"dut", "Serial port of the HCI board.", "device"});
+    p.addOption({"baud", "The board's line speed (default 115200).", "rate"});
+    p.addOption({"timeout", "Wait this long for each HCI reply (default 1s).", "time"});
+    p.addOption({"capture", "Write the HCI side as btsnoop to this file.", "file"});
+    p.addOption({"log", "Write the 2-wire side, timestamped, to this file.", "file"});
+    return;
+  }
   p.addOption({{"p", "port"},
                Takes(command, {"sweep", "plan"})
                    ? "Serial port of a board; give it again for boards run in parallel."
                    : "Serial port of the board.",
                "device"});
+  // The check tries every speed and both protocols itself.
+  if (command == "probe") return;
   p.addOption({"baud", "Line speed (default 115200).", "rate"});
+  p.addOption({"protocol",
+               "hci (the default), 2wire (the 2-wire UART interface of Direct Test Mode) or auto "
+               "(HCI Reset, then the 2-wire reset, at --baud).",
+               "hci|2wire|auto"});
   p.addOption({"timeout", "Wait this long for each reply (default 2s).", "time"});
   p.addOption({"capture", "Write the btsnoop capture of the run to this file.", "file"});
   const bool test = Takes(command, {"tx", "rx", "sweep"});
@@ -327,7 +357,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
     if (command.empty()) return usage("name a command\n\n" + TopHelp(version));
     return usage("unknown command '" + command +
                  "'; commands: reset, addr, tx, rx, end, "
-                 "sweep, send, plan");
+                 "sweep, send, probe, bridge, plan");
   }
 
   QCommandLineParser parser;
@@ -360,11 +390,32 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
 
   RunRequest request;
   request.command = command;
+  if (command == "bridge") {
+    Reader r(parser);
+    request.tester_port = parser.value("tester").toStdString();
+    request.ports = {parser.value("dut").toStdString()};
+    if (request.tester_port.empty() || request.ports.front().empty()) {
+      return usage("bridge needs --tester and --dut");
+    }
+    if (const auto v = r.Integer("tester-baud", kBaudRange)) request.tester_baud = static_cast<int>(*v);
+    if (const auto v = r.Integer("baud", kBaudRange)) request.baudrate = static_cast<int>(*v);
+    request.plan.reply_timeout = kBridgeReplyTimeout;
+    if (const auto v = r.Duration("timeout")) request.plan.reply_timeout = *v;
+    request.capture_path = parser.value("capture").toStdString();
+    request.word_log_path = parser.value("log").toStdString();
+    if (parser.positionalArguments().size() != 1) return usage("bridge takes no other argument");
+    if (!r.error().empty()) return usage(r.error());
+    return {request, kExitPassed, {}, false};
+  }
   for (const QString& port : parser.values("port")) request.ports.push_back(port.toStdString());
   // A plan may name its boards itself.
   if (request.ports.empty() && command != "plan") return usage("--port is needed");
   if (request.ports.size() > 1 && command != "sweep" && command != "plan") {
     return usage("several --port options are for sweep only");
+  }
+  if (command == "probe") {
+    if (parser.positionalArguments().size() != 1) return usage("probe takes only --port");
+    return {request, kExitPassed, {}, false};
   }
   Reader r(parser);
   if (const auto v = r.Integer("baud", kBaudRange)) {
@@ -377,6 +428,27 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
     if (v->count() == 0) r.Fail("--timeout must be longer than 0");
   }
   request.capture_path = parser.value("capture").toStdString();
+  if (parser.isSet("protocol")) {
+    const std::string value = parser.value("protocol").toStdString();
+    if (value == "auto") {
+      request.protocol_auto = true;
+    } else if (const auto protocol = wire::ParseProtocol(value)) {
+      request.protocol = *protocol;
+    } else {
+      r.Fail("--protocol takes hci, 2wire or auto, not '" + value + "'");
+    }
+  }
+  if (request.protocol_auto && request.ports.empty()) {
+    r.Fail("--protocol auto needs the boards' ports given with --port");
+  }
+  const bool maybe_two_wire = request.protocol_auto || request.protocol == wire::Protocol::kTwoWire;
+  if (maybe_two_wire && Takes(command, {"addr", "send"})) {
+    r.Fail(command + " is HCI only: a 2-wire board has no " +
+           (command == "addr" ? "BD_ADDR" : "HCI frames"));
+  }
+  if (request.protocol == wire::Protocol::kTwoWire && !request.capture_path.empty()) {
+    r.Fail("--capture writes HCI packets (btsnoop); a 2-wire board's words are in the report");
+  }
   request.arguments.reserve(static_cast<std::size_t>(arguments.size()));
   for (const QString& argument : arguments) request.arguments.push_back(argument.toStdString());
   if (Takes(command, {"tx", "rx", "sweep", "plan"})) request.quiet = parser.isSet("quiet");
@@ -438,6 +510,11 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
     r.Fail("--expected auto, --per-limit and --tx-port need --dwell");
   }
   if (Takes(command, {"tx", "rx", "sweep"})) RefuseIneffective(r, command, request);
+  if (maybe_two_wire && Takes(command, {"tx", "rx", "sweep"}) && r.error().empty()) {
+    const rf::TwoWireSteps steps = rf::TwoWireStepsFor(
+        FrameOf(TestCommand(request.plan.direction, request.plan.settings, 0)));
+    if (!steps.problem.empty()) r.Fail("over 2-wire: " + steps.problem);
+  }
   if (command == "plan" && request.report_paths.empty()) {
     for (const char* field : {"dut", "operator", "note"}) {
       r.NoEffect(field, "for plan without --report", "it is written into the report only");

@@ -10,6 +10,7 @@
 #include "sweep/run_report.h"
 #include "sweep/sweep.h"
 #include "wire/bytes.h"
+#include "wire/protocol.h"
 
 namespace sweep {
 
@@ -20,6 +21,11 @@ struct RunRequest {
   std::vector<std::string> ports;
   std::vector<std::string> tx_ports;  // paired with ports by position
   int baudrate = kDefaultBaudrate;
+  wire::Protocol protocol = wire::Protocol::kHci;
+  bool protocol_auto = false;
+  std::string tester_port;  // bridge: the 2-wire tester's port (the board's is ports[0])
+  int tester_baud = 19200;
+  std::string word_log_path;  // bridge: the 2-wire side's log  // --protocol auto: the board check decides, at --baud
   SweepPlan plan;
   bool dwell_given = false;  // tx and rx without a dwell start a test and leave it running
   std::vector<std::string> report_paths;  // each in the format its extension names

@@ -10,6 +10,7 @@
 #include "sweep/plan_file.h"
 #include "sweep/plan_report.h"
 #include "sweep/stop_request.h"
+#include "wire/protocol.h"
 
 namespace sweep {
 
@@ -20,6 +21,7 @@ struct PlanRunOptions {
   std::string host;
   LabNotes lab{};      // --dut, --operator, --note, for every step's report
   bool quiet = false;  // no progress on stderr
+  wire::Protocol protocol = wire::Protocol::kHci;
   // A signal's stop: the running step ends its test on every board, later steps do not run.
   StopRequest* stop = nullptr;
   // Where the progress lines go instead of stderr (from the boards' threads, one at a time).

@@ -1,6 +1,7 @@
 #include "sweep/sweep.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "link/per_statistics.h"
@@ -64,13 +65,15 @@ Sweep::Sweep(SweepPlan plan, HciLink& board, HciLink* transmitter, ProgressSink 
   // Only a receiver's count can wrap; a transmitter's dwell runs in one piece.
   segments_ =
       plan_.direction == Direction::kReceiver
-          ? SplitDwell(std::chrono::duration_cast<Micros>(plan_.dwell), plan_.packet_interval)
+          ? SplitDwell(std::chrono::duration_cast<Micros>(plan_.dwell), plan_.packet_interval,
+                       plan_.max_count)
           : std::vector<Micros>{std::chrono::duration_cast<Micros>(plan_.dwell)};
   if (segments_.size() > 1 && progress_) {
     progress_("dwell of " + Seconds(plan_.dwell) + " split into " +
               std::to_string(segments_.size()) + " segments: at one packet every " +
               std::to_string(plan_.packet_interval.count()) +
-              " us the 16-bit count would wrap; their counts are added up");
+              " us the " + std::to_string(std::bit_width(plan_.max_count)) +
+              "-bit count would wrap; their counts are added up");
   }
 }
 

@@ -33,6 +33,8 @@ struct SweepPlan {
   std::optional<float> per_limit;  // percent
   bool stop_on_error = false;      // else a failed channel is recorded and the next one runs
   Millis reply_timeout = kReplyTimeout;
+  // The largest count the board's LE Test End can report: 16 bits over HCI, 15 over 2-wire.
+  std::uint32_t max_count = rf::kMaxCountablePackets;
   // Dwell still to come after this sweep (the later steps of a plan), so that the time left
   // in the progress lines is the whole run's.
   Millis dwell_after{0};

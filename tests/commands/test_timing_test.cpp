@@ -66,6 +66,7 @@ struct SplitCase {
   long dwell_us;
   long interval_us;
   std::size_t segments;
+  std::uint32_t max_count = kMaxCountablePackets;
   friend void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -74,11 +75,11 @@ class DwellSplit : public testing::TestWithParam<SplitCase> {};
 // Every segment stays below the 16-bit count, and together they last the whole dwell.
 TEST_P(DwellSplit, KeepsEachCountBelowTheWrapAndAddsUpToTheDwell) {
   const SplitCase& c = GetParam();
-  const auto parts = SplitDwell(Micros(c.dwell_us), Micros(c.interval_us));
+  const auto parts = SplitDwell(Micros(c.dwell_us), Micros(c.interval_us), c.max_count);
   ASSERT_EQ(parts.size(), c.segments);
   EXPECT_EQ(std::accumulate(parts.begin(), parts.end(), Micros(0)).count(), c.dwell_us);
   for (const Micros& part : parts) {
-    EXPECT_LT(PacketsIn(part, Micros(c.interval_us)), kMaxCountablePackets);
+    EXPECT_LT(PacketsIn(part, Micros(c.interval_us)), c.max_count);
   }
 }
 
@@ -93,7 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"FortySecondsInTwo", 40'000'000, 625, 2},
                     SplitCase{"TenMinutesInSixteen", 600'000'000, 625, 16},
                     SplitCase{"FastTesterOneSecond", 1'000'000, 10, 2},
-                    SplitCase{"ZeroDwell", 0, 625, 1}),
+                    SplitCase{"ZeroDwell", 0, 625, 1},
+                    // The 2-wire LE_Packet_Report counts to 32767 (15 bits): 19 s is 30,400
+                    // packets and fits; 20 s is 32,000, inside the count but not the margin.
+                    SplitCase{"TwoWireNineteenSecondsWhole", 19'000'000, 625, 1, 32767},
+                    SplitCase{"TwoWireTwentySecondsInTwo", 20'000'000, 625, 2, 32767},
+                    SplitCase{"TwoWireFortyOneSecondsInThree", 41'000'000, 625, 3, 32767}),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
 
 }  // namespace

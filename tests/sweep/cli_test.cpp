@@ -58,6 +58,15 @@ TEST(CommandLine, AnOptionThatWouldChangeNothingIsAUsageError) {
       {{"rx", "--channel", "1", "--expected", "1600"}, {"--expected", "rx"}},
       {{"rx", "--channel", "1", "--report", "run.json"}, {"--report", "rx"}},
       {{"tx", "--channel", "1", "-q"}, {"--quiet", "tx"}},
+      // 2-wire: no BD_ADDR, no HCI frames, no btsnoop, and only what a word can carry.
+      {{"addr", "--protocol", "2wire"}, {"addr is HCI only"}},
+      {{"send", "01 03 0C 00", "--protocol", "auto"}, {"send is HCI only"}},
+      {{"end", "--protocol", "2wire", "--capture", "c.btsnoop"}, {"--capture"}},
+      {{"end", "--protocol", "hci", "--capture", "c.btsnoop"}, {}},
+      {{"tx", "--channel", "1", "--protocol", "2wire", "--payload", "prbs15"},
+       {"over 2-wire", "Packet_Payload 3"}},
+      {{"tx", "--channel", "1", "--protocol", "2wire", "--payload", "11111111"}, {}},
+      {{"rx", "--channel", "1", "--protocol", "h4"}, {"--protocol takes hci, 2wire or auto"}},
       {{"tx", "--channel", "1", "--dwell", "1s", "-q"}, {}},
       // Fields a command does not carry.
       {{"rx", "--channel", "1", "--payload", "prbs15"}, {"--payload", "rx"}},

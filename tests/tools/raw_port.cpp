@@ -14,7 +14,7 @@ constexpr std::size_t kReadChunk = 4096;
 
 }  // namespace
 
-RawPort::RawPort(const std::string& path, Settings settings)
+RawPort::RawPort(const std::string& path, Settings settings, unsigned speed)
     : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY)) {
   if (settings == Settings::kAsFound) return;
   termios raw{};
@@ -23,8 +23,9 @@ RawPort::RawPort(const std::string& path, Settings settings)
     return;
   }
   ::cfmakeraw(&raw);
-  ::cfsetispeed(&raw, B115200);
-  ::cfsetospeed(&raw, B115200);
+  const speed_t code = speed != 0 ? static_cast<speed_t>(speed) : B115200;
+  ::cfsetispeed(&raw, code);
+  ::cfsetospeed(&raw, code);
   if (::tcsetattr(fd_.Get(), TCSANOW, &raw) != 0) fd_.Reset();
 }
 

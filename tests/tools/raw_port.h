@@ -18,7 +18,8 @@ class RawPort {
   // side set, to see that it alone keeps bytes intact.
   enum class Settings { kMakeRaw, kAsFound };
 
-  RawPort(const std::string& path, Settings settings);
+  // `speed` is a termios speed code (B115200, B19200...), set with kMakeRaw.
+  RawPort(const std::string& path, Settings settings, unsigned speed = 0);
 
   bool IsOpen() const { return static_cast<bool>(fd_); }
   bool Write(const Bytes& bytes);

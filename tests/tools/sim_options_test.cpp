@@ -107,6 +107,23 @@ INSTANTIATE_TEST_SUITE_P(
                           {.opcode = 0x201F, .delay = std::chrono::milliseconds(2500)},
                           {.ordinal = 4, .delay = std::chrono::milliseconds(300)}};
                     })},
+        OptionsCase{"TwoWireAtItsSpeed",
+                    {"--protocol", "2wire", "--baud", "19200"},
+                    With([](SimOptions& o) {
+                      o.protocol = SimProtocol::kTwoWire;
+                      o.baud = 19200;
+                    })},
+        OptionsCase{"PlaysATester",
+                    {"--play-tester", "0000,0x5300,wait:250,byte:4A,C000", "--tester-log", "t.log",
+                     "--tester-wait-ms", "80"},
+                    With([](SimOptions& o) {
+                      o.tester_script = std::vector<TesterStep>{
+                          std::uint16_t{0x0000}, std::uint16_t{0x5300},
+                          TesterPause{std::chrono::milliseconds(250)}, TesterByte{0x4A},
+                          std::uint16_t{0xC000}};
+                      o.tester_log = "t.log";
+                      o.tester_wait = std::chrono::milliseconds(80);
+                    })},
         OptionsCase{"Help", {"--help"}, With([](SimOptions& o) { o.show_help = true; })},
         OptionsCase{"Version", {"--version"}, With([](SimOptions& o) { o.show_version = true; })},
         // Attached values, as getopt_long takes them.
@@ -168,7 +185,20 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectedCase{"CountsChannelTwice", {"--packets-per-channel", "0:1,0:2"}},
                     RejectedCase{"CountsTrailingComma", {"--packets-per-channel", "0:1,"}},
                     RejectedCase{"CountsNoColon", {"--packets-per-channel", "0"}},
-                    RejectedCase{"JunkSignedByte", {"--junk-before", "0x201F:-1"}}),
+                    RejectedCase{"JunkSignedByte", {"--junk-before", "0x201F:-1"}},
+                    RejectedCase{"ProtocolUnknown", {"--protocol", "h4"}},
+                    RejectedCase{"BaudZero", {"--baud", "0"}},
+                    RejectedCase{"TesterWithoutLog", {"--play-tester", "0000"}},
+                    RejectedCase{"TesterWordTooShort",
+                                 {"--play-tester", "000", "--tester-log", "t.log"}},
+                    RejectedCase{"TesterWordTooWide",
+                                 {"--play-tester", "10000", "--tester-log", "t.log"}},
+                    RejectedCase{"TesterWaitWithoutTime",
+                                 {"--play-tester", "0000,wait:", "--tester-log", "t.log"}},
+                    RejectedCase{"TesterByteTooWide",
+                                 {"--play-tester", "byte:100", "--tester-log", "t.log"}},
+                    RejectedCase{"TesterEmptyItem",
+                                 {"--play-tester", "0000,,C000", "--tester-log", "t.log"}}),
     [](const testing::TestParamInfo<RejectedCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,6 +12,7 @@
 #include "ble_sim/signal_watch.h"
 #include "ble_sim/sim_options.h"
 #include "ble_sim/sim_session.h"
+#include "ble_sim/tester_session.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
     const sim::PseudoTerminal pty = sim::PseudoTerminal::Open();
     // Whoever started us waits for this line: flush it now, never behind diagnostics.
     std::cout << pty.ClientPath() << std::endl;
+    if (options.tester_script) {
+      return sim::RunTester(*options.tester_script, options.tester_wait, options.tester_log, pty,
+                            signals, options.lifetime);
+    }
     sim::SimSession session(options, pty, signals, recorder);
     return session.Run();
   } catch (const std::exception& error) {

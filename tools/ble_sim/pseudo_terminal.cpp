@@ -60,7 +60,28 @@ void MakeNonBlocking(int fd) {
   }
 }
 
+struct SpeedRow {
+  speed_t code;
+  std::uint32_t baud;
+};
+constexpr SpeedRow kSpeeds[] = {
+    {B1200, 1200},       {B2400, 2400},       {B4800, 4800},       {B9600, 9600},
+    {B19200, 19200},     {B38400, 38400},     {B57600, 57600},     {B115200, 115200},
+    {B230400, 230400},   {B460800, 460800},   {B500000, 500000},   {B576000, 576000},
+    {B921600, 921600},   {B1000000, 1000000}, {B1500000, 1500000}, {B2000000, 2000000},
+};
+
 }  // namespace
+
+std::optional<std::uint32_t> PseudoTerminal::ClientBaud() const {
+  termios settings{};
+  if (::tcgetattr(slave_.Get(), &settings) != 0) return std::nullopt;
+  const speed_t code = ::cfgetispeed(&settings);
+  for (const SpeedRow& row : kSpeeds) {
+    if (row.code == code) return row.baud;
+  }
+  return std::nullopt;
+}
 
 PseudoTerminal PseudoTerminal::Open() {
   UniqueFd master = OpenMaster();

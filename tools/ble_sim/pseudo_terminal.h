@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ble_sim/unique_fd.h"
@@ -17,6 +19,9 @@ class PseudoTerminal {
   const std::string& ClientPath() const { return client_path_; }
   // Bytes we wrote that the client has not read yet (those the line discipline holds).
   std::size_t UnreadByClient() const;
+  // The line speed the client has set the port to, in baud; none for a speed not in the
+  // usual list.
+  std::optional<std::uint32_t> ClientBaud() const;
 
  private:
   PseudoTerminal(UniqueFd master, UniqueFd slave, std::string client_path)

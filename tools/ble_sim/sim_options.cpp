@@ -16,6 +16,8 @@ constexpr std::uint64_t kMaxLifetimeS = 7 * 24 * 3600;
 constexpr std::uint64_t kMaxTesterIntervalUs = 1'000'000;
 constexpr std::uint64_t kHundredthsPerPercent = 100;
 constexpr std::size_t kLossDecimals = 2;
+constexpr std::uint64_t kMinBaud = 50;
+constexpr std::uint64_t kMaxBaud = 4'000'000;
 
 std::optional<std::uint64_t> ParseNumber(std::string_view text, std::uint64_t min,
                                          std::uint64_t max) {
@@ -84,6 +86,9 @@ class OptionReader {
     if (error_.empty()) CheckFloodCompanions();
     if (error_.empty()) CheckTester();
     if (error_.empty()) CheckVanishCompanion();
+    if (error_.empty() && options_.tester_script && options_.tester_log.empty()) {
+      error_ = "--play-tester needs --tester-log";
+    }
     if (!error_.empty()) return {std::nullopt, error_};
     return {options_, {}};
   }
@@ -124,6 +129,28 @@ class OptionReader {
             "0..65535, not '" +
             std::string(*value) + "'";
       }
+    } else if (name == "--protocol") {
+      const auto value = TakeValue(name);
+      if (value == "hci") options_.protocol = SimProtocol::kHci;
+      else if (value == "2wire") options_.protocol = SimProtocol::kTwoWire;
+      else if (value) error_ = "--protocol takes hci or 2wire, not '" + std::string(*value) + "'";
+    } else if (name == "--play-tester") {
+      const auto value = TakeValue(name);
+      if (value) options_.tester_script = ParseTesterScript(*value);
+      if (value && !options_.tester_script) {
+        error_ = "--play-tester takes words and waits such as 0000,5300,wait:1000,C000, not '" +
+                 std::string(*value) + "'";
+      }
+    } else if (name == "--tester-log") {
+      const auto value = TakeValue(name);
+      if (value && value->empty()) Fail(name, *value);
+      if (value) options_.tester_log = *value;
+    } else if (name == "--tester-wait-ms") {
+      const auto n = TakeNumber(name, 1, kMaxDelayMs);
+      if (n) options_.tester_wait = std::chrono::milliseconds(*n);
+    } else if (name == "--baud") {
+      const auto n = TakeNumber(name, kMinBaud, kMaxBaud);
+      if (n) options_.baud = static_cast<std::uint32_t>(*n);
     } else if (name == "--exit-after-flood") {
       exit_after_flood_ = true;
     } else if (name == "--bdaddr") {

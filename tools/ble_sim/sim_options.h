@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ble_sim/sim_controller.h"
+#include "ble_sim/tester_script.h"
 
 namespace sim {
 
@@ -31,8 +32,15 @@ struct VanishPlan {
   bool operator==(const VanishPlan&) const = default;
 };
 
+// What the board speaks on its line.
+enum class SimProtocol { kHci, kTwoWire };
+
 struct SimOptions {
   ControllerConfig controller;
+  SimProtocol protocol = SimProtocol::kHci;
+  // The line speed the board listens at: bytes sent while the port is set to another speed
+  // are garbage to a real board, and get no answer here. Unset: any speed.
+  std::optional<std::uint32_t> baud;
   std::chrono::milliseconds reply_delay{0};
   // Unasked vendor events written at this many bytes a second (0: none), like a board that
   // logs over the same line.
@@ -41,6 +49,10 @@ struct SimOptions {
   std::optional<FloodPlan> flood;
   std::optional<VanishPlan> vanish;
   std::chrono::seconds lifetime = kDefaultLifetime;
+  // --play-tester: the simulator is a 2-wire tester running this script instead of a board.
+  std::optional<std::vector<TesterStep>> tester_script;
+  std::string tester_log;  // where the events go, one line per command
+  std::chrono::milliseconds tester_wait{1000};
   bool verbose = false;
   bool show_help = false;
   bool show_version = false;
@@ -58,6 +70,22 @@ OptionsOrError ParseOptions(std::span<const std::string_view> args);
 inline constexpr std::string_view kUsage =
     "usage: ble-sim [options]\n"
     "Simulated Bluetooth LE controller on a pseudo terminal; prints the port path first.\n"
+    "  --protocol hci|2wire        HCI in H4 framing (default) or the 2-wire UART interface of\n"
+    "                              Direct Test Mode: 16-bit command words, 16-bit events with a\n"
+    "                              15-bit packet count that wraps; --packets, --packets-per-channel,\n"
+    "                              --rx-interval-us, --rx-loss, --delay-ms, --late-nth, and --late\n"
+    "                              and --mute with a command word (e.g. 0xC000) apply\n"
+    "  --baud N                    answer only while the port is set to N baud (a pty carries\n"
+    "                              the speed its client sets, though it does not pace bytes)\n"
+    "  --play-tester SCRIPT        be a 2-wire tester instead of a board: send the command\n"
+    "                              words of SCRIPT, e.g. 0000,5300,wait:1000,C000, each once\n"
+    "                              (byte:40 sends one byte alone, a command cut short)\n"
+    "                              the last was answered, after knocking with 0000 until\n"
+    "                              something answers; exit when done\n"
+    "  --tester-log FILE           with --play-tester: one line per command, e.g.\n"
+    "                              \"C000 84D2 3.210 ms\" or \"C000 none\" (required)\n"
+    "  --tester-wait-ms MS         with --play-tester: how long to wait for each event\n"
+    "                              (default 1000)\n"
     "  --bdaddr AA:BB:CC:DD:EE:FF  address for Read BD_ADDR (default 00:1B:DC:47:30:01)\n"
     "  --packets N                 packet count LE Test End reports, 0..65535 (default 0)\n"
     "  --packets-per-channel LIST  counts after a receiver test per channel, e.g. "

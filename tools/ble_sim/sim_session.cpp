@@ -44,6 +44,7 @@ SimSession::SimSession(const SimOptions& options, const PseudoTerminal& pty,
       signals_(signals),
       recorder_(recorder),
       controller_(options.controller),
+      two_wire_(options.controller),
       deadline_(std::chrono::steady_clock::now() + options.lifetime),
       flood_(options.flood ? FloodState::kArmed : FloodState::kNone) {}
 
@@ -130,6 +131,11 @@ void SimSession::ReceiveChunk() {
   }
   const std::span<const std::uint8_t> chunk(buffer.data(), static_cast<std::size_t>(got));
   recorder_.Append(chunk);
+  if (!AtOurSpeed()) return;
+  if (options_.protocol == SimProtocol::kTwoWire) {
+    AnswerTwoWire(chunk);
+    return;
+  }
   const std::vector<Packet> packets = parser_.Feed(chunk);
   LogParsed(packets);
   if (flood_ == FloodState::kArmed) {
@@ -154,9 +160,46 @@ void SimSession::Answer(const std::vector<Packet>& packets) {
       delay += options_.controller.faults.LatenessOf(command->opcode, ++commands_seen_);
     }
     if (reply.empty()) continue;
-    auto due = now + delay;
-    if (!held_.empty()) due = std::max(due, held_.back().due);
-    held_.push_back(HeldReply{due, reply, command != nullptr});
+    Hold(now, delay, reply, command != nullptr);
+  }
+  SendDueReplies();
+}
+
+void SimSession::Hold(std::chrono::steady_clock::time_point now, std::chrono::milliseconds delay,
+                      std::vector<std::uint8_t> reply, bool to_command) {
+  auto due = now + delay;
+  if (!held_.empty()) due = std::max(due, held_.back().due);
+  held_.push_back(HeldReply{due, std::move(reply), to_command});
+}
+
+// A board at another speed sees framing errors and noise, never a command: silence.
+bool SimSession::AtOurSpeed() {
+  if (!options_.baud) return true;
+  const auto speed = pty_.ClientBaud();
+  if (speed == options_.baud) return true;
+  if (speed != reported_speed_) {
+    reported_speed_ = speed;
+    std::cerr << "ble-sim: bytes at " << (speed ? std::to_string(*speed) : "an unusual speed")
+              << " baud ignored: this board listens at " << *options_.baud << std::endl;
+  }
+  return false;
+}
+
+// Each whole command word gets its event word; --late and --mute name command words here.
+void SimSession::AnswerTwoWire(std::span<const std::uint8_t> chunk) {
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<std::string> notes;
+  const std::vector<TwoWireExchange> exchanges = two_wire_.Take(chunk, now, notes);
+  for (const std::string& note : notes) std::cerr << "ble-sim: " << note << std::endl;
+  for (const auto& [command, event] : exchanges) {
+    if (options_.verbose) {
+      std::cerr << "ble-sim: 2-wire command " << command << " -> event " << event << '\n';
+    }
+    const auto& faults = options_.controller.faults;
+    const auto delay = options_.reply_delay + faults.LatenessOf(command, ++commands_seen_);
+    if (faults.IsMuted(command)) continue;
+    Hold(now, delay,
+         {static_cast<std::uint8_t>(event >> 8), static_cast<std::uint8_t>(event & 0xFF)}, true);
   }
   SendDueReplies();
 }

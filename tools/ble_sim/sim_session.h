@@ -14,6 +14,7 @@
 #include "ble_sim/signal_watch.h"
 #include "ble_sim/sim_controller.h"
 #include "ble_sim/sim_options.h"
+#include "ble_sim/two_wire_board.h"
 
 namespace sim {
 
@@ -34,6 +35,10 @@ class SimSession {
   void ReceiveChunk();
   void StreamOwedEvents();
   void Answer(const std::vector<Packet>& packets);
+  void AnswerTwoWire(std::span<const std::uint8_t> chunk);
+  void Hold(std::chrono::steady_clock::time_point now, std::chrono::milliseconds delay,
+            std::vector<std::uint8_t> reply, bool to_command);
+  bool AtOurSpeed();
   void SendDueReplies();
   std::chrono::milliseconds UntilNextReply() const;
   void Send(std::span<const std::uint8_t> bytes);
@@ -54,6 +59,8 @@ class SimSession {
   ByteRecorder& recorder_;
   H4StreamParser parser_;
   SimController controller_;
+  TwoWireBoard two_wire_;
+  std::optional<std::uint32_t> reported_speed_;
   std::chrono::steady_clock::time_point deadline_;
   FloodState flood_;
   std::vector<std::uint8_t> flood_chunk_;

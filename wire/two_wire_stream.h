@@ -1,0 +1,47 @@
+#pragma once
+// Pairs the bytes of a 2-wire stream into 16-bit words.
+//
+// The stream has no framing, so a byte lost or added on the line would shift every later
+// word by half. The reader recovers the way the Core's timing allows: the two bytes of one
+// word come within kMaxByteGap of each other, so a byte held longer than that without its
+// partner was half of a broken word. It is dropped (and counted), and the next byte starts a
+// new word. A byte that arrives within the gap always completes the word it belongs to.
+// The exchange built on top adds the second half of the recovery: each command has exactly
+// one event, so a word that arrives while no command waits is reported as unasked for, and
+// the reader is cleared before each command, so nothing left over from an earlier exchange
+// can pair with the next event.
+//
+// Time is given by the caller (microseconds on any steady clock), so a test decides when each
+// byte came.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "wire/bytes.h"
+
+namespace wire::two_wire {
+
+class WordReader {
+ public:
+  using Micros = std::chrono::microseconds;
+
+  // The words completed by this chunk, which came at `now`.
+  std::vector<std::uint16_t> Feed(ByteView chunk, Micros now);
+  // Drops a held half word that has waited longer than the gap by `now`; true when one was.
+  bool Expire(Micros now);
+  // Forgets a held half word (counted as dropped).
+  void Clear();
+
+  bool Holding() const { return held_.has_value(); }
+  // Half words dropped since the start.
+  std::uint64_t Dropped() const { return dropped_; }
+
+ private:
+  std::optional<std::uint8_t> held_;
+  Micros held_at_{0};
+  std::uint64_t dropped_ = 0;
+};
+
+}  // namespace wire::two_wire
