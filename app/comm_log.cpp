@@ -45,7 +45,7 @@ void CommLog::AppendBytes(std::string_view prefix, std::span<const std::uint8_t>
 }
 
 void CommLog::Clear() {
-  entries_.clear();
+  std::deque<Entry>().swap(entries_);  // its blocks too, not only the lines
   dropped_ = 0;
   memory_ = 0;
   bytes_appended_ = 0;
@@ -110,6 +110,36 @@ std::size_t CommLog::LineLength(std::size_t index) const {
   const Entry& e = entries_.at(index);
   if (!e.hex) return Utf8Length(e.data);
   return Utf8Length(prefixes_[e.prefix]) + kHexCharsPerByte * e.data.size();
+}
+
+namespace {
+// Blanks of UTF-8 text by character (code point) index.
+std::vector<bool> BlankCharacters(std::string_view text) {
+  std::vector<bool> blanks;
+  blanks.reserve(text.size());
+  for (unsigned char c : text) {
+    if ((c & kUtf8ContinuationMask) != kUtf8Continuation) blanks.push_back(c == ' ');
+  }
+  return blanks;
+}
+}  // namespace
+
+std::vector<std::size_t> CommLog::RowStarts(std::size_t index, std::size_t columns) const {
+  if (dropped_) {
+    if (index == 0) {
+      const std::vector<bool> blanks = BlankCharacters(DroppedLine(dropped_));
+      return WrapAtBlanks(blanks.size(), columns, [&](std::size_t i) { return blanks[i]; });
+    }
+    --index;
+  }
+  const Entry& e = entries_.at(index);
+  const std::vector<bool> blanks = BlankCharacters(e.hex ? prefixes_[e.prefix] : e.data);
+  if (!e.hex) return WrapAtBlanks(blanks.size(), columns, [&](std::size_t i) { return blanks[i]; });
+  // The prefix, then "XX " for each byte: a blank closes every byte.
+  const std::size_t prefix = blanks.size();
+  return WrapAtBlanks(prefix + kHexCharsPerByte * e.data.size(), columns, [&](std::size_t i) {
+    return i < prefix ? blanks[i] : (i - prefix) % kHexCharsPerByte == kHexCharsPerByte - 1;
+  });
 }
 
 std::string CommLog::Text() const {

@@ -10,6 +10,7 @@
 // screen reader's question about a range or an offset costs a search and the
 // lines it touches, never the whole text.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -36,6 +37,9 @@ class CommLog {
   std::string Line(std::size_t index) const;
   // Length in characters (code points) of Line(index), without rendering it.
   std::size_t LineLength(std::size_t index) const;
+  // Where the screen rows of Line(index) start when wrapped at `columns`
+  // (see WrapAtBlanks), in characters, without rendering it.
+  std::vector<std::size_t> RowStarts(std::size_t index, std::size_t columns) const;
   std::size_t Dropped() const { return dropped_; }
   // All lines joined with '\n', as a plain-text memo would hand them out.
   std::string Text() const;
@@ -90,10 +94,28 @@ std::size_t Utf8Length(std::string_view text);
 // UTF-16 units of UTF-8 text: a code point past U+FFFF takes two.
 std::size_t Utf16Length(std::string_view text);
 
-// Screen rows a line of `length` characters takes when wrapped at `columns`.
-inline std::size_t WrappedRows(std::size_t length, std::size_t columns) {
-  if (columns == 0 || length <= columns) return 1;
-  return (length + columns - 1) / columns;
+// Where each screen row of a line of `length` characters starts when it is
+// wrapped at `columns`: after the last blank that the row holds (a blank may
+// hang past the edge), so that "XX " bytes are never cut in two; a run
+// without a blank longer than a row is cut at the row's end. `is_blank(i)`
+// tells whether character i is a blank.
+template <typename IsBlank>
+std::vector<std::size_t> WrapAtBlanks(std::size_t length, std::size_t columns, IsBlank is_blank) {
+  std::vector<std::size_t> starts{0};
+  if (columns == 0) return starts;
+  for (std::size_t start = 0; length - start > columns;) {
+    std::size_t end = start + columns;
+    for (std::size_t k = std::min(length, start + columns + 1); k > start + 1; --k) {
+      if (is_blank(k - 1)) {
+        end = k;
+        break;
+      }
+    }
+    if (end >= length) break;
+    starts.push_back(end);
+    start = end;
+  }
+  return starts;
 }
 
 }  // namespace rf

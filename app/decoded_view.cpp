@@ -3,6 +3,7 @@
 #include <QScrollBar>
 
 #include "app/quiet_scroll_bar.h"
+#include "app/window_geometry.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ DecodedView::DecodedView(QWidget* parent) : QListWidget(parent) {
   mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")});
   // Plain Latin text in a fixed font: shaping it is work with nothing to show.
   mono.setStyleStrategy(QFont::PreferNoShaping);
+  mono.setPixelSize(app::geometry::kDecodedFontPx);
   setFont(mono);
 }
 
@@ -70,6 +72,11 @@ void DecodedView::Flush() {
   pending_.clear();
   setUpdatesEnabled(true);
   if (follow) scrollToBottom();
+}
+
+void DecodedView::Clear() {
+  std::deque<rf::DecodedLine>().swap(pending_);
+  clear();
 }
 
 QString DecodedView::LineText(int row) const {

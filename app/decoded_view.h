@@ -29,6 +29,8 @@ class DecodedView : public QListWidget {
   QString LineText(int row) const;
   // Adds the lines that wait for the next batch now.
   void Flush();
+  // Drops every line, shown or waiting.
+  void Clear();
   void SetRefreshDelays(RefreshDelays delays) { pacer_.SetDelays(delays); }
 
  private:

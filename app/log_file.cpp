@@ -6,10 +6,23 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QThread>
+#include <cstdlib>
 
 void LogTimes::Add(qint64 unix_ms) {
   if (times_.size() == cap_) times_.pop_front();
   times_.push_back(unix_ms);
+}
+
+QString LogTimeText(qint64 unix_ms, int utc_offset_seconds) {
+  constexpr int kSecondsPerMinute = 60;
+  constexpr int kMinutesPerHour = 60;
+  const QDateTime at = QDateTime::fromMSecsSinceEpoch(unix_ms, Qt::OffsetFromUTC, utc_offset_seconds);
+  const int minutes = std::abs(utc_offset_seconds) / kSecondsPerMinute;
+  return at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+         QLatin1Char(utc_offset_seconds < 0 ? '-' : '+') +
+         QStringLiteral("%1:%2")
+             .arg(minutes / kMinutesPerHour, 2, 10, QLatin1Char('0'))
+             .arg(minutes % kMinutesPerHour, 2, 10, QLatin1Char('0'));
 }
 
 QByteArray TimestampedLog(const rf::CommLog& log, const std::deque<qint64>& times) {
@@ -19,9 +32,7 @@ QByteArray TimestampedLog(const rf::CommLog& log, const std::deque<qint64>& time
     const std::size_t from_end = lines - 1 - i;
     if (from_end < times.size()) {
       const qint64 ms = times[times.size() - 1 - from_end];
-      out += QDateTime::fromMSecsSinceEpoch(ms)
-                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
-                 .toUtf8();
+      out += LogTimeText(ms, QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc()).toUtf8();
       out += "  ";
     }
     const std::string line = log.Line(i);

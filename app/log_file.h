@@ -19,7 +19,7 @@ class LogTimes {
  public:
   explicit LogTimes(std::size_t cap = rf::kLogLineCap) : cap_(cap) {}
   void Add(qint64 unix_ms);
-  void Clear() { times_.clear(); }
+  void Clear() { std::deque<qint64>().swap(times_); }
   const std::deque<qint64>& Times() const { return times_; }
 
  private:
@@ -27,8 +27,12 @@ class LogTimes {
   std::deque<qint64> times_;
 };
 
-// "2026-12-16 07:30:01.123  send Reset cmd->01 03 0C 00 \n" per line, local
-// time; a line without a time (the "dropped" line) is written as it is.
+// ISO 8601 with the offset from UTC, which a log read in another lab or
+// beside a capture in UTC needs: "2026-12-16T07:30:01.123+08:00".
+QString LogTimeText(qint64 unix_ms, int utc_offset_seconds);
+
+// "2026-12-16T07:30:01.123+08:00  send Reset cmd->01 03 0C 00 \n" per line,
+// local time; a line without a time (the "dropped" line) is written as it is.
 QByteArray TimestampedLog(const rf::CommLog& log, const std::deque<qint64>& times);
 
 // Runs `write` on a worker thread with `path` opened as a QSaveFile, and

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -102,7 +103,7 @@ void LogView::Refresh() {
     std::size_t rows = 0;
     const auto columns = static_cast<std::size_t>(Columns());
     for (std::size_t k = 0; k < added; ++k) {
-      rows += rf::WrappedRows(log_.LineLength(log_.LineCount() - 1 - k), columns);
+      rows += log_.RowStarts(log_.LineCount() - 1 - k, columns).size();
     }
     if (rows < static_cast<std::size_t>(view_rows)) {
       viewport()->scroll(0, -static_cast<int>(rows) * row_height);
@@ -129,7 +130,7 @@ int LogView::LastTop() const {
   int room = ViewRows();
   int top = count;
   while (top > 0) {
-    const auto rows = static_cast<int>(rf::WrappedRows(log_.LineLength(top - 1), columns));
+    const auto rows = static_cast<int>(log_.RowStarts(top - 1, columns).size());
     if (rows > room) break;
     room -= rows;
     --top;
@@ -147,7 +148,7 @@ std::pair<std::size_t, std::size_t> LogView::VisibleLines() const {
   const auto columns = static_cast<std::size_t>(Columns());
   std::size_t last = top;
   for (int room = ViewRows(); last < count && room > 0; ++last) {
-    room -= static_cast<int>(rf::WrappedRows(log_.LineLength(last), columns));
+    room -= static_cast<int>(log_.RowStarts(last, columns).size());
   }
   return {top, last};
 }
@@ -161,7 +162,10 @@ std::uint64_t LogView::TotalAppended() const {
 
 int LogView::Columns() const {
   const int width = viewport()->width() - 2 * kTextMargin;
-  return std::max(1, width / std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0'))));
+  // The advance unrounded: a fixed font's 7.2 pixels read as 7 put two
+  // characters of every 100 past the edge.
+  const qreal advance = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('0'));
+  return std::max(1, static_cast<int>(width / std::max<qreal>(1, advance)));
 }
 
 int LogView::ViewRows() const {
@@ -175,15 +179,22 @@ std::optional<std::uint64_t> LogView::Serial(std::size_t index) const {
 }
 
 const std::vector<QStaticText>& LogView::Rows(std::size_t index, int columns) {
+  // Rows cut at another width are no rows at this one.
+  if (columns != cache_columns_) {
+    row_cache_.clear();
+    cache_columns_ = columns;
+  }
   const auto serial = Serial(index);
   if (serial) {
     const auto it = row_cache_.find(*serial);
     if (it != row_cache_.end()) return it->second;
   }
-  const QString line = QString::fromStdString(log_.Line(index));
+  const std::u32string line = QString::fromStdString(log_.Line(index)).toStdU32String();
+  const std::vector<std::size_t> starts = log_.RowStarts(index, static_cast<std::size_t>(columns));
   std::vector<QStaticText> rows;
-  for (int at = 0; at < line.size() || rows.empty(); at += columns) {
-    QStaticText row(line.mid(at, columns));
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : line.size();
+    QStaticText row(QString::fromStdU32String(line.substr(starts[k], end - starts[k])));
     row.setTextFormat(Qt::PlainText);
     row.setPerformanceHint(QStaticText::AggressiveCaching);
     rows.push_back(std::move(row));
@@ -193,6 +204,12 @@ const std::vector<QStaticText>& LogView::Rows(std::size_t index, int columns) {
     return scratch_;
   }
   return row_cache_.emplace(*serial, std::move(rows)).first->second;
+}
+
+QStringList LogView::RowTexts(std::size_t index) {
+  QStringList texts;
+  for (const QStaticText& row : Rows(index, Columns())) texts << row.text();
+  return texts;
 }
 
 void LogView::KeepCached(std::size_t first, std::size_t last) {

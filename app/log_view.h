@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QStaticText>
+#include <QStringList>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -34,6 +35,8 @@ class LogView : public QAbstractScrollArea {
   int LineCount() const { return static_cast<int>(log_.LineCount()); }
   // The lines on screen: the first and one past the last.
   std::pair<std::size_t, std::size_t> VisibleLines() const;
+  // The rows line `index` is drawn in at the view's width.
+  QStringList RowTexts(std::size_t index);
   // Appended lines wait for the next refresh to be drawn.
   bool RefreshPending() const { return pacer_.Pending(); }
 

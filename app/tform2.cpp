@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,7 @@
 #include "link/per_statistics.h"
 #include "link/port_toggle.h"
 #include "link/receive_capture.h"
+#include "serial/flow_control_text.h"
 #include "serial/serial_error_text.h"
 #include "serial/tvacomm.h"
 
@@ -54,7 +56,8 @@ TForm2::TForm2(QWidget* parent)
       Action1(new QAction(QString::fromUtf8(app::kAction1Caption), this)),
       Exchange(new ExchangeMonitor(this)),
       ObservedPort_(std::make_unique<rf::ObservedPort>(*VaComm1, *Exchange)),
-      Bench_{rf::SharedState, *this, *ObservedPort_, *VaConfigDialog1, *Timer1, *Timer2} {
+      Bench_{rf::SharedState, *this,    *ObservedPort_, *VaConfigDialog1,
+             *Timer1,         *Timer2, &Exchange->Session().Tracker()} {
   setWindowTitle(app::Tr(app::kWindowCaption));
   SetWindowFont();
 
@@ -160,7 +163,7 @@ void TForm2::ConnectEvents() {
   connect(VaComm1, &TVaComm::PortLost, this, &TForm2::VaComm1PortLost);
   // A certification log must not show as sent what never reached the device.
   connect(VaComm1, &TVaComm::OutputDropped, this, [this](qint64 count) {
-    Memo4->AppendLine(serial::UnsentBytesLine(count).toStdString());
+    AppendLine(rf::MemoId::Memo4, serial::UnsentBytesLine(count).toStdString());
   });
   connect(Timer1, &app::QtTimer::OnTimer, this, &TForm2::Timer1Timer);
   // After the burst's evaluation: what the stream parser still holds is decoded.
@@ -212,7 +215,13 @@ void TForm2::Button1Click(QObject*) {
 void TForm2::Button2Click(QObject*) {
   // Closing the port under a sweep ends the test on the board first.
   if (VaComm1->Active()) SweepWindow->EndNow();
+  const bool was_open = VaComm1->Active();
   Forward<&rf::Button2Click>();
+  // A note beside the log's own lines, which stay as they are: the operator
+  // reading a log with lost bytes learns why.
+  if (!was_open && VaComm1->Active() && serial::UsesXonXoff(VaComm1->Settings().flow)) {
+    AppendLine(rf::MemoId::Memo4, serial::XonXoffNoteLine().toStdString());
+  }
 }
 void TForm2::Button3Click(QObject*) {
   Forward<&rf::Button3Click>();
@@ -233,6 +242,8 @@ void TForm2::LabeledEdit1Change(QObject*) {
   Forward<&rf::LabeledEdit1Change>();
 }
 void TForm2::VaComm1RxChar(QObject*, int Count) {
+  RxEventMs_ = QDateTime::currentMSecsSinceEpoch();
+  if (rf::SharedState.ReceiveCount == 0) BurstStartMs_ = RxEventMs_;
   Forward<&rf::VaComm1RxChar>(Count);
 }
 void TForm2::VaComm1PortLost(const QString& Reason) {

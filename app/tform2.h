@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/log_file.h"
+#include "app/status_label.h"
 
 class QAction;
 class QComboBox;
@@ -101,7 +102,7 @@ class TForm2 : public QWidget, public rf::FormView {
   // Beside the log: the outcome of the last command, the exchange in words
   // (hideable), and saving the session.
   QSplitter* LogSplitter = nullptr;
-  QLabel* StatusLine = nullptr;
+  StatusLabel* StatusLine = nullptr;
   QToolButton* SessionButton = nullptr;  // its menu holds the three actions below
   QToolButton* SweepButton = nullptr;    // shows the channel sweep's window
   app::SweepPanel* SweepWindow = nullptr;
@@ -186,5 +187,10 @@ class TForm2 : public QWidget, public rf::FormView {
   app::ListLeaveFilter* ListLeave_ = nullptr;  // tells focus losses from picks
   std::unique_ptr<rf::ObservedPort> ObservedPort_;  // the port as the handlers see it
   LogTimes LogTimes_;
+  // When the received-data event being handled came, and when the first byte
+  // of the burst being collected did: a burst is logged a burst window after
+  // its first byte, and its saved time is that byte's.
+  qint64 RxEventMs_ = 0;
+  qint64 BurstStartMs_ = 0;
   rf::Bench Bench_;
 };

@@ -15,7 +15,9 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 
 #include "app/decoded_view.h"
 #include "app/exchange_monitor.h"
@@ -24,6 +26,7 @@
 #include "app/log_view_accessible.h"
 #include "app/option_lists.h"
 #include "app/radio_group.h"
+#include "app/status_label.h"
 #include "app/tform2.h"
 #include "app/translation.h"
 #include "app/widget_text.h"
@@ -45,11 +48,12 @@ constexpr int kTestTypeFcc = 1;    // RadioGroup_Test_Type
 constexpr int kVersionV1 = 0;      // RadioGroup1
 constexpr int kPhy2M = 1;          // RadioGroup2
 
-// The status line above the log holds two lines of text; the hex log gets
-// the larger share of the log area, the decoded pane the rest.
-constexpr int kStatusLines = 2;
-constexpr int kLogPaneStretch = 3;
-constexpr int kDecodedPaneStretch = 2;
+// Room a line of a memo keeps for the text cursor at its end.
+constexpr int kCaretWidth = 2;
+
+// The hex log and the decoded pane share the log area's height evenly.
+constexpr int kLogPaneStretch = 1;
+constexpr int kDecodedPaneStretch = 1;
 
 QString Lines(const auto& lines) {
   QStringList list;
@@ -228,6 +232,14 @@ void TForm2::CreateResultBand() {
   Memo3 = NewMemo(GroupBox3, Qt::ScrollBarAlwaysOff, app::kReferenceName);
   Memo3->setFixedHeight(geo::kReferenceRect.height());
   Memo3->setPlainText(Lines(app::kReferenceLines));
+  // Each reference line keeps a line of its own at any window width, so the
+  // four fit the text's fixed height in either language.
+  int widest = 0;
+  for (const QString& line : Memo3->toPlainText().split(QLatin1Char('\n')))
+    widest = std::max(widest, Memo3->fontMetrics().horizontalAdvance(line));
+  const auto margins = static_cast<int>(std::ceil(2 * Memo3->document()->documentMargin()));
+  Memo3->setMinimumWidth(std::max(geo::kMemoMinimumWidth,
+                                  widest + margins + 2 * Memo3->frameWidth() + kCaretWidth));
   const QMargins frame = GroupBox3->contentsMargins();
   const int right_gap =
       geo::kClientSize.width() - geo::kReferenceRect.left() - geo::kReferenceRect.width();
@@ -266,16 +278,19 @@ void TForm2::CreateCommandBand() {
       NewButton(Panel5, app::CoreText(QString::fromUtf8(rf::kDetectIdleCaption)), geo::kDetectRect);
 
   Panel6 = new QWidget(Panel2);
-  LogSplitter = new QSplitter(Qt::Horizontal, Panel6);
+  // The hex log above the decoded pane, both the log area's whole width: a
+  // decoded reply reads to its status name only at about 90 characters,
+  // which a pane beside the log never had at the window's size. The log
+  // wraps between bytes at any width.
+  LogSplitter = new QSplitter(Qt::Vertical, Panel6);
   LogSplitter->setChildrenCollapsible(false);
-  auto* log_pane = new QWidget(LogSplitter);
   // The log may grow past its height; an operator must be able to scroll
   // back through it, so it alone keeps a vertical scroll bar. It keeps
   // received bursts as raw bytes and draws only what is visible, so a device
   // that floods the line cannot stall the window or exhaust memory.
   // It draws its own lines; its accessible interface gives a reader the text.
   app::InstallLogViewAccessibility();
-  Memo4 = new LogView(log_pane);
+  Memo4 = new LogView(LogSplitter);
   Memo4->setAccessibleName(app::Tr(app::kLogName));
   Memo4->setMinimumHeight(geo::kLogMinimumHeight);
   Edit1 = new QLineEdit(Panel6);
@@ -283,16 +298,14 @@ void TForm2::CreateCommandBand() {
   Edit1->setFixedHeight(geo::kLastFrameHeight);
 
   // The outcome of the last command sits right above the log, where the
-  // operator looks after pressing a button. It wraps rather than widen the
-  // window; the whole text is also its tooltip.
-  StatusLine = new QLabel(log_pane);
+  // operator looks after pressing a button. It spans the log area, outside
+  // the splitter, so dragging the splitter never changes its lines; a longer
+  // text is cut on its second line and whole in its tooltip.
+  StatusLine = new StatusLabel(Panel6);
   StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  StatusLine->setWordWrap(true);
-  StatusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  StatusLine->setMinimumHeight(kStatusLines * StatusLine->fontMetrics().height());
   // The pane and the saving live in one small menu, so the status line keeps
   // the row's width.
-  SessionButton = new QToolButton(log_pane);
+  SessionButton = new QToolButton(Panel6);
   SessionButton->setText(tr("Session"));
   SessionButton->setPopupMode(QToolButton::InstantPopup);
   auto* session_menu = new QMenu(SessionButton);
@@ -302,7 +315,7 @@ void TForm2::CreateCommandBand() {
   SaveLogAction = session_menu->addAction(tr("Save log..."));
   SaveCaptureAction = session_menu->addAction(tr("Save capture..."));
   SessionButton->setMenu(session_menu);
-  SweepButton = new QToolButton(log_pane);
+  SweepButton = new QToolButton(Panel6);
   SweepButton->setText(tr("Sweep..."));
   SweepButton->setToolTip(tr("A channel sweep on this port, with its chart and report"));
   auto* status_row = new QHBoxLayout;
@@ -310,14 +323,10 @@ void TForm2::CreateCommandBand() {
   status_row->addWidget(StatusLine, 1);
   status_row->addWidget(SweepButton, 0, Qt::AlignTop);
   status_row->addWidget(SessionButton, 0, Qt::AlignTop);
-  auto* pane_column = new QVBoxLayout(log_pane);
-  pane_column->setContentsMargins(0, 0, 0, 0);
-  pane_column->setSpacing(0);
-  pane_column->addLayout(status_row);
-  pane_column->addWidget(Memo4, 1);
 
   Decoded = new DecodedView(LogSplitter);
-  LogSplitter->addWidget(log_pane);
+  Decoded->setMinimumHeight(geo::kDecodedMinimumHeight);
+  LogSplitter->addWidget(Memo4);
   LogSplitter->addWidget(Decoded);
   LogSplitter->setStretchFactor(0, kLogPaneStretch);
   LogSplitter->setStretchFactor(1, kDecodedPaneStretch);
@@ -326,6 +335,7 @@ void TForm2::CreateCommandBand() {
   auto* log_column = new QVBoxLayout(Panel6);
   log_column->setContentsMargins(0, 0, 0, 0);
   log_column->setSpacing(0);
+  log_column->addLayout(status_row);
   log_column->addWidget(LogSplitter, 1);
   log_column->addWidget(Edit1);
 

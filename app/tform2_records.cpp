@@ -7,6 +7,7 @@
 #include "app/exchange_monitor.h"
 #include "app/log_view.h"
 #include "app/session_capture.h"
+#include "app/status_label.h"
 #include "app/tform2.h"
 #include "app/translation.h"
 #include "app/window_texts.h"

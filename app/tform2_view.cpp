@@ -9,14 +9,28 @@
 #include <QPushButton>
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "app/decoded_view.h"
 #include "app/labeled_edit.h"
 #include "app/log_view.h"
 #include "app/radio_group.h"
 #include "app/tform2.h"
 #include "app/translation.h"
 #include "app/widget_text.h"
+#include "link/receive_capture.h"
 
 namespace {
+
+// A long session's lines are many small blocks; freed, they stay with the
+// allocator and the process keeps its size until they are handed back.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
 
 QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -86,7 +100,15 @@ void TForm2::AppendLine(rf::MemoId memo, std::string_view line) {
 void TForm2::AppendHexLine(rf::MemoId memo, std::string_view prefix,
                            std::span<const std::uint8_t> bytes) {
   if (memo == rf::MemoId::Memo4) {
-    LogTimes_.Add(QDateTime::currentMSecsSinceEpoch());
+    if (prefix == rf::kReceivePrefix) {
+      // Zero: no byte came through the port (a burst logged by hand).
+      LogTimes_.Add(BurstStartMs_ != 0 ? BurstStartMs_ : QDateTime::currentMSecsSinceEpoch());
+      // A full buffer ends its burst inside a received-data event; the rest
+      // of that event's bytes start the next one.
+      BurstStartMs_ = RxEventMs_;
+    } else {
+      LogTimes_.Add(QDateTime::currentMSecsSinceEpoch());
+    }
     Memo4->AppendHexLine(prefix, bytes);
   } else {
     rf::FormView::AppendHexLine(memo, prefix, bytes);
@@ -97,6 +119,9 @@ void TForm2::ClearLines(rf::MemoId memo) {
   if (memo == rf::MemoId::Memo4) {
     LogTimes_.Clear();
     Memo4->Clear();
+    // The decoded exchange goes with the log it explains.
+    Decoded->Clear();
+    ReturnFreedMemory();
   } else {
     MemoControl(memo)->clear();
   }

@@ -8,11 +8,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <array>
 #include <limits>
+
+#include "serial/flow_control_text.h"
 
 namespace {
 
@@ -118,7 +121,8 @@ TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings,
       parity_group_(new QButtonGroup(this)),
       stopbits_group_(new QButtonGroup(this)),
       databits_group_(new QButtonGroup(this)),
-      flow_group_(new QButtonGroup(this)) {
+      flow_group_(new QButtonGroup(this)),
+      flow_warning_(new QLabel(serial::XonXoffWarningText(), this)) {
   for (const serial::PortDetails& port : ports) {
     port_box_->addItem(serial::PortListText(port), port.name);
   }
@@ -150,8 +154,17 @@ TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings,
                                    kDataBitsChoices, kDataBitsColumns, databits_group_, this));
   layout->addWidget(MakeRadioGroup(QT_TRANSLATE_NOOP("TVaConfigForm", "Flow control"), kFlowChoices,
                                    kFlowColumns, flow_group_, this));
+  flow_warning_->setWordWrap(true);
+  flow_warning_->setStyleSheet(QStringLiteral("color: #C00000;"));
+  layout->addWidget(flow_warning_);
+  connect(flow_group_, &QButtonGroup::idToggled, this, &TVaConfigForm::ShowFlowWarning);
 
   Fill(settings);
+  ShowFlowWarning();
+}
+
+void TVaConfigForm::ShowFlowWarning() {
+  flow_warning_->setVisible(serial::UsesXonXoff(Settings().flow));
 }
 
 void TVaConfigForm::Fill(const serial::PortSettings& s) {

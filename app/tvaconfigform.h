@@ -10,6 +10,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QLabel;
 class QSpinBox;
 
 class TVaConfigForm : public QWidget {
@@ -34,12 +35,15 @@ class TVaConfigForm : public QWidget {
   QButtonGroup* StopBitsGroup() const { return stopbits_group_; }
   QButtonGroup* DataBitsGroup() const { return databits_group_; }
   QButtonGroup* FlowGroup() const { return flow_group_; }
+  // Says why Xon/Xoff breaks HCI; shown only while Xon/Xoff is chosen.
+  QLabel* FlowWarning() const { return flow_warning_; }
 
  private:
   void Fill(const serial::PortSettings& s);
   void FillPort(const serial::PortSettings& s);
   void FillBaudrate(const serial::PortSettings& s);
   void ShowUserBaudFor(int baud_index);
+  void ShowFlowWarning();
   // The system name of the chosen item, or the text typed into the field.
   QString ChosenPort() const;
 
@@ -52,4 +56,5 @@ class TVaConfigForm : public QWidget {
   QButtonGroup* stopbits_group_;
   QButtonGroup* databits_group_;
   QButtonGroup* flow_group_;
+  QLabel* flow_warning_;
 };

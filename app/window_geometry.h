@@ -58,6 +58,8 @@ inline constexpr int kLastFrameHeight = 21;  // Edit1
 // sets the window's minimum width. The log keeps a few lines in view.
 inline constexpr int kMemoMinimumWidth = 240;
 inline constexpr int kLogMinimumHeight = 80;
+// The decoded pane below the log keeps three lines in view.
+inline constexpr int kDecodedMinimumHeight = 50;
 
 // Inside radio groups: the toolkit's default margins would not leave room
 // for the buttons at these heights.
@@ -73,6 +75,9 @@ inline constexpr int kHeadlineFontPx = 27;
 inline constexpr int kTxPreviewFontPx = 16;
 inline constexpr int kRxPreviewFontPx = 21;
 inline constexpr int kSendFontPx = 16;
+// A decoded reply of about 90 characters reads whole in the log area's
+// width at the window's size in this fixed font.
+inline constexpr int kDecodedFontPx = 10;
 
 inline constexpr QRgb kMaroon = 0x800000;
 inline constexpr QRgb kNavy = 0x000080;

@@ -105,7 +105,7 @@ inline constexpr std::array<const char*, 4> kReferenceLines{
     QT_TRANSLATE_NOOP("TForm2", "接收命令完成：04 0E 04 0B 1D 20 00  "),
     "",
     QT_TRANSLATE_NOOP("TForm2", "结束命令：01 1F 20 00  "),
-    QT_TRANSLATE_NOOP("TForm2", "成功后返回( 04 0E 06 0A 1F 20 0C 00 00)"),
+    QT_TRANSLATE_NOOP("TForm2", "成功后返回( 04 0E 06 0A 1F 20 00 00 00)"),
 };
 
 inline constexpr const char* kWindowFontFamily = "Tahoma";

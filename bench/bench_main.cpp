@@ -4,6 +4,7 @@
 //   rf-bench --json              the figures as JSON on stdout, the text on stderr
 //   rf-bench [...] NAME...       only the named sections:
 //                                startup flood responsive quiet log copy save reader timers
+//                                bridge memory
 //   rf-bench --flood-mb N        flood size of the flood section
 // The window sections run on $DISPLAY, or on an Xvfb started for the run.
 #include <QApplication>
@@ -20,8 +21,9 @@
 namespace {
 
 constexpr int kExitUsage = 2;
-constexpr const char* kSections[] = {"startup", "flood", "responsive", "quiet", "log",
-                                     "copy",    "save",  "reader",     "timers", "bridge"};
+constexpr const char* kSections[] = {"startup", "flood",  "responsive", "quiet",  "log",
+                                     "copy",    "save",   "reader",     "timers", "bridge",
+                                     "memory"};
 
 constexpr const char* kUsage =
     "usage: rf-bench [--quick] [--json] [--flood-mb N] [SECTION...]\n"
@@ -31,7 +33,7 @@ constexpr const char* kUsage =
     "  --flood-mb N   flood size of the flood section (default 200)\n"
     "  --help         show this text\n"
     "  SECTION        only these: startup flood responsive quiet log copy save reader timers\n"
-    "                 bridge\n"
+    "                 bridge memory\n"
     "The window sections run on $DISPLAY, or on an Xvfb started for the run.\n";
 
 bool IsSection(const char* name) {
@@ -46,6 +48,11 @@ bool IsSection(const char* name) {
 int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "--child-writer") == 0)
     return bench::RunWriterChild(std::atol(argv[2]));
+  if (argc > 2 && std::strcmp(argv[1], "--child-record") == 0) {
+    int qt_argc = 1;
+    QApplication app(qt_argc, argv);
+    return bench::RunRecordChild(static_cast<std::size_t>(std::atol(argv[2])));
+  }
   bool quick = false, json = false;
   std::size_t flood_mb = 0;
   std::set<std::string> only;
@@ -85,13 +92,14 @@ int main(int argc, char** argv) {
   const std::size_t flood = flood_mb ? flood_mb * 1'000'000 : (quick ? 20'000'000 : 200'000'000);
   if (wanted("flood")) bench::RunThroughputSection(report, flood);
   if (wanted("responsive")) bench::RunResponsivenessSection(report, self, quick ? 5 : 30);
-  if (wanted("quiet")) bench::RunQuietLineSection(report, self, quick ? 3 : 10);
+  if (wanted("quiet")) bench::RunQuietLineSection(report, self, quick ? 3 : 8, quick ? 2 : 5);
   if (wanted("log")) bench::RunLogSection(report, quick ? 100'000 : 1'000'000);
   if (wanted("copy")) bench::RunCopySection(report, 100'000);
-  if (wanted("save")) bench::RunSaveCaptureSection(report, quick ? 100'000 : 1'000'000);
+  if (wanted("save")) bench::RunSaveCaptureSection(report, quick ? 100'000 : 1'000'000, self);
   if (wanted("reader")) bench::RunReaderSection(report, 100'000);
   if (wanted("timers")) bench::RunTimerSection(report, quick ? 5 : 20, quick ? 5 : 20);
   if (wanted("bridge")) bench::RunBridgeSection(report, quick ? 100 : 1000);
+  if (wanted("memory")) bench::RunMemorySection(report, quick);
   const std::string load_after = bench::LoadAverage();
   std::fprintf(report.Text(), "\nload %s before, %s after\n", load_before.c_str(),
                load_after.c_str());

@@ -24,6 +24,7 @@
 #include "bench/clock_and_memory.h"
 #include "bench/report.h"
 #include "bench/sections.h"
+#include "bench/thread_schedstat.h"
 
 namespace bench {
 namespace {
@@ -53,6 +54,8 @@ void ResetPeakResident() {
 
 struct CopyFigures {
   double longest_stall_ms = 0;
+  double longest_stall_run_queue_ms = 0;  // the window thread's wait for a processor in it
+  double longest_own_stall_ms = 0;        // the longest stall less that wait
   double ready_ms = 0;
   double peak_growth = 0;
   double paste_ms = 0;
@@ -73,18 +76,27 @@ CopyFigures Measure(const std::function<void()>& copy, const std::function<bool(
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
   ticker.setInterval(kTickMs);
+  const ThreadSchedStat sched;
   Clock::time_point last = Clock::now();
+  double last_queued = sched.RunQueueMs();
   Clock::time_point started{};
   QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
     const Clock::time_point now = Clock::now();
+    const double queued = sched.RunQueueMs();
     if (started != Clock::time_point{}) {
-      figures.longest_stall_ms = std::max(figures.longest_stall_ms, Millis(now - last));
+      const double gap = Millis(now - last), waited = queued - last_queued;
+      if (gap > figures.longest_stall_ms) {
+        figures.longest_stall_ms = gap;
+        figures.longest_stall_run_queue_ms = waited;
+      }
+      figures.longest_own_stall_ms = std::max(figures.longest_own_stall_ms, gap - waited);
       if (ready()) {
         figures.ready_ms = Millis(now - started);
         loop.quit();
       }
     }
     last = now;
+    last_queued = queued;
   });
   QTimer::singleShot(kSettleMs, &loop, [&] {
     started = Clock::now();
@@ -110,9 +122,9 @@ void Print(Report& report, const char* what, const CopyFigures& f) {
   char line[400];
   std::snprintf(
       line, sizeof line,
-      "  %-42s longest stall %7.1f ms (window thread busy %6.1f ms), text ready after %7.1f ms,"
-      " peak memory +%s, paste %6.1f ms",
-      what, f.longest_stall_ms, f.handler_cpu_ms, f.ready_ms, Mb(f.peak_growth).c_str(),
+      "  %-42s longest stall %7.1f ms (%.1f ms of it waiting for a processor; window thread busy"
+      " %6.1f ms), text ready after %7.1f ms, peak memory +%s, paste %6.1f ms",
+      what, f.longest_stall_ms, f.longest_stall_run_queue_ms, f.handler_cpu_ms, f.ready_ms, Mb(f.peak_growth).c_str(),
       f.paste_ms);
   report.Line(line);
 }
@@ -161,8 +173,12 @@ void RunCopySection(Report& report, std::size_t lines) {
         },
         [&] { return rendered; }, chars);
     Print(report, "now: Ctrl+C on the view", now);
-    report.AddTarget(key + "stall", "ms", now.longest_stall_ms, Goal::AtMost, kAnswerWithinMs,
-                     "longest event-loop stall while the copy is made");
+    report.Add(key + "stall", "ms", now.longest_stall_ms,
+               "longest event-loop stall while the copy is made, the machine's wait included");
+    report.Add(key + "stall_run_queue", "ms", now.longest_stall_run_queue_ms,
+               "the window thread runnable but waiting for a processor in that stall");
+    report.AddTarget(key + "stall_own", "ms", now.longest_own_stall_ms, Goal::AtMost,
+                     kAnswerWithinMs, "longest stall less the run-queue wait within it");
     report.Add(key + "window_thread_cpu", "ms", now.handler_cpu_ms);
   }
   QApplication::clipboard()->clear();

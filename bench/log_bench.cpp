@@ -1,7 +1,10 @@
 // The shown log: the CPU an appended line costs with the repaints it causes
-// (the log's own refresh pace, on the X server), from 1e3 lines up past the
+// (the log's own refresh pace, on the X server), from 1e4 lines up past the
 // line cap, and the memory the log holds per kept byte for short replies and
-// for full 500-byte bursts.
+// for full 500-byte bursts. Lines come at a flood's pace, so that what they
+// cost stands well above what the paced loop costs with nothing appended;
+// the two are measured in turn, three times, and a figure whose spread is as
+// large as itself is not reported.
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -23,10 +26,15 @@
 
 namespace bench {
 namespace {
-constexpr std::size_t kSample = 5000;  // lines timed at each size (fewer at the smallest)
-constexpr std::size_t kBatch = 50;     // lines appended together, as bursts of traffic come
+constexpr std::size_t kSample = 50'000;  // lines timed in each try (fewer at the smallest size)
+constexpr std::size_t kBatch = 5000;  // lines appended together, as a flood brings them
+constexpr int kTries = 3;
+constexpr std::size_t kFirstSize = 10'000;
 constexpr int kBatchEveryMs = 10;
 constexpr int kSettleMs = 300;  // longer than the log's slowest refresh delay
+// After the last refresh is through, for its paint to be delivered.
+constexpr int kPaintFlushMs = 20;
+constexpr int kPollMs = 1;
 constexpr std::size_t kFillEventsEvery = 500;
 constexpr std::size_t kMemoryLines = 100'000;
 
@@ -40,8 +48,10 @@ class PaintCount : public QObject {
 };
 
 // CPU of the process over appending `lines` lines in timed batches and
-// letting the view repaint as it would in use.
-double PacedCpu(std::size_t lines, const std::function<void()>& append) {
+// letting the view repaint as it would in use, up to the paint of the last
+// refresh; a loop that waits for nothing costs next to no CPU, so only the
+// work is counted, not a fixed settling time.
+double PacedCpu(const LogView& view, std::size_t lines, const std::function<void()>& append) {
   Spin(kSettleMs);
   const double cpu0 = CpuSeconds();
   std::size_t done = 0;
@@ -54,7 +64,8 @@ double PacedCpu(std::size_t lines, const std::function<void()>& append) {
   batch.start(kBatchEveryMs);
   loop.exec();
   batch.stop();
-  Spin(kSettleMs);
+  while (view.RefreshPending()) Spin(kPollMs);
+  Spin(kPaintFlushMs);
   return CpuSeconds() - cpu0;
 }
 
@@ -88,28 +99,39 @@ void RunLogSection(Report& report, std::size_t max_lines) {
       view.AppendLine(sent);
     }
   };
-  for (std::size_t size = 1000; size <= max_lines; size *= 10) {
+  for (std::size_t size = kFirstSize; size <= max_lines; size *= 10) {
     const std::size_t sample = std::min(kSample, size);
-    while (appended + sample < size) {
+    while (appended < size) {
       append();
       if (appended % kFillEventsEvery == 0) QCoreApplication::processEvents();
     }
     // What the same paced loop costs with nothing appended (timers, wake-ups)
-    // is not the log's.
-    const double idle = PacedCpu(sample, [] {});
+    // is not the log's; it is measured in turn with the appends.
+    std::vector<double> per_line, idle_per_line;
     paints.paints = 0;
-    const double cpu = PacedCpu(sample, append) - idle;
-    const bool capped = size > rf::kLogLineCap;
-    report.Add(
-        "log.append_per_line_at_" + std::to_string(size), "ns",
-        cpu / static_cast<double>(sample) * 1e9,
-        std::to_string(paints.paints) + " repaints included, idle loop " +
-            std::to_string(static_cast<int>(idle / static_cast<double>(sample) * 1e9)) +
-            " ns/line subtracted; " +
-            (capped ? "capped log: " + std::to_string(view.Log().LineCount()) +
-                          " lines kept, oldest dropped"
-                    : std::to_string(view.Log().LineCount()) + " lines") +
-            (size == 1000 ? "; the view's first paint with text (its font loaded) included" : ""));
+    for (int t = 0; t < kTries; ++t) {
+      const double idle = PacedCpu(view, sample, [] {});
+      const double cpu = PacedCpu(view, sample, append);
+      idle_per_line.push_back(idle / static_cast<double>(sample) * 1e9);
+      per_line.push_back((cpu - idle) / static_cast<double>(sample) * 1e9);
+    }
+    const double low = *std::min_element(per_line.begin(), per_line.end());
+    const double spread = Max(per_line) - low;
+    const bool capped = view.Log().Dropped() > 0;
+    const std::string name = "log.append_per_line_from_" + std::to_string(size);
+    char tries[160];
+    std::snprintf(tries, sizeof tries, "%d tries %.0f to %.0f ns/line, idle loop %.0f ns/line",
+                  kTries, low, Max(per_line), Median(idle_per_line));
+    if (Median(per_line) <= spread) {
+      report.Line(name + ": below its noise, not reported (" + tries + ")");
+    } else {
+      report.Add(name, "ns", Median(per_line),
+                 std::string(tries) + "; " + std::to_string(paints.paints) +
+                     " repaints included; " +
+                     (capped ? "capped log: " + std::to_string(view.Log().LineCount()) +
+                                   " lines kept, oldest dropped"
+                             : std::to_string(view.Log().LineCount()) + " lines at the end"));
+    }
     report.Add("log.memory_at_" + std::to_string(size), "MB",
                static_cast<double>(view.Log().MemoryBytes()) / 1e6,
                std::string("resident ") + Mb(static_cast<double>(ResidentBytes())) +

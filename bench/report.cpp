@@ -69,6 +69,13 @@ bool Report::Met(const Figure& f) {
   return f.goal == Goal::AtLeast ? *r >= 1 : *r <= 1;
 }
 
+std::optional<double> Report::Value(const std::string& name) const {
+  for (const auto& f : figures_) {
+    if (f.name == name) return f.value;
+  }
+  return std::nullopt;
+}
+
 std::string Report::Json(const std::string& machine, const std::string& load_before,
                          const std::string& load_after) const {
   QJsonArray list;

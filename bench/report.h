@@ -37,6 +37,8 @@ class Report {
   // Ratio of value to target; met when >= 1 for AtLeast, <= 1 for AtMost.
   static std::optional<double> Ratio(const Figure& f);
   static bool Met(const Figure& f);
+  // The value of a figure this run has already taken, for a ratio across sections.
+  std::optional<double> Value(const std::string& name) const;
 
   std::string Json(const std::string& machine, const std::string& load_before,
                    const std::string& load_after) const;

@@ -1,6 +1,7 @@
 // Process start to the first window mapped and fully drawn, on the X server,
-// watched from outside: the tool's own program against a minimal Qt program
-// with 40 plain controls (a binary of its own), started in turn. "Fully
+// watched from outside: the tool's own program against a yardstick program
+// with the same kinds of control, fonts and size (a binary of its own),
+// started in turn. "Fully
 // drawn" is the last damage report of the window before it stays quiet.
 
 #include <signal.h>
@@ -21,7 +22,7 @@ namespace {
 
 constexpr auto kQuiet = std::chrono::milliseconds(300);  // shorter than a text cursor's first blink
 constexpr auto kGiveUp = std::chrono::milliseconds(20'000);
-constexpr double kTargetRatio = 1.1;
+constexpr double kTargetRatio = 1.0;
 
 pid_t Start(const char* program) {
   const pid_t pid = fork();
@@ -55,13 +56,14 @@ void RunStartupSection(Report& report, int runs) {
     report.Line("no DAMAGE extension on this display: section skipped");
     return;
   }
-  std::vector<double> tool, minimal, tool_mapped, minimal_mapped;
+  const std::string load_before = LoadAverage();
+  std::vector<double> tool, yardstick, tool_mapped, yardstick_mapped;
   int failed = 0;
   for (int i = 0; i < runs; ++i) {
     double m = 0, p = 0;
-    if (TimeOne(watcher, RF_BENCH_MINIMAL_PATH, m, p)) {
-      minimal.push_back(p);
-      minimal_mapped.push_back(m);
+    if (TimeOne(watcher, RF_BENCH_YARDSTICK_WINDOW_PATH, m, p)) {
+      yardstick.push_back(p);
+      yardstick_mapped.push_back(m);
     } else {
       ++failed;
     }
@@ -72,13 +74,14 @@ void RunStartupSection(Report& report, int runs) {
       ++failed;
     }
   }
+  const std::string load = "load " + load_before + " before, " + LoadAverage() + " after";
   if (failed) report.Line(std::to_string(failed) + " starts never showed a window in time");
-  report.Add("startup.minimal_painted_median", "ms", Median(minimal),
-             "mapped at " + std::to_string(Median(minimal_mapped)).substr(0, 5) + " ms");
+  report.Add("startup.yardstick_painted_median", "ms", Median(yardstick),
+             "mapped at " + std::to_string(Median(yardstick_mapped)).substr(0, 5) + " ms");
   report.Add("startup.tool_painted_median", "ms", Median(tool),
              "mapped at " + std::to_string(Median(tool_mapped)).substr(0, 5) + " ms");
-  report.AddTarget("startup.ratio", "x", Median(minimal) > 0 ? Median(tool) / Median(minimal) : 0,
-                   Goal::AtMost, kTargetRatio, "tool median / minimal median");
+  report.AddTarget("startup.ratio", "x", Median(yardstick) > 0 ? Median(tool) / Median(yardstick) : 0,
+                   Goal::AtMost, kTargetRatio, "tool median / yardstick median, interleaved starts; " + load);
 }
 
 }  // namespace bench

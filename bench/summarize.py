@@ -30,7 +30,10 @@ def main(paths):
         f = meta[name]
         target = f"{f['goal']} {f['target']:g}" if "goal" in f else ""
         met = f"{sum(1 for x in values[name] if x.get('met'))}/{len(values[name])}" if "goal" in f else ""
-        print(f"| {name} | {f['unit']} | {min(vs):.4g} | {statistics.median(vs):.4g} | {max(vs):.4g} | {target} | {met} |")
+        # A figure left out of a run (below its noise, a yardstick that gave
+        # nothing) must not pass for one taken in every run.
+        shown = name if len(values[name]) == len(runs) else f"{name} (in {len(values[name])} of {len(runs)} runs)"
+        print(f"| {shown} | {f['unit']} | {min(vs):.4g} | {statistics.median(vs):.4g} | {max(vs):.4g} | {target} | {met} |")
 
 
 if __name__ == "__main__":

@@ -3,8 +3,10 @@
 // read-and-discard loop (the baseline the targets are ratios of), the tool's
 // port and capture without a log, and the full path (port, capture,
 // evaluation, the shown log) in the tool's real window. Every byte is checked
-// once and in order; the full-path clock stops when the last line has been
-// painted, less the burst window that the last burst idles through.
+// once and in order; the full-path clock stops when the X server has the
+// pixels of the log's last paint (its damage reports, watched from a
+// connection of its own), less the burst window that the last burst idles
+// through. When the toolkit finished that paint is reported beside it.
 
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <QSerialPort>
 #include <QTimer>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,7 @@
 #include "bench/report.h"
 #include "bench/sections.h"
 #include "bench/window_probe.h"
+#include "bench/x_display.h"
 #include "commands/bench.h"
 #include "commands/shared_state.h"
 #include "link/receive_capture.h"
@@ -38,7 +42,11 @@ constexpr std::uint8_t kTrigger = 0x00;  // not a packet start: the controller o
 constexpr std::size_t kReadChunk = 1 << 16;
 constexpr int kNeverHangMs = 300'000;
 constexpr double kCaptureTarget = 0.5;
-constexpr double kFullPathTarget = 0.35;
+constexpr double kFullPathTarget = 0.5;
+// After the log's last paint, how long the server must report no further
+// damage to it, and how long to wait for the paint to arrive at all.
+constexpr auto kScreenQuiet = std::chrono::milliseconds(100);
+constexpr auto kScreenGiveUp = std::chrono::milliseconds(5000);
 
 std::string SimArgs(std::size_t flood_bytes) {
   return "--flood " + std::to_string(flood_bytes) + " --lifetime-s 600";
@@ -173,20 +181,25 @@ Throughput CaptureOnly(std::size_t flood_bytes) {
   return t;
 }
 
-// Notes the end of each paint of the log, once the paint is through (flushed
-// to the screen included).
+// Notes the end of each paint of the log, once the paint is through and
+// handed to the server, with the time the paint began.
 class PaintEnds : public QObject {
  public:
-  std::function<void()> on_paint;
+  std::function<void(Clock::time_point began)> on_paint;
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && on_paint)
-      QTimer::singleShot(0, this, [this] { on_paint(); });
+    if (event->type() == QEvent::Paint && on_paint) {
+      const auto began = Clock::now();
+      QTimer::singleShot(0, this, [this, began] { on_paint(began); });
+    }
     return false;
   }
 };
 
 struct FullPath {
-  Throughput shown;
+  Throughput shown;              // to the server's pixels of the last paint
+  double qt_painted_seconds = 0;  // to the toolkit's end of that paint
+  bool on_screen = false;         // the server reported the paint
+  std::size_t damage_reports = 0;
   double capture_seconds = 0;
   double window_idle_seconds = 0;
   std::size_t paints = 0;
@@ -198,12 +211,15 @@ FullPath ToolWindow(std::size_t flood_bytes) {
   TForm2 form;
   form.show();
   Spin(200);  // mapped and first painted before the clock starts
+  const QPoint log_at = form.Memo4->viewport()->mapTo(&form, QPoint(0, 0));
+  const DamageWatch screen(form.winId(), {log_at.x(), log_at.y(), form.Memo4->viewport()->width(),
+                                          form.Memo4->viewport()->height()});
   SimProcess sim(SimArgs(flood_bytes));
   OpenOn(form, sim.Path());
   const rf::CommLog& log = form.Memo4->Log();
   FloodCheck check(rf::kReceiveBufferSize);
 
-  Clock::time_point captured{}, evaluated{}, painted{};
+  Clock::time_point captured{}, evaluated{}, painted{}, last_paint_began{};
   QEventLoop loop;
   // Connected after the window's own handlers, so these run once they are through.
   QObject::connect(form.VaComm1, &TVaComm::OnRxChar, &form, [&] {
@@ -220,13 +236,16 @@ FullPath ToolWindow(std::size_t flood_bytes) {
       evaluated = Clock::now();
   });
   PaintEnds paints;
-  QScrollBar* bar = form.Memo4->verticalScrollBar();
-  paints.on_paint = [&] {
+  paints.on_paint = [&](Clock::time_point began) {
     ++run.paints;
-    // Shown means painted with the newest line in view.
-    if (evaluated != Clock::time_point{} && painted == Clock::time_point{} &&
-        bar->value() == bar->maximum() && bar->maximum() == form.Memo4->LineCount() - 1) {
+    // Shown means painted after the last line came, nothing left for a
+    // later refresh, with the newest line among the lines on screen:
+    // whatever the line height and the view's size.
+    if (evaluated != Clock::time_point{} && painted == Clock::time_point{} && began > evaluated &&
+        !form.Memo4->RefreshPending() &&
+        form.Memo4->VisibleLines().second == static_cast<std::size_t>(form.Memo4->LineCount())) {
       painted = Clock::now();
+      last_paint_began = began;
       loop.quit();
     }
   };
@@ -238,13 +257,19 @@ FullPath ToolWindow(std::size_t flood_bytes) {
   loop.exec();
   run.shown.cpu_seconds = CpuSeconds() - cpu0;
   if (painted == Clock::time_point{}) painted = Clock::now();
+  std::optional<Clock::time_point> on_screen;
+  if (screen.Ok() && last_paint_began != Clock::time_point{})
+    on_screen = screen.LastDamageAfter(last_paint_began, kScreenQuiet, kScreenGiveUp);
+  run.on_screen = on_screen.has_value();
+  run.damage_reports = screen.Reports();
   if (captured == Clock::time_point{}) captured = painted;
   if (evaluated == Clock::time_point{}) evaluated = painted;
   // The last burst sits out the rest of its 300 ms window after its last byte:
   // waiting, not work, and no part of the path's speed.
   run.window_idle_seconds = Seconds(evaluated - captured);
   run.capture_seconds = Seconds(captured - t0);
-  run.shown.seconds = Seconds(painted - t0) - run.window_idle_seconds;
+  run.qt_painted_seconds = Seconds(painted - t0) - run.window_idle_seconds;
+  run.shown.seconds = Seconds(on_screen.value_or(painted) - t0) - run.window_idle_seconds;
   run.shown.intact = check.Intact(flood_bytes) && log.BytesAppended() == flood_bytes;
   form.Memo4->viewport()->removeEventFilter(&paints);
   form.VaComm1->Close();
@@ -273,10 +298,21 @@ void RunThroughputSection(Report& report, std::size_t flood_bytes) {
   report.Add("flood.capture", "MB/s", capture.Mbps(flood_bytes),
              std::string("port + capture + evaluation, no log, ") + status(capture.intact));
   report.Add("flood.full_path", "MB/s", full.shown.Mbps(flood_bytes),
-             std::string("port + capture + evaluation + painted log in the real window, ") +
+             std::string("port + capture + evaluation + log in the real window, to the X "
+                         "server's pixels of the last paint (DAMAGE), ") +
+                 (full.on_screen ? "" : "NO DAMAGE SEEN: the toolkit's paint stands in, ") +
                  status(full.shown.intact));
+  report.Add("flood.full_path_qt_painted", "MB/s",
+             full.qt_painted_seconds > 0
+                 ? static_cast<double>(flood_bytes) / full.qt_painted_seconds / 1e6
+                 : 0.0,
+             "the same run, to the end of the toolkit's last paint of the log");
+  report.Add("flood.full_path_screen_after_qt", "ms",
+             (full.shown.seconds - full.qt_painted_seconds) * 1e3,
+             "the server's last damage of the log less the toolkit's end of its paint; " +
+                 std::to_string(full.damage_reports) + " damage reports in the log's area");
   report.Add("flood.full_path_seconds", "s", full.shown.seconds,
-             "to the paint of the last line, less " +
+             "to the server's pixels of the newest line, less " +
                  std::to_string(static_cast<int>(full.window_idle_seconds * 1000)) +
                  " ms the last burst waited for its window; " + std::to_string(full.paints) +
                  " paints");

@@ -1,7 +1,11 @@
 // The burst window (Timer1) and the probe period (Timer2) measured on the
-// real event loop through the real port, in the real window. Errors are
-// distances from the nominal time, so early and late both count; the 99th
-// percentile is reported with the load the machine had meanwhile.
+// real event loop through the real port, in the real window. They measure
+// different things: Timer1's figures are absolute lateness, from a burst's
+// first byte to the tick that ends its window, set beside a bare Qt
+// program's 300 ms single-shot timer run in turn with it (what any Qt
+// program gets on this machine right now); Timer2's are tick-to-tick, the
+// distance of each period from nominal, so early and late both count. The
+// 99th percentiles are reported with the load the machine had meanwhile.
 
 #include <unistd.h>
 
@@ -11,6 +15,8 @@
 #include <QTimerEvent>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -30,6 +36,8 @@ constexpr int kBurstWindowMs = 300;
 constexpr int kProbeMs = 1000;
 constexpr int kGapMs = 200;
 constexpr double kMedianTargetMs = 1;
+// Bursts in the window, then as many bare timers, in turn.
+constexpr int kRounds = 4;
 
 // Notes when Timer1's own QTimer delivers its tick, before any handler runs:
 // the window is the timer's, and the evaluation that the tick starts is
@@ -59,6 +67,22 @@ std::vector<double> Distances(const std::vector<double>& values, double nominal)
   for (double v : values) out.push_back(std::abs(v - nominal));
   return out;
 }
+
+std::vector<double> Less(const std::vector<double>& values, double nominal) {
+  std::vector<double> out;
+  for (double v : values) out.push_back(v - nominal);
+  return out;
+}
+
+// Appends how late each of `count` timers of the bare program fired.
+void BareTimers(int count, std::vector<double>& lateness) {
+  const std::string command = std::string(RF_BENCH_BARE_TIMER_PATH) + " " + std::to_string(count);
+  FILE* child = popen(command.c_str(), "r");
+  if (!child) return;
+  double late = 0;
+  while (std::fscanf(child, "%lf", &late) == 1) lateness.push_back(late);
+  pclose(child);
+}
 }  // namespace
 
 void RunTimerSection(Report& report, int bursts, int probes) {
@@ -85,9 +109,14 @@ void RunTimerSection(Report& report, int bursts, int probes) {
     first_rx = {};
   });
   const std::uint8_t reply[] = {0x04, 0x0E, 0x04, 0x01, 0x03, 0x0C, 0x00};
-  for (int i = 0; i < bursts; ++i) {
-    ::write(pty.Master(), reply, sizeof reply);
-    Spin(kBurstWindowMs + kGapMs);
+  std::vector<double> bare;
+  for (int round = 0; round < kRounds; ++round) {
+    const int share = bursts / kRounds + (round < bursts % kRounds ? 1 : 0);
+    for (int i = 0; i < share; ++i) {
+      ::write(pty.Master(), reply, sizeof reply);
+      Spin(kBurstWindowMs + kGapMs);
+    }
+    BareTimers(share, bare);
   }
   qApp->removeEventFilter(&watch);
 
@@ -104,23 +133,30 @@ void RunTimerSection(Report& report, int bursts, int probes) {
     // How far tick k has wandered from the first tick plus k periods.
     drift.push_back(Millis(ticks[k] - ticks[0]) - static_cast<double>(k * kProbeMs));
   }
-  const auto window_errors = Distances(windows, kBurstWindowMs);
+  const auto lateness = Less(windows, kBurstWindowMs);
   const auto period_errors = Distances(periods, kProbeMs);
-  report.AddTarget("timers.timer1_window_median_error", "ms",
-                   std::abs(Median(windows) - kBurstWindowMs), Goal::AtMost, kMedianTargetMs,
-                   "median " + std::to_string(Median(windows)).substr(0, 6) + " ms of " +
-                       std::to_string(windows.size()) + " bursts");
-  report.Add("timers.timer1_window_p99_error", "ms", Percentile(window_errors, 99), load);
+  const double tool_late = Median(lateness), bare_late = Median(bare);
+  report.Add("timers.timer1_lateness_median", "ms", tool_late,
+             "burst's first byte to Timer1's tick, less 300 ms; " +
+                 std::to_string(windows.size()) + " bursts");
+  report.Add("timers.bare_timer_lateness_median", "ms", bare_late,
+             "a bare Qt program's 300 ms single-shot timer; " + std::to_string(bare.size()) +
+                 " timers, run in turn with the bursts");
+  report.AddTarget("timers.timer1_lateness_over_bare", "ms",
+                   windows.empty() || bare.empty() ? std::numeric_limits<double>::infinity()
+                                                   : tool_late - bare_late,
+                   Goal::AtMost, kMedianTargetMs, "Timer1's median lateness less the bare one's");
+  report.Add("timers.timer1_lateness_p99", "ms", Percentile(lateness, 99), load);
+  report.Add("timers.bare_timer_lateness_p99", "ms", Percentile(bare, 99));
   report.Add("timers.timer1_evaluation_median", "ms", Median(evaluations),
              "the tick's handler: log line, evaluation, decoded pane; " +
                  std::to_string(watch.timers.size()) + " timer(s) watched");
-  report.Add("timers.timer1_window_worst_error", "ms", Max(window_errors));
-  report.AddTarget("timers.timer2_period_median_error", "ms", std::abs(Median(periods) - kProbeMs),
-                   Goal::AtMost, kMedianTargetMs,
+  report.AddTarget("timers.timer2_tick_to_tick_median_error", "ms",
+                   std::abs(Median(periods) - kProbeMs), Goal::AtMost, kMedianTargetMs,
                    "median " + std::to_string(Median(periods)).substr(0, 7) + " ms of " +
                        std::to_string(periods.size()) + " periods");
-  report.Add("timers.timer2_period_p99_error", "ms", Percentile(period_errors, 99), load);
-  report.Add("timers.timer2_period_worst_error", "ms", Max(period_errors));
+  report.Add("timers.timer2_tick_to_tick_p99_error", "ms", Percentile(period_errors, 99), load);
+  report.Add("timers.timer2_tick_to_tick_worst_error", "ms", Max(period_errors));
   report.Add("timers.timer2_drift_at_last_tick", "ms", drift.empty() ? 0.0 : drift.back());
 }
 

@@ -178,4 +178,64 @@ bool TopLevelWatcher::WaitFirstFullPaint(std::chrono::milliseconds quiet,
   return false;
 }
 
+DamageWatch::DamageWatch(unsigned long window, const ScreenRect& area) : area_(area) {
+  XSetErrorHandler(IgnoreVanishedWindow);
+  display_ = XOpenDisplay(nullptr);
+  if (!display_) return;
+  int error_base = 0;
+  if (!XDamageQueryExtension(D(display_), &damage_event_base_, &error_base)) {
+    XCloseDisplay(D(display_));
+    display_ = nullptr;
+    return;
+  }
+  damage_ = XDamageCreate(D(display_), window, XDamageReportRawRectangles);
+  XSync(D(display_), False);
+  // From here on only the thread uses the connection.
+  thread_ = std::thread([this] { Run(); });
+}
+
+DamageWatch::~DamageWatch() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (display_) {
+    XDamageDestroy(D(display_), damage_);
+    XCloseDisplay(D(display_));
+  }
+}
+
+void DamageWatch::Run() {
+  ::Display* d = D(display_);
+  // Events are read as they come, so the server never queues a backlog
+  // for this connection during a flood of repaints.
+  constexpr int kPollMs = 2;
+  while (!stop_) {
+    while (XPending(d) > 0) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type != damage_event_base_ + XDamageNotify) continue;
+      const auto* de = reinterpret_cast<XDamageNotifyEvent*>(&e);
+      const bool inside = de->area.x < area_.x + area_.width && area_.x < de->area.x + de->area.width &&
+                          de->area.y < area_.y + area_.height && area_.y < de->area.y + de->area.height;
+      if (!inside) continue;
+      last_ = Clock::now().time_since_epoch().count();
+      ++reports_;
+    }
+    pollfd p{ConnectionNumber(d), POLLIN, 0};
+    poll(&p, 1, kPollMs);
+  }
+}
+
+std::optional<DamageWatch::Clock::time_point> DamageWatch::LastDamageAfter(
+    Clock::time_point since, std::chrono::milliseconds quiet,
+    std::chrono::milliseconds limit) const {
+  const auto give_up = since + limit;
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point last{Clock::duration(last_.load())};
+    if (last >= since && now - last >= quiet) return last;
+    if (now >= give_up) return last >= since ? std::optional(last) : std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 }  // namespace bench

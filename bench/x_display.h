@@ -6,10 +6,13 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -74,6 +77,39 @@ class TopLevelWatcher {
  private:
   void* display_ = nullptr;
   int damage_event_base_ = 0;
+};
+
+// Watches one window's damage reports within a rectangle of it, on a
+// connection and a thread of its own, so that "shown" means the server has
+// the pixels, not that the toolkit has drawn them.
+class DamageWatch {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // `area`: in the window's own coordinates.
+  DamageWatch(unsigned long window, const ScreenRect& area);
+  ~DamageWatch();
+  DamageWatch(const DamageWatch&) = delete;
+  DamageWatch& operator=(const DamageWatch&) = delete;
+
+  bool Ok() const { return display_ != nullptr; }
+  // Waits until the area has had no damage for `quiet` and returns the time
+  // of its last damage at or after `since`; nothing if none came by `limit`.
+  std::optional<Clock::time_point> LastDamageAfter(Clock::time_point since,
+                                                   std::chrono::milliseconds quiet,
+                                                   std::chrono::milliseconds limit) const;
+  std::size_t Reports() const { return reports_; }
+
+ private:
+  void Run();
+
+  void* display_ = nullptr;
+  int damage_event_base_ = 0;
+  unsigned long damage_ = 0;
+  ScreenRect area_;
+  std::atomic<Clock::rep> last_{0};
+  std::atomic<std::size_t> reports_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
 
 }  // namespace bench

@@ -41,6 +41,19 @@ std::string SuccessText(const wire::CommandReply& reply) {
 
 }  // namespace
 
+EndedTest CommandTracker::Ended(TestState state) {
+  switch (state) {
+    case TestState::ReceiverRunning:
+      return EndedTest::Receiver;
+    case TestState::TransmitterRunning:
+      return EndedTest::Transmitter;
+    case TestState::None:
+    case TestState::Failed:
+      break;
+  }
+  return EndedTest::Nothing;
+}
+
 void CommandTracker::Sent(std::uint16_t opcode, microseconds at) {
   in_flight_.push_back({opcode, at + kCommandTimeout});
 }
@@ -90,7 +103,10 @@ CommandOutcome CommandTracker::Replied(const wire::CommandReply& reply) {
     test_ = success ? TestState::TransmitterRunning : TestState::Failed;
   } else if (success && (reply.opcode == wire::kOpLeTestEnd || reply.opcode == wire::kOpReset)) {
     // Command Status only says the command started; its end is still to come.
-    if (reply.kind == wire::ReplyKind::CommandComplete) test_ = TestState::None;
+    if (reply.kind == wire::ReplyKind::CommandComplete) {
+      if (reply.opcode == wire::kOpLeTestEnd) ended_ = Ended(test_);
+      test_ = TestState::None;
+    }
   }
   return outcome;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/measured_count.h"
 #include "wire/command_reply.h"
 
 namespace rf {
@@ -36,9 +37,17 @@ struct CommandOutcome {
 inline constexpr const char* kTransmitterTestEnded =
     "transmitter test ended (the packet count applies to receiver tests)";
 inline constexpr const char* kNoReceiverTestRunning =
-    "no receiver test was running: the result below is not a measurement";
+    "no receiver test was running: nothing was measured";
 
-class CommandTracker {
+// What the newest successful LE Test End Command Complete ended.
+enum class EndedTest {
+  Unknown,      // none since start
+  Receiver,     // its count is a measurement
+  Transmitter,  // a transmitter test: a board counts nothing
+  Nothing,      // no test ran (none started, rejected, unanswered, or already ended)
+};
+
+class CommandTracker : public MeasuredCount {
  public:
   void Sent(std::uint16_t opcode, microseconds at);
   // Always says what the reply means; it also settles the oldest command in
@@ -49,6 +58,10 @@ class CommandTracker {
   std::optional<microseconds> NextDeadline() const;
   // The port closed: nothing in flight can be answered any more.
   void Forget();
+  EndedTest LastEnded() const { return ended_; }
+  bool CountMeasured() const override {
+    return ended_ != EndedTest::Transmitter && ended_ != EndedTest::Nothing;
+  }
 
  private:
   enum class TestState {
@@ -63,10 +76,12 @@ class CommandTracker {
   };
 
   CommandOutcome TestEndOutcome(const wire::CommandReply& reply) const;
+  static EndedTest Ended(TestState state);
   void Settle(std::uint16_t opcode);
 
   std::deque<InFlight> in_flight_;
   TestState test_ = TestState::None;
+  EndedTest ended_ = EndedTest::Unknown;
 };
 
 }  // namespace rf

@@ -47,6 +47,7 @@ class ExchangeSession {
   std::optional<microseconds> NextDeadline() const { return tracker_.NextDeadline(); }
   // The outcome of the last command replied to or given up on.
   const std::optional<CommandOutcome>& LastOutcome() const { return last_; }
+  const CommandTracker& Tracker() const { return tracker_; }
   const ExchangeRecorder& Recorder() const { return recorder_; }
   ExchangeRecorder& Recorder() { return recorder_; }
 

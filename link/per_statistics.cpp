@@ -97,7 +97,11 @@ void LabeledEdit1Change(Bench& bench) { ValidatedTotal(bench); }
 
 void EvaluateResult(Bench& bench, std::span<const std::uint8_t> burst) {
   const std::int32_t total = ValidatedTotal(bench);
-  const ResultTexts texts = EvaluateBurst(burst, total, bench.Form.DecimalSeparator());
+  ResultTexts texts = EvaluateBurst(burst, total, bench.Form.DecimalSeparator());
+  // A count the board reports after ending no receiver test measured nothing.
+  if (bench.Measured != nullptr && !bench.Measured->CountMeasured()) {
+    texts = {kNoResult, kNoResult, kNoResult, kNoResult};
+  }
   auto& form = bench.Form;
   form.SetText(TextField::LabeledEdit2, texts.received);
   form.SetText(TextField::LabeledEdit4, texts.lost);

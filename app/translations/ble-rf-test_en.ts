@@ -452,8 +452,8 @@
         <translation>End command: 01 1F 20 00  </translation>
     </message>
     <message>
-        <source>成功后返回( 04 0E 06 0A 1F 20 0C 00 00)</source>
-        <translation>Reply on success: (04 0E 06 0A 1F 20 0C 00 00)</translation>
+        <source>成功后返回( 04 0E 06 0A 1F 20 00 00 00)</source>
+        <translation>Reply on success: (04 0E 06 0A 1F 20 00 00 00)</translation>
     </message>
     <message>
         <source>Session</source>
@@ -606,6 +606,14 @@
     <message>
         <source>Connection to %1 lost: %2. The port has been closed.</source>
         <translation>Connection to %1 lost: %2. The port has been closed.</translation>
+    </message>
+    <message>
+        <source>Xon/Xoff corrupts HCI: the bytes 0x11 and 0x13 also occur in commands and events (a count of 19, channel 19, an address). HCI over a UART uses RTS/CTS flow control.</source>
+        <translation>Xon/Xoff corrupts HCI: the bytes 0x11 and 0x13 also occur in commands and events (a count of 19, channel 19, an address). HCI over a UART uses RTS/CTS flow control.</translation>
+    </message>
+    <message>
+        <source>Note: port opened with Xon/Xoff flow control; bytes 0x11 and 0x13 of HCI packets may be lost or taken as flow control (HCI over a UART uses RTS/CTS)</source>
+        <translation>Note: port opened with Xon/Xoff flow control; bytes 0x11 and 0x13 of HCI packets may be lost or taken as flow control (HCI over a UART uses RTS/CTS)</translation>
     </message>
 </context>
 </TS>

@@ -109,12 +109,53 @@ TEST(CommLogTest, Utf16LengthCountsCharactersPastTheBmpTwice) {
   for (const auto& [text, units] : cases) EXPECT_EQ(Utf16Length(text), units) << text;
 }
 
-TEST(WrappedRowsTest, CountsRowsOfAWrappedLine) {
-  EXPECT_EQ(WrappedRows(0, 80), 1u);
-  EXPECT_EQ(WrappedRows(80, 80), 1u);
-  EXPECT_EQ(WrappedRows(81, 80), 2u);
-  EXPECT_EQ(WrappedRows(1505, 100), 16u);
-  EXPECT_EQ(WrappedRows(1505, 0), 1u);
+// The rows of line `index` as RowStarts cuts its rendered text.
+std::vector<std::string> RowsOf(const CommLog& log, std::size_t index, std::size_t columns) {
+  const std::string text = log.Line(index);
+  std::vector<std::size_t> byte_at;  // byte offset of each character
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) byte_at.push_back(i);
+  }
+  byte_at.push_back(text.size());
+  const std::vector<std::size_t> starts = log.RowStarts(index, columns);
+  std::vector<std::string> rows;
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : byte_at.size() - 1;
+    rows.push_back(text.substr(byte_at[starts[k]], byte_at[end] - byte_at[starts[k]]));
+  }
+  return rows;
+}
+
+struct WrapCase {
+  const char* name;
+  bool hex;                // a received burst of bytes 00, 01, ... rather than text
+  std::string text;        // the text, or the count of bytes as digits
+  std::size_t columns;
+  std::vector<std::string> rows;
+};
+
+TEST(CommLogTest, RowsBreakBetweenBytesAndWordsNeverInsideThem) {
+  const WrapCase cases[] = {
+      {"bytes_row_just_short", true, "10", 12, {"Recv:00 01 ", "02 03 04 05 ", "06 07 08 09 "}},
+      {"blank_hangs_past_the_edge", true, "10", 13, {"Recv:00 01 02 ", "03 04 05 06 ", "07 08 09 "}},
+      {"fits_whole", true, "3", 14, {"Recv:00 01 02 "}},
+      {"sent_frame", false, "send Rx cmd->01 1D 20 01 13 ", 16, {"send Rx cmd->01 ", "1D 20 01 13 "}},
+      {"run_longer_than_a_row", false, "ABCDEFGHIJ", 4, {"ABCD", "EFGH", "IJ"}},
+      {"chinese_without_blanks", false, "设置载波频点为:2440Mhz", 10, {"设置载波频点为:24", "40Mhz"}},
+      {"no_width_yet", true, "3", 0, {"Recv:00 01 02 "}},
+  };
+  for (const WrapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommLog log;
+    if (c.hex) {
+      std::vector<std::uint8_t> bytes(std::stoul(c.text));
+      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
+      log.AppendBytes("Recv:", bytes);
+    } else {
+      log.AppendText(c.text);
+    }
+    EXPECT_EQ(RowsOf(log, 0, c.columns), c.rows);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "app/decoded_view.h"
+#include "app/log_file.h"
 #include "form_fixture.h"
 
 namespace app::test {
@@ -62,14 +63,13 @@ TEST_F(DecodedPaneTest, SavedLogHoldsEveryLineAsShownAfterItsTime) {
   ASSERT_EQ(lines.size(), 3);  // two lines and the final line break
   const QStringList shown{QStringLiteral("Serial Not Opened!"),
                           QStringLiteral("Recv:04 0E 04 01 03 0C 00 ")};
-  const QRegularExpression stamped(
-      QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3})  (.*)$"));
+  const QRegularExpression stamped(QStringLiteral(
+      "^(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d)  (.*)$"));
   for (int i = 0; i < shown.size(); ++i) {
     const auto match = stamped.match(lines[i]);
     ASSERT_TRUE(match.hasMatch()) << lines[i].toStdString();
     EXPECT_EQ(match.captured(2), shown[i]);
-    const QDateTime at =
-        QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    const QDateTime at = QDateTime::fromString(match.captured(1), Qt::ISODateWithMs);
     EXPECT_GE(at.toMSecsSinceEpoch(), before);
     EXPECT_LE(at.toMSecsSinceEpoch(), QDateTime::currentMSecsSinceEpoch());
   }
@@ -104,10 +104,31 @@ TEST(TimestampedLog, TheDroppedLineHasNoTimeAndTheNewestTimesGoWithTheNewestLine
   ASSERT_EQ(lines.size(), 4);
   EXPECT_EQ(lines[0], QString::fromStdString(rf::CommLog::DroppedLine(1)));
   EXPECT_TRUE(lines[1].endsWith(QStringLiteral("  line 1"))) << lines[1].toStdString();
-  EXPECT_TRUE(lines[1].startsWith(
-      QDateTime::fromMSecsSinceEpoch(1000).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))));
-  EXPECT_TRUE(lines[2].startsWith(
-      QDateTime::fromMSecsSinceEpoch(2000).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))));
+  for (int i = 1; i <= 2; ++i) {
+    const QDateTime at = QDateTime::fromString(lines[i].section(QLatin1Char(' '), 0, 0),
+                                               Qt::ISODateWithMs);
+    EXPECT_EQ(at.toMSecsSinceEpoch(), i * 1000) << lines[i].toStdString();
+  }
+}
+
+// The offset written is the one the time was read in, so the text names one
+// instant wherever the log is read.
+TEST(LogTimeText, Iso8601WithTheOffsetFromUtc) {
+  constexpr qint64 kInstant = 1'797'448'803'123;  // 2026-12-16T19:20:03.123Z
+  const struct {
+    int offset_s;
+    const char* text;
+  } cases[] = {
+      {0, "2026-12-16T19:20:03.123+00:00"},
+      {8 * 3600, "2026-12-17T03:20:03.123+08:00"},
+      {-(3 * 3600 + 30 * 60), "2026-12-16T15:50:03.123-03:30"},
+      {5 * 3600 + 45 * 60, "2026-12-17T01:05:03.123+05:45"},
+  };
+  for (const auto& c : cases) {
+    const QString text = LogTimeText(kInstant, c.offset_s);
+    EXPECT_EQ(text, QString::fromLatin1(c.text));
+    EXPECT_EQ(QDateTime::fromString(text, Qt::ISODateWithMs).toMSecsSinceEpoch(), kInstant) << c.text;
+  }
 }
 
 }  // namespace

@@ -227,7 +227,7 @@ TEST_F(InitialStateTest, Memo3HoldsTheFourReferenceLines) {
       U"\u63A5\u6536\u547D\u4EE4\u5B8C\u6210\uFF1A04 0E 04 0B 1D 20 00  \n"
       U"\n"
       U"\u7ED3\u675F\u547D\u4EE4\uFF1A01 1F 20 00  \n"
-      U"\u6210\u529F\u540E\u8FD4\u56DE( 04 0E 06 0A 1F 20 0C 00 00)";
+      U"\u6210\u529F\u540E\u8FD4\u56DE( 04 0E 06 0A 1F 20 00 00 00)";
   EXPECT_EQ(CodePoints(form_->Memo3->toPlainText()), expected);
 }
 

@@ -96,7 +96,7 @@ TEST_F(KeyboardTest, SavedLogHoldsTheLogsText) {
   // Each line follows the time it was added (decoded_pane_test checks those).
   QString text = QString::fromUtf8(saved.readAll());
   text.remove(QRegularExpression(
-      QStringLiteral("(?m)^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}  ")));
+      QStringLiteral("(?m)^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d  ")));
   EXPECT_EQ(text, form_->Memo4->ToPlainText() + QLatin1Char('\n'));
 
   form_->SaveLogTo(dir.filePath(QStringLiteral("missing/log.txt")));

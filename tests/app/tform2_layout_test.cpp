@@ -8,9 +8,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QSplitter>
 #include <QTest>
+#include <QTranslator>
+#include <QCoreApplication>
+
+#include "app/decoded_view.h"
+#include "app/status_label.h"
 
 #include "form_fixture.h"
 
@@ -50,18 +57,23 @@ TEST_F(LayoutTest, BandsAtTheStartUpSize) {
   ExpectBands(QSize(kWidth, kHeight));
 }
 
-TEST_F(LayoutTest, ExtraHeightGoesToTheLogAndEdit1StaysAtTheBottom) {
+TEST_F(LayoutTest, ExtraHeightGoesToTheLogAreaAndEdit1StaysAtTheBottom) {
   constexpr int kExtraHeight = 200, kExtraWidth = 236;
-  const int log_height = form_->Memo4->height();
+  const int log_area_height = form_->LogSplitter->height();
+  const int status_height = form_->StatusLine->height();
   const QSize larger(kWidth + kExtraWidth, kHeight + kExtraHeight);
   ResizeTo(larger);
   ExpectBands(larger);
-  EXPECT_EQ(form_->Memo4->height(), log_height + kExtraHeight);
+  EXPECT_EQ(form_->LogSplitter->height(), log_area_height + kExtraHeight);
+  EXPECT_EQ(form_->StatusLine->height(), status_height);
+  // The hex log and the decoded pane below it share the height.
+  EXPECT_GT(form_->Memo4->height(), kExtraHeight / 2);
+  EXPECT_GT(form_->Decoded->height(), kExtraHeight / 2);
   const QRect edit1 = form_->Edit1->geometry();
   EXPECT_EQ(edit1.bottom(), form_->Panel6->rect().bottom());
   EXPECT_EQ(edit1.right(), form_->Panel6->rect().right());
   EXPECT_EQ(edit1.height(), 21);
-  EXPECT_EQ(form_->Memo4->geometry().bottom() + 1, edit1.top());
+  EXPECT_EQ(form_->LogSplitter->geometry().bottom() + 1, edit1.top());
 }
 
 // A control whose rectangle leaves its parent's, or whose text needs more
@@ -111,6 +123,34 @@ void ExpectNotClipped(const QWidget* widget, const std::string& path) {
 
 TEST_F(LayoutTest, NothingIsClippedAtTheStartUpSize) {
   for (const QWidget* band : Bands()) ExpectNotClipped(band, "TForm2");
+}
+
+TEST_F(LayoutTest, NothingIsClippedAtTheMinimumSize) {
+  ResizeTo(form_->minimumSize());
+  for (const QWidget* band : Bands()) ExpectNotClipped(band, "TForm2");
+  // The reference text never scrolls: its four lines are all in view.
+  EXPECT_EQ(form_->Memo3->verticalScrollBar()->maximum(), 0);
+}
+
+class EnglishLayoutTest : public LayoutTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(translator_.load(QStringLiteral(":/i18n/ble-rf-test_en.qm")));
+    QCoreApplication::installTranslator(&translator_);
+    LayoutTest::SetUp();
+  }
+  void TearDown() override {
+    LayoutTest::TearDown();
+    QCoreApplication::removeTranslator(&translator_);
+  }
+  QTranslator translator_;
+};
+
+TEST_F(EnglishLayoutTest, NothingIsClippedAtTheStartUpOrTheMinimumSize) {
+  for (const QWidget* band : Bands()) ExpectNotClipped(band, "TForm2");
+  ResizeTo(form_->minimumSize());
+  for (const QWidget* band : Bands()) ExpectNotClipped(band, "TForm2");
+  EXPECT_EQ(form_->Memo3->verticalScrollBar()->maximum(), 0);
 }
 
 }  // namespace

@@ -91,10 +91,17 @@ TEST_F(PortWiringTest, ReplyThatCameWhileClosedDoesNotJoinTheNext) {
   QTest::qWait(50);
 
   ASSERT_NO_FATAL_FAILURE(OpenPort());
+  // The next test: a receiver test the device accepts, then its end.
+  Pick(form_->ComboBox5, kRxChannel0x13);
+  Click(form_->Button4);
+  device_.Write(QByteArray::fromHex("040E04011D2000"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form_->Memo4->LineCount() == 2; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->Timer1->Enabled(); }, 2000));
   device_.Write(QByteArray::fromHex("040E06011F20000700"));  // 7 packets
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form_->LabeledEdit2->text() != ""; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form_->LabeledEdit2->text() != "-"; }, 2000));
   QTest::qWait(400);  // a second evaluation would have come by now
-  EXPECT_EQ(form_->Memo4->ToPlainText(), "Recv:04 0E 06 01 1F 20 00 07 00 ");
+  EXPECT_EQ(form_->Memo4->ToPlainText().split(QLatin1Char('\n')).last(),
+            "Recv:04 0E 06 01 1F 20 00 07 00 ");
   EXPECT_EQ(form_->LabeledEdit2->text(), "7");
   EXPECT_EQ(form_->LabeledEdit4->text(), "3");
 }

@@ -83,7 +83,7 @@ TEST_F(DecodedExchange, ARejectedReceiverTestIsSaidInWordsAndItsResultIsNoMeasur
 
   Click(form_->Button3);
   EXPECT_TRUE(WaitForStatus(
-      QStringLiteral("⚠ no receiver test was running: the result below is not a measurement"),
+      QStringLiteral("⚠ no receiver test was running: nothing was measured"),
       kReplyMs))
       << Status().toStdString();
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -112,8 +113,8 @@ void OperatorTest::StartDevice(const QStringList& options) {
   ASSERT_FALSE(sim_->Path().isEmpty());
 }
 
-void OperatorTest::OpenThroughDialog(const QString& path) {
-  DialogDriver driver([&path](QDialog& dialog) {
+void OperatorTest::OpenThroughDialog(const QString& path, const QString& flow) {
+  DialogDriver driver([&path, &flow](QDialog& dialog) {
     auto* form = dialog.findChild<TVaConfigForm*>();
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     if (form == nullptr || buttons == nullptr) {
@@ -124,6 +125,17 @@ void OperatorTest::OpenThroughDialog(const QString& path) {
     QLineEdit* port_field = form->PortBox()->lineEdit();
     port_field->selectAll();
     QTest::keyClicks(port_field, path);
+    if (!flow.isEmpty()) {
+      QAbstractButton* choice = nullptr;
+      for (QAbstractButton* button : form->FlowGroup()->buttons()) {
+        if (button->text() == flow) choice = button;
+      }
+      if (choice == nullptr) {
+        ADD_FAILURE() << "no flow control choice " << flow.toStdString();
+      } else {
+        QTest::mouseClick(choice, Qt::LeftButton);
+      }
+    }
     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
   });
   Click(form_->Button2);

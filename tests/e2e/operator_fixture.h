@@ -35,8 +35,9 @@ class OperatorTest : public ::testing::Test {
 
   // Starts the simulated controller with `options` (a record file is always kept).
   void StartDevice(const QStringList& options);
-  // Button2, then the dialog: `path` typed into the port field, OK pressed.
-  void OpenThroughDialog(const QString& path);
+  // Button2, then the dialog: `path` typed into the port field, the flow
+  // control `flow` clicked unless empty, OK pressed.
+  void OpenThroughDialog(const QString& path, const QString& flow = {});
   // The simulated controller's device path.
   QString DevicePath() const;
   // Opens the simulated controller's port and checks that it is open.

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QSpinBox>
 #include <functional>
 #include <ostream>
@@ -209,6 +210,26 @@ TEST(FormEditing, OperatorChoicesAreWrittenBack) {
   expected.baudrate = 57600;
   expected.flow = {};
   EXPECT_EQ(form.Settings(), expected);
+}
+
+// Xon/Xoff takes the bytes 0x11 and 0x13 of HCI packets as flow control; the
+// form says so while it is chosen, in the order an operator clicks.
+TEST(FormEditing, WarnsWhileXonXoffIsChosen) {
+  const struct {
+    const char* click;
+    bool warned;
+  } clicks[] = {{"Xon/Xoff", true}, {"DTR/RTS", false}, {"Xon/Xoff", true}, {"None", false}};
+  TVaConfigForm form(PortSettings{}, kUnixPorts, PortNaming::kSystemName);
+  EXPECT_TRUE(form.FlowWarning()->isHidden());
+  for (const auto& c : clicks) {
+    ASSERT_TRUE(ClickChoice(form.FlowGroup(), QString::fromLatin1(c.click)));
+    EXPECT_EQ(!form.FlowWarning()->isHidden(), c.warned) << c.click;
+  }
+  EXPECT_TRUE(form.FlowWarning()->text().contains(QStringLiteral("RTS/CTS")));
+
+  const TVaConfigForm reopened(With([](auto& s) { s.flow = {false, false, true, true}; }),
+                               kUnixPorts, PortNaming::kSystemName);
+  EXPECT_FALSE(reopened.FlowWarning()->isHidden()) << "settings that already use Xon/Xoff";
 }
 
 TEST(FormChoices, OfferExactlyTheListedRatesAndColumns) {

@@ -88,6 +88,8 @@ TEST_P(TestEndOutcomeTest, SaysWhetherTheCountIsAMeasurement) {
   }
   t.Sent(wire::kOpLeTestEnd, 5s);
   EXPECT_EQ(t.Replied(Complete(wire::kOpLeTestEnd, 0x00, kSevenPackets)), c.outcome);
+  // The result fields take the count exactly when the status line calls it one.
+  EXPECT_EQ(t.CountMeasured(), c.outcome.severity == Severity::Normal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
