@@ -91,6 +91,8 @@ void ExchangeMonitor::BytesSent(wire::ByteView bytes) {
 
 void ExchangeMonitor::BytesReceived(wire::ByteView bytes) {
   Show(session_.Received(bytes, Now()));
+  emit Received(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                           static_cast<qsizetype>(bytes.size())));
 }
 
 void ExchangeMonitor::EndBurst() {

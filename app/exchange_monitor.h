@@ -34,6 +34,11 @@ class ExchangeMonitor : public QObject, public rf::PortObserver {
   void BytesSent(wire::ByteView bytes) override;
   void BytesReceived(wire::ByteView bytes) override;
 
+ signals:
+  // Every byte the window took off the port, as it took it: a sweep on the window's port
+  // reads its replies here.
+  void Received(const QByteArray& bytes);
+
  private:
   rf::microseconds Now() const;
   void Show(const std::vector<rf::DecodedLine>& lines);

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QToolButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
@@ -27,6 +28,7 @@
 #include "app/qt_timer.h"
 #include "app/radio_group.h"
 #include "app/session_log.h"
+#include "app/sweep_panel.h"
 #include "app/translation.h"
 #include "app/tvaconfigdialog.h"
 #include "app/window_geometry.h"
@@ -79,11 +81,22 @@ TForm2::TForm2(QWidget* parent)
   resize(geo::kClientSize);
 
   ListLeave_ = new app::ListLeaveFilter(this);
+  // Before the window's own handlers: a lost port must end the sweep's waits before the
+  // window's error box opens.
+  SweepWindow = new app::SweepPanel(*ObservedPort_, *VaComm1, *this, this);
+  connect(VaComm1, &TVaComm::PortLost, SweepWindow, &app::SweepPanel::PortLost);
+  connect(Exchange, &ExchangeMonitor::Received, SweepWindow, &app::SweepPanel::Received);
+  connect(SweepButton, &QToolButton::clicked, SweepWindow, [this] {
+    SweepWindow->show();
+    SweepWindow->raise();
+    SweepWindow->activateWindow();
+  });
   ConnectEvents();
   CreateShortcuts();
 }
 
 TForm2::~TForm2() {
+  SweepWindow->EndNow();
   // Children are destroyed by ~QWidget, after this object has stopped being
   // a TForm2; no signal they raise on the way out may reach a handler.
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
@@ -96,6 +109,11 @@ void TForm2::resizeEvent(QResizeEvent* event) {
   if (event->size().expandedTo(minimumSize()) != event->size()) {
     QTimer::singleShot(0, this, [this] { resize(size().expandedTo(minimumSize())); });
   }
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+  SweepWindow->EndNow();
+  QWidget::closeEvent(event);
 }
 
 void TForm2::ConnectEvents() {
@@ -199,6 +217,8 @@ void TForm2::Button1Click(QObject*) {
   Forward<&rf::Button1Click>();
 }
 void TForm2::Button2Click(QObject*) {
+  // Closing the port under a sweep ends the test on the board first.
+  if (VaComm1->Active()) SweepWindow->EndNow();
   const bool was_open = VaComm1->Active();
   Forward<&rf::Button2Click>();
   // A note beside the log's own lines, which stay as they are: the operator

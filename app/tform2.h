@@ -38,6 +38,7 @@ class SessionLog;
 class LabeledEdit;
 class QtTimer;
 class RadioGroup;
+class SweepPanel;
 }  // namespace app
 
 class TForm2 : public QWidget, public rf::FormView {
@@ -105,6 +106,8 @@ class TForm2 : public QWidget, public rf::FormView {
   StatusLabel* StatusLine = nullptr;
   QToolButton* SessionButton = nullptr;  // its menu holds the actions below
   QToolButton* HelpButton = nullptr;     // first steps and the About box
+  QToolButton* SweepButton = nullptr;    // shows the channel sweep's window
+  app::SweepPanel* SweepWindow = nullptr;
   QAction* DecodedAction = nullptr;       // shows or hides the decoded pane
   QAction* SaveLogAction = nullptr;
   QAction* SaveCaptureAction = nullptr;
@@ -168,6 +171,8 @@ class TForm2 : public QWidget, public rf::FormView {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // A sweep running on the port ends on the board before the window goes.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void SaveCaptureClick();

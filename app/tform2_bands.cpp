@@ -318,9 +318,13 @@ void TForm2::CreateCommandBand() {
   LogToFileAction = session_menu->addAction(tr("Log to file..."));
   LogToFileAction->setCheckable(true);
   SessionButton->setMenu(session_menu);
+  SweepButton = new QToolButton(Panel6);
+  SweepButton->setText(tr("Sweep..."));
+  SweepButton->setToolTip(tr("A channel sweep on this port, with its chart and report"));
   auto* status_row = new QHBoxLayout;
   status_row->setContentsMargins(0, 0, 0, 0);
   status_row->addWidget(StatusLine, 1);
+  status_row->addWidget(SweepButton, 0, Qt::AlignTop);
   status_row->addWidget(SessionButton, 0, Qt::AlignTop);
   HelpButton = new QToolButton(Panel6);
   HelpButton->setText(tr("Help"));

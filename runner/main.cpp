@@ -17,7 +17,6 @@
 #include "sweep/cli.h"
 #include "sweep/packet_figures.h"
 #include "sweep/plan_file.h"
-#include "sweep/plan_report_json.h"
 #include "sweep/plan_run.h"
 #include "sweep/probe.h"
 #include "sweep/record_file.h"
@@ -288,11 +287,7 @@ int RunPlanFile(const RunRequest& request, const std::string& version, StopReque
     }
   }
   for (const std::string& out : request.report_paths) {
-    QByteArray bytes;
-    if (out.ends_with(".json")) bytes = PlanJsonReport(report);
-    if (out.ends_with(".csv")) bytes = QByteArray::fromStdString(PlanCsvReport(report));
-    if (out.ends_with(".html")) bytes = QByteArray::fromStdString(PlanHtmlReport(report));
-    note(WriteRecord(out, bytes));
+    note(WriteRecord(out, PlanReportFor(report, out)));
   }
   std::cout << PlanSummaryText(report);
   return report.exit_code;

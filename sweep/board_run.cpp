@@ -55,6 +55,23 @@ std::string ReadAddress(HciLink& link, const char* board, std::vector<StepRecord
 
 }  // namespace
 
+BoardResult SweepOnLinks(const BoardJob& job, HciLink& board, HciLink* transmitter) {
+  BoardResult out;
+  SweepPlan plan = job.plan;
+  const bool two_wire = job.protocol == wire::Protocol::kTwoWire;
+  // A 2-wire board has no BD_ADDR to read, and counts in 15 bits.
+  if (two_wire) plan.max_count = wire::two_wire::kMaxPacketCount;
+  if (!two_wire) {
+    out.address = ReadAddress(board, "dut", out.steps);
+    if (transmitter) out.tx_address = ReadAddress(*transmitter, "tx", out.steps);
+  }
+  // With a failed port or a stop the sweep sends nothing and lists every channel not run.
+  Sweep sweep(plan, board, transmitter, job.progress, job.stop);
+  sweep.OnChannel(job.on_channel);
+  out.channels = sweep.Run();
+  return out;
+}
+
 BoardOutput RunBoard(const BoardJob& job) {
   BoardOutput out;
   out.result.port = job.port;
@@ -68,7 +85,6 @@ BoardOutput RunBoard(const BoardJob& job) {
     out.result.port_error = error.what();
     return out;
   }
-  const bool two_wire = job.protocol == wire::Protocol::kTwoWire;
   const std::unique_ptr<HciLink> link =
       MakeBoardLink(job.protocol, *board, job.run_start, job.plan.reply_timeout,
                     {&out.capture, &out.words}, job.stop);
@@ -78,16 +94,11 @@ BoardOutput RunBoard(const BoardJob& job) {
                             {&out.tx_capture, &out.tx_words}, job.stop);
     LinkAlsoWatch(*link, *sender);
   }
-  SweepPlan plan = job.plan;
-  // A 2-wire board has no BD_ADDR to read, and counts in 15 bits.
-  if (two_wire) plan.max_count = wire::two_wire::kMaxPacketCount;
-  if (!two_wire) {
-    out.result.address = ReadAddress(*link, "dut", out.result.steps);
-    if (tx_link) out.result.tx_address = ReadAddress(*tx_link, "tx", out.result.steps);
-  }
-  // With a failed port or a stop the sweep sends nothing and lists every channel not run.
-  Sweep sweep(plan, *link, tx_link.get(), job.progress, job.stop);
-  out.result.channels = sweep.Run();
+  BoardResult found = SweepOnLinks(job, *link, tx_link.get());
+  out.result.address = std::move(found.address);
+  out.result.tx_address = std::move(found.tx_address);
+  out.result.steps = std::move(found.steps);
+  out.result.channels = std::move(found.channels);
   for (const HciLink* failed : {link.get(), tx_link.get()}) {
     if (failed && failed->PortFault() && out.result.port_error.empty()) {
       out.result.port_error = LinkFailureText(*failed);

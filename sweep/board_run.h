@@ -28,6 +28,7 @@ struct BoardJob {
   std::chrono::steady_clock::time_point run_start;
   ProgressSink progress;        // called from the job's thread
   StopRequest* stop = nullptr;  // shared by every board's job
+  Sweep::ChannelSink on_channel = nullptr;  // each channel's result as it is recorded
 };
 
 struct BoardOutput {
@@ -37,6 +38,10 @@ struct BoardOutput {
   std::vector<TwoWireLogLine> words;     // 2-wire: the board under test's words
   std::vector<TwoWireLogLine> tx_words;  // 2-wire: the transmitting board's
 };
+
+// On links already open (the window's port, say): each board's address, then the sweep. The
+// result's ports are the caller's to fill in.
+BoardResult SweepOnLinks(const BoardJob& job, HciLink& board, HciLink* transmitter);
 
 // Opens the ports, reads the address, runs the sweep. Runs on the calling thread. A port
 // that fails ends the board's run at once (its error in port_error); a stop ends it with

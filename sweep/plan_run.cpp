@@ -53,6 +53,10 @@ PlanReport RunPlan(const CertificationPlan& plan, const PlanRunOptions& options,
   const auto say = [&, several = boards > 1](const std::string& port, const std::string& line) {
     if (options.quiet) return;
     const std::lock_guard lock(progress_lock);
+    if (options.progress) {
+      options.progress((several ? "[" + port + "] " : std::string()) + line);
+      return;
+    }
     std::cerr << (several ? "[" + port + "] " : std::string()) << line << std::endl;
   };
   std::vector<std::unique_ptr<QThread>> threads;
@@ -83,7 +87,7 @@ PlanReport RunPlan(const CertificationPlan& plan, const PlanRunOptions& options,
         };
         BoardStep& out = found[b][s];
         out.started = Now();
-        BoardOutput output = RunBoard(job);
+        BoardOutput output = options.run_board(job);
         out.finished = Now();
         out.result = std::move(output.result);
         // Each thread appends to its own board's logs only.

@@ -2,8 +2,10 @@
 // Runs a certification plan: every board works through the steps in order on a thread of its
 // own, each step a sweep as `ble-rf-run sweep` runs it.
 
+#include <functional>
 #include <string>
 
+#include "sweep/board_run.h"
 #include "sweep/capture_log.h"
 #include "sweep/plan_file.h"
 #include "sweep/plan_report.h"
@@ -22,6 +24,10 @@ struct PlanRunOptions {
   wire::Protocol protocol = wire::Protocol::kHci;
   // A signal's stop: the running step ends its test on every board, later steps do not run.
   StopRequest* stop = nullptr;
+  // Where the progress lines go instead of stderr (from the boards' threads, one at a time).
+  ProgressSink progress = nullptr;
+  // How a board runs a step: RunBoard, which opens its ports; the window runs it on its own.
+  std::function<BoardOutput(const BoardJob&)> run_board = RunBoard;
 };
 
 // Each board's exchanges over the whole plan, step after step, for its btsnoop capture.

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "sweep/json_report.h"
+#include "sweep/plan_report_json.h"
 
 namespace sweep {
 namespace {
@@ -50,6 +51,12 @@ QByteArray ReportFor(const RunReport& report, const std::string& path) {
   if (path.ends_with(".json")) return JsonReport(report);
   if (path.ends_with(".csv")) return ToBytes(CsvReport(report));
   return ToBytes(HtmlReport(report));
+}
+
+QByteArray PlanReportFor(const PlanReport& report, const std::string& path) {
+  if (path.ends_with(".json")) return PlanJsonReport(report);
+  if (path.ends_with(".csv")) return ToBytes(PlanCsvReport(report));
+  return ToBytes(PlanHtmlReport(report));
 }
 
 int WriteRunRecords(const RunRequest& request, RunReport& report,

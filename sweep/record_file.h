@@ -8,6 +8,7 @@
 
 #include "sweep/board_run.h"
 #include "sweep/cli.h"
+#include "sweep/plan_report.h"
 #include "sweep/run_report.h"
 
 namespace sweep {
@@ -21,6 +22,8 @@ std::optional<std::string> WriteCaptureRecord(const std::string& path, const Cap
 
 // The report in the format `path`'s extension names: .json, .csv or .html.
 QByteArray ReportFor(const RunReport& report, const std::string& path);
+// A plan's one report likewise.
+QByteArray PlanReportFor(const PlanReport& report, const std::string& path);
 
 // Every capture of a sweep, then every report (each saying how the captures went in its
 // exit code). Each failure is named on stderr; the run's exit code, raised to

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "link/per_statistics.h"
+#include "sweep/chart_layout.h"
 #include "sweep/option_values.h"
 #include "sweep/plan_report.h"
 #include "sweep/run_report.h"
@@ -31,34 +32,9 @@ constexpr double kFontSize = 12;
 constexpr double kGlyphWidth = 0.65 * kFontSize;
 constexpr double kLineHeight = 1.2 * kFontSize;
 constexpr double kTextGap = 4;  // between neighbouring texts
-constexpr double kSin45 = 0.70710678;
 
 double TextWidth(const std::string& text) {
   return static_cast<double>(text.size()) * kGlyphWidth;
-}
-
-// How the channel labels under the axis fit: level while they fit side by side, then at 45
-// degrees, then upright; and upright with only every `every`-th label when even that is too
-// tight.
-struct LabelLayout {
-  int angle = 0;  // degrees, counter-clockwise
-  std::size_t every = 1;
-  double depth = 0;  // how far below their anchor the labels reach
-};
-
-LabelLayout LayOutLabels(double slot, double widest) {
-  LabelLayout layout;
-  if (slot >= widest + kTextGap) {
-    layout.depth = kLineHeight;
-  } else if (slot * kSin45 >= kLineHeight + kTextGap / 2) {
-    layout.angle = 45;
-    layout.depth = (widest + kLineHeight) * kSin45;
-  } else {
-    layout.angle = 90;
-    layout.every = static_cast<std::size_t>(std::ceil((kLineHeight + kTextGap / 2) / slot));
-    layout.depth = widest;
-  }
-  return layout;
 }
 
 std::string Escape(const std::string& text) {
@@ -88,21 +64,6 @@ std::string Number(double value, int decimals = 1) {
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
-}
-
-// A round top for the axis: 1, 2 or 5 times a power of ten, at least `value`.
-double NiceCeiling(double value) {
-  if (value <= 0) return 1;
-  const double power = std::pow(10.0, std::floor(std::log10(value)));
-  for (double step : {1.0, 2.0, 5.0, 10.0}) {
-    if (step * power >= value) return step * power;
-  }
-  return 10 * power;
-}
-
-// Enough decimals that neighbouring ticks differ: none for steps of 1 and more, one for 0.2.
-int TickDecimals(double step) {
-  return step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
 }
 
 std::string OutcomeText(const ChannelResult& r) {
@@ -200,7 +161,7 @@ std::string ChannelChartSvg(const BoardResult& board, const SweepPlan& plan) {
     widest_label = std::max(widest_label, TextWidth(label_of(r)));
     widest_value = std::max(widest_value, TextWidth(value_text(r)));
   }
-  const LabelLayout labels = LayOutLabels(slot, widest_label);
+  const LabelLayout labels = LayOutLabels(slot, widest_label, kLineHeight, kTextGap);
   const bool values_fit = slot >= widest_value + kTextGap;
   const std::string fail_mark = "&#x2717; FAIL";
   const bool fail_word_fits = slot >= TextWidth("x FAIL") + kTextGap;

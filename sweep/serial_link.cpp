@@ -2,11 +2,8 @@
 
 #include <QEventLoop>
 #include <QTimer>
-#include <algorithm>
 
 #include "serial/serial_error_text.h"
-#include "wire/command_reply.h"
-#include "wire/opcodes.h"
 
 namespace sweep {
 namespace {
@@ -20,7 +17,12 @@ Duration Since(std::chrono::steady_clock::time_point start) {
 
 SerialLink::SerialLink(TVaComm& comm, std::chrono::steady_clock::time_point run_start,
                        Millis timeout, CaptureLog* capture, StopRequest* stop)
-    : comm_(comm), run_start_(run_start), timeout_(timeout), capture_(capture), stop_(stop) {
+    : comm_(comm),
+      run_start_(run_start),
+      timeout_(timeout),
+      capture_(capture),
+      stop_(stop),
+      router_([this](const wire::Bytes& packet) { Record(wire::Direction::Received, packet); }) {
   rx_ = QObject::connect(&comm_, &TVaComm::OnRxChar, &comm_, [this] { TakeBytes(); });
   // Connected before any wait's own connection, so a wait that ends on the loss finds it.
   lost_ = QObject::connect(&comm_, &TVaComm::PortLost, &comm_, [this](const QString& reason) {
@@ -68,14 +70,7 @@ void SerialLink::TakeBytes() {
   wire::Bytes chunk;
   std::uint8_t byte = 0;
   while (comm_.ReadChar(byte)) chunk.push_back(byte);
-  Take(parser_.Feed(chunk));
-}
-
-void SerialLink::Take(std::vector<wire::H4Item> items) {
-  for (wire::H4Item& item : items) {
-    if (item.kind == wire::H4ItemKind::Packet) Record(wire::Direction::Received, item.bytes);
-    arrived_.push_back(std::move(item));
-  }
+  router_.Feed(chunk, SinceStart());
 }
 
 void SerialLink::Record(wire::Direction direction, const wire::Bytes& packet) {
@@ -85,35 +80,8 @@ void SerialLink::Record(wire::Direction direction, const wire::Bytes& packet) {
   capture_->push_back(CapturedPacket{direction, packet, now});
 }
 
-// Gives each reply to the oldest unanswered command of its opcode: the command in flight
-// (`exchange`, may be null) or one that timed out earlier, whose reply is then late. A reply
-// that no command is waiting for stays in the record only.
-void SerialLink::Route(Exchange* exchange) {
-  // What comes after the reply is the next step's record.
-  while (!arrived_.empty() && !(exchange && exchange->reply)) {
-    wire::H4Item item = std::move(arrived_.front());
-    arrived_.pop_front();
-    (exchange ? exchange->received : unclaimed_).push_back(item.bytes);
-    if (item.kind != wire::H4ItemKind::Packet) continue;
-    const wire::ReplyOutcome outcome = wire::ParseCommandReply(item.bytes);
-    const auto* reply = std::get_if<wire::CommandReply>(&outcome);
-    if (!reply) continue;
-    const auto owner = std::ranges::find(unanswered_, reply->opcode, &Pending::opcode);
-    if (owner == unanswered_.end()) continue;
-    const std::uint64_t command = owner->command;
-    unanswered_.erase(owner);
-    if (reply->opcode == wire::kOpReset) {
-      // A controller answers in order and a reset one owes nothing: whatever older command is
-      // still unanswered never will be.
-      std::erase_if(unanswered_, [command](const Pending& p) { return p.command < command; });
-    }
-    if (exchange && command == exchange->command) {
-      exchange->reply = *reply;
-      exchange->answered_at = Since<Micros>(run_start_);
-    } else {
-      late_.push_back(LateReply{command, *reply, Since<Millis>(run_start_)});
-    }
-  }
+Micros SerialLink::SinceStart() const {
+  return Since<Micros>(run_start_);
 }
 
 // Runs the event loop until `done()` holds, the port goes away, `stop` (may be null) is
@@ -154,12 +122,12 @@ Exchange SerialLink::Transact(const wire::Bytes& frame, std::uint16_t opcode, On
     exchange.fault = failure_ ? LinkFault::kPortFailed : LinkFault::kStopped;
     return exchange;
   }
-  exchange.command = ++last_command_;
+  exchange.command = router_.NextCommand();
   // What came unasked (during a dwell, say) is part of this step's record, before the reply;
   // a reply among it answers an earlier command, as nothing of this one has gone out.
   TakeBytes();
-  Route(nullptr);
-  exchange.received = std::exchange(unclaimed_, {});
+  router_.Route(nullptr);
+  exchange.received = router_.TakeUnclaimed();
   exchange.sent_at = Since<Micros>(run_start_);
   exchange.written = Write(frame);
   if (!exchange.written) {
@@ -167,20 +135,20 @@ Exchange SerialLink::Transact(const wire::Bytes& frame, std::uint16_t opcode, On
     exchange.took = Since<Millis>(started);
     return exchange;
   }
-  unanswered_.push_back(Pending{exchange.command, opcode});
+  router_.Expect(exchange.command, opcode);
 
   RunUntil(
       [&] {
         TakeBytes();
-        Route(&exchange);
+        router_.Route(&exchange);
         return exchange.reply.has_value();
       },
       timeout_, stop);
   if (!exchange.reply) {
     // A stray byte that reads as the start of a long data packet holds what follows it until
     // the burst ends; the wait running out is that end, and a reply it held still counts.
-    Take(parser_.Finish());
-    Route(&exchange);
+    router_.Finish(SinceStart());
+    router_.Route(&exchange);
   }
   if (!exchange.reply) exchange.answered_at = Since<Micros>(run_start_);
   if (!exchange.reply && failure_) {
@@ -188,7 +156,7 @@ Exchange SerialLink::Transact(const wire::Bytes& frame, std::uint16_t opcode, On
   } else if (!exchange.reply && stop && stop->Requested()) {
     exchange.fault = LinkFault::kStopped;
   }
-  exchange.late = std::exchange(late_, {});
+  exchange.late = router_.TakeLate();
   exchange.took = Since<Millis>(started);
   return exchange;
 }
@@ -223,11 +191,11 @@ std::vector<LateReply> SerialLink::AwaitLateReplies(Millis limit) {
   RunUntil(
       [&] {
         TakeBytes();
-        Route(nullptr);
-        return unanswered_.empty();
+        router_.Route(nullptr);
+        return router_.Unanswered() == 0;
       },
       limit, stop_);
-  return std::exchange(late_, {});
+  return router_.TakeLate();
 }
 
 }  // namespace sweep

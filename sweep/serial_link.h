@@ -5,15 +5,14 @@
 
 #include <QObject>
 #include <chrono>
-#include <deque>
 #include <optional>
 #include <string>
 
 #include "serial/tvacomm.h"
 #include "sweep/capture_log.h"
 #include "sweep/hci_link.h"
+#include "sweep/reply_router.h"
 #include "sweep/stop_request.h"
-#include "wire/h4_stream.h"
 
 namespace sweep {
 
@@ -30,7 +29,7 @@ class SerialLink : public HciLink {
   Exchange Transact(const wire::Bytes& frame, std::uint16_t opcode, OnStop on_stop) override;
   LinkFault Wait(std::chrono::microseconds duration) override;
   std::optional<rf::PortFault> PortFault() const override { return failure_; }
-  std::size_t Unanswered() const override { return unanswered_.size(); }
+  std::size_t Unanswered() const override { return router_.Unanswered(); }
   std::vector<LateReply> AwaitLateReplies(Millis limit) override;
 
   // The operator's text for the port's failure; empty while it works.
@@ -40,15 +39,9 @@ class SerialLink : public HciLink {
   void AlsoWatch(TVaComm& other) { watched_ = &other; }
 
  private:
-  struct Pending {
-    std::uint64_t command = 0;
-    std::uint16_t opcode = 0;
-  };
-
   void TakeBytes();
-  void Take(std::vector<wire::H4Item> items);
   void Record(wire::Direction direction, const wire::Bytes& packet);
-  void Route(Exchange* exchange);
+  Micros SinceStart() const;
   template <typename Done>
   void RunUntil(Done done, Millis limit, StopRequest* stop);
   bool Write(const wire::Bytes& frame);
@@ -60,12 +53,7 @@ class SerialLink : public HciLink {
   CaptureLog* capture_;
   StopRequest* stop_;
   TVaComm* watched_ = nullptr;
-  wire::H4StreamParser parser_{wire::kFromController};
-  std::deque<wire::H4Item> arrived_;    // parsed, not yet routed
-  std::vector<wire::Bytes> unclaimed_;  // came between exchanges: the next one's record
-  std::deque<Pending> unanswered_;      // oldest first
-  std::vector<LateReply> late_;         // routed, not yet handed out
-  std::uint64_t last_command_ = 0;
+  ReplyRouter router_;
   std::optional<rf::PortFault> failure_;
   std::string failure_text_;
   QMetaObject::Connection rx_;

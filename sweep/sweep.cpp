@@ -85,6 +85,7 @@ std::vector<ChannelResult> Sweep::Run() {
       result.channel = plan_.channels[i];
       result.direction = plan_.direction;
       done_.push_back(NotRun(std::move(result), *halted));
+      if (on_channel_) on_channel_(done_.back());
       continue;
     }
     ChannelResult result = RunChannel(plan_.channels[i], i);
@@ -98,6 +99,7 @@ std::vector<ChannelResult> Sweep::Run() {
       if (transmitter_) Settle(result, *transmitter_, "tx");
     }
     done_.push_back(std::move(result));
+    if (on_channel_) on_channel_(done_.back());
     if (stop) break;
   }
   return std::move(done_);

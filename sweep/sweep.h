@@ -57,6 +57,11 @@ class Sweep {
   // One result per channel of the plan, unless --stop-on-error ended it early.
   std::vector<ChannelResult> Run();
 
+  // Called with each channel's result as it is recorded, on the sweep's thread: a live view
+  // shows the channel then, not when the sweep ends.
+  using ChannelSink = std::function<void(const ChannelResult&)>;
+  void OnChannel(ChannelSink sink) { on_channel_ = std::move(sink); }
+
  private:
   // When a segment's tests started, on the board under test and the transmitting board.
   struct Starts {
@@ -86,6 +91,7 @@ class Sweep {
   HciLink& board_;
   HciLink* transmitter_;
   ProgressSink progress_;
+  ChannelSink on_channel_;
   const StopRequest* stop_;
   std::vector<Micros> segments_;
   std::vector<ChannelResult> done_;  // the channels run so far, for their late replies

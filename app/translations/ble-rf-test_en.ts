@@ -346,6 +346,232 @@
     </message>
 </context>
 <context>
+    <name>SweepChart</name>
+    <message>
+        <source>PER per channel</source>
+        <translation>PER per channel</translation>
+    </message>
+    <message>
+        <source>PER (%)</source>
+        <translation>PER (%)</translation>
+    </message>
+    <message>
+        <source>packets</source>
+        <translation>packets</translation>
+    </message>
+    <message>
+        <source>limit %1%</source>
+        <translation>limit %1%</translation>
+    </message>
+</context>
+<context>
+    <name>SweepPanel</name>
+    <message>
+        <source>Channel sweep</source>
+        <translation>Channel sweep</translation>
+    </message>
+    <message>
+        <source>ch</source>
+        <translation>ch</translation>
+    </message>
+    <message>
+        <source>MHz</source>
+        <translation>MHz</translation>
+    </message>
+    <message>
+        <source>received</source>
+        <translation>received</translation>
+    </message>
+    <message>
+        <source>expected</source>
+        <translation>expected</translation>
+    </message>
+    <message>
+        <source>PER</source>
+        <translation>PER</translation>
+    </message>
+    <message>
+        <source>verdict</source>
+        <translation>verdict</translation>
+    </message>
+    <message>
+        <source>reason</source>
+        <translation>reason</translation>
+    </message>
+    <message>
+        <source>Ready.</source>
+        <translation>Ready.</translation>
+    </message>
+    <message>
+        <source>receiver (rx)</source>
+        <translation>receiver (rx)</translation>
+    </message>
+    <message>
+        <source>transmitter (tx)</source>
+        <translation>transmitter (tx)</translation>
+    </message>
+    <message>
+        <source>low, mid, high (0, 19, 39), ranges and lists: 0-39, 0,10-12,39</source>
+        <translation>low, mid, high (0, 19, 39), ranges and lists: 0-39, 0,10-12,39</translation>
+    </message>
+    <message>
+        <source>Time on each channel with its unit: 250ms, 1s, 2m</source>
+        <translation>Time on each channel with its unit: 250ms, 1s, 2m</translation>
+    </message>
+    <message>
+        <source>standard</source>
+        <translation>standard</translation>
+    </message>
+    <message>
+        <source>stable</source>
+        <translation>stable</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>2 to 20 units of 8 us; empty: no constant tone extension</source>
+        <translation>2 to 20 units of 8 us; empty: no constant tone extension</translation>
+    </message>
+    <message>
+        <source>-127 to 20 dBm, min, max</source>
+        <translation>-127 to 20 dBm, min, max</translation>
+    </message>
+    <message>
+        <source>Packets the tester sends per channel, or auto for a tester that sends without pause</source>
+        <translation>Packets the tester sends per channel, or auto for a tester that sends without pause</translation>
+    </message>
+    <message>
+        <source>A second board that transmits while this one receives</source>
+        <translation>A second board that transmits while this one receives</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>Dwell</source>
+        <translation>Dwell</translation>
+    </message>
+    <message>
+        <source>HCI version</source>
+        <translation>HCI version</translation>
+    </message>
+    <message>
+        <source>PHY</source>
+        <translation>PHY</translation>
+    </message>
+    <message>
+        <source>Modulation</source>
+        <translation>Modulation</translation>
+    </message>
+    <message>
+        <source>Payload</source>
+        <translation>Payload</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>CTE length</source>
+        <translation>CTE length</translation>
+    </message>
+    <message>
+        <source>CTE type</source>
+        <translation>CTE type</translation>
+    </message>
+    <message>
+        <source>Slots</source>
+        <translation>Slots</translation>
+    </message>
+    <message>
+        <source>Antennas</source>
+        <translation>Antennas</translation>
+    </message>
+    <message>
+        <source>TX power</source>
+        <translation>TX power</translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <translation>Expected</translation>
+    </message>
+    <message>
+        <source>PER limit (%)</source>
+        <translation>PER limit (%)</translation>
+    </message>
+    <message>
+        <source>TX board port</source>
+        <translation>TX board port</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Run plan...</source>
+        <translation>Run plan...</translation>
+    </message>
+    <message>
+        <source>Save report...</source>
+        <translation>Save report...</translation>
+    </message>
+    <message>
+        <source>Open the port in the main window first.</source>
+        <translation>Open the port in the main window first.</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>Starting...</source>
+        <translation>Starting...</translation>
+    </message>
+    <message>
+        <source>Done: %1</source>
+        <translation>Done: %1</translation>
+    </message>
+    <message>
+        <source> (incomplete: %1)</source>
+        <translation> (incomplete: %1)</translation>
+    </message>
+    <message>
+        <source>the sweep was ended without the board&apos;s reply</source>
+        <translation>the sweep was ended without the board&apos;s reply</translation>
+    </message>
+    <message>
+        <source>Run plan</source>
+        <translation>Run plan</translation>
+    </message>
+    <message>
+        <source>Plans (*.json)</source>
+        <translation>Plans (*.json)</translation>
+    </message>
+    <message>
+        <source>Save report</source>
+        <translation>Save report</translation>
+    </message>
+    <message>
+        <source>Reports (*.html *.json *.csv)</source>
+        <translation>Reports (*.html *.json *.csv)</translation>
+    </message>
+    <message>
+        <source>No sweep has run yet.</source>
+        <translation>No sweep has run yet.</translation>
+    </message>
+</context>
+<context>
     <name>TForm2</name>
     <message>
         <source>FCC/CE/BQB 认证测试指令 Rev1.9</source>
@@ -610,6 +836,14 @@
     <message>
         <source>Session log stopped: %1: %2</source>
         <translation>Session log stopped: %1: %2</translation>
+    </message>
+    <message>
+        <source>Sweep...</source>
+        <translation>Sweep...</translation>
+    </message>
+    <message>
+        <source>A channel sweep on this port, with its chart and report</source>
+        <translation>A channel sweep on this port, with its chart and report</translation>
     </message>
 </context>
 <context>
