@@ -346,6 +346,232 @@
     </message>
 </context>
 <context>
+    <name>SweepChart</name>
+    <message>
+        <source>PER per channel</source>
+        <translation>各信道误包率</translation>
+    </message>
+    <message>
+        <source>PER (%)</source>
+        <translation>误包率 (%)</translation>
+    </message>
+    <message>
+        <source>packets</source>
+        <translation>包数</translation>
+    </message>
+    <message>
+        <source>limit %1%</source>
+        <translation>限值 %1%</translation>
+    </message>
+</context>
+<context>
+    <name>SweepPanel</name>
+    <message>
+        <source>Channel sweep</source>
+        <translation>信道扫描</translation>
+    </message>
+    <message>
+        <source>ch</source>
+        <translation>信道</translation>
+    </message>
+    <message>
+        <source>MHz</source>
+        <translation>MHz</translation>
+    </message>
+    <message>
+        <source>received</source>
+        <translation>收包数</translation>
+    </message>
+    <message>
+        <source>expected</source>
+        <translation>应收包数</translation>
+    </message>
+    <message>
+        <source>PER</source>
+        <translation>误包率</translation>
+    </message>
+    <message>
+        <source>verdict</source>
+        <translation>结论</translation>
+    </message>
+    <message>
+        <source>reason</source>
+        <translation>原因</translation>
+    </message>
+    <message>
+        <source>Ready.</source>
+        <translation>就绪。</translation>
+    </message>
+    <message>
+        <source>receiver (rx)</source>
+        <translation>接收机测试 (rx)</translation>
+    </message>
+    <message>
+        <source>transmitter (tx)</source>
+        <translation>发射机测试 (tx)</translation>
+    </message>
+    <message>
+        <source>low, mid, high (0, 19, 39), ranges and lists: 0-39, 0,10-12,39</source>
+        <translation>low、mid、high（0、19、39），也可写范围和列表：0-39、0,10-12,39</translation>
+    </message>
+    <message>
+        <source>Time on each channel with its unit: 250ms, 1s, 2m</source>
+        <translation>每个信道的测试时间，须带单位：250ms、1s、2m</translation>
+    </message>
+    <message>
+        <source>standard</source>
+        <translation>标准</translation>
+    </message>
+    <message>
+        <source>stable</source>
+        <translation>稳定</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>2 to 20 units of 8 us; empty: no constant tone extension</source>
+        <translation>2 到 20，单位 8 us；留空：不带恒定音调扩展 (CTE)</translation>
+    </message>
+    <message>
+        <source>-127 to 20 dBm, min, max</source>
+        <translation>-127 到 20 dBm，或 min、max</translation>
+    </message>
+    <message>
+        <source>Packets the tester sends per channel, or auto for a tester that sends without pause</source>
+        <translation>测试仪在每个信道发送的包数；测试仪连续发送时填 auto</translation>
+    </message>
+    <message>
+        <source>A second board that transmits while this one receives</source>
+        <translation>第二块板：本板接收时由它发射</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>信道</translation>
+    </message>
+    <message>
+        <source>Dwell</source>
+        <translation>驻留时间</translation>
+    </message>
+    <message>
+        <source>HCI version</source>
+        <translation>HCI 版本</translation>
+    </message>
+    <message>
+        <source>PHY</source>
+        <translation>PHY</translation>
+    </message>
+    <message>
+        <source>Modulation</source>
+        <translation>调制指数</translation>
+    </message>
+    <message>
+        <source>Payload</source>
+        <translation>负载</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <source>CTE length</source>
+        <translation>CTE 长度</translation>
+    </message>
+    <message>
+        <source>CTE type</source>
+        <translation>CTE 类型</translation>
+    </message>
+    <message>
+        <source>Slots</source>
+        <translation>时隙</translation>
+    </message>
+    <message>
+        <source>Antennas</source>
+        <translation>天线</translation>
+    </message>
+    <message>
+        <source>TX power</source>
+        <translation>发射功率</translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <translation>应收包数</translation>
+    </message>
+    <message>
+        <source>PER limit (%)</source>
+        <translation>误包率限值 (%)</translation>
+    </message>
+    <message>
+        <source>TX board port</source>
+        <translation>发射板串口</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Run plan...</source>
+        <translation>运行测试计划...</translation>
+    </message>
+    <message>
+        <source>Save report...</source>
+        <translation>保存报告...</translation>
+    </message>
+    <message>
+        <source>Open the port in the main window first.</source>
+        <translation>请先在主窗口打开串口。</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>Starting...</source>
+        <translation>正在开始...</translation>
+    </message>
+    <message>
+        <source>Done: %1</source>
+        <translation>完成：%1</translation>
+    </message>
+    <message>
+        <source> (incomplete: %1)</source>
+        <translation>（未完成：%1）</translation>
+    </message>
+    <message>
+        <source>the sweep was ended without the board&apos;s reply</source>
+        <translation>扫描已结束，未等到板子的应答</translation>
+    </message>
+    <message>
+        <source>Run plan</source>
+        <translation>运行测试计划</translation>
+    </message>
+    <message>
+        <source>Plans (*.json)</source>
+        <translation>测试计划 (*.json)</translation>
+    </message>
+    <message>
+        <source>Save report</source>
+        <translation>保存报告</translation>
+    </message>
+    <message>
+        <source>Reports (*.html *.json *.csv)</source>
+        <translation>报告 (*.html *.json *.csv)</translation>
+    </message>
+    <message>
+        <source>No sweep has run yet.</source>
+        <translation>尚未运行过扫描。</translation>
+    </message>
+</context>
+<context>
     <name>TForm2</name>
     <message>
         <source>Session</source>
@@ -610,6 +836,14 @@
     <message>
         <source>成功后返回( 04 0E 06 0A 1F 20 00 00 00)</source>
         <translation>成功后返回( 04 0E 06 0A 1F 20 00 00 00)</translation>
+    </message>
+    <message>
+        <source>Sweep...</source>
+        <translation>信道扫描...</translation>
+    </message>
+    <message>
+        <source>A channel sweep on this port, with its chart and report</source>
+        <translation>在此串口上做信道扫描，带图表和报告</translation>
     </message>
 </context>
 <context>
