@@ -49,7 +49,11 @@ QSize SweepChart::minimumSizeHint() const {
 void SweepChart::Begin(const std::vector<int>& channels, std::optional<float> per_limit) {
   bars_.clear();
   results_.clear();
-  for (int channel : channels) bars_.push_back(Bar{.channel = channel});
+  for (int channel : channels) {
+    Bar bar;
+    bar.channel = channel;
+    bars_.push_back(bar);
+  }
   limit_ = per_limit;
   shows_per_ = true;
   update();
