@@ -18,6 +18,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 
 #include "app/log_view.h"
 #include "app/sweep_chart.h"
@@ -35,6 +38,24 @@ constexpr int kPingLimitMs = 50;
 constexpr int kInterval1mUs = 625;
 constexpr double kLossPercent = 5;
 const QByteArray kTestEnd = QByteArray::fromHex("011F2000");
+constexpr int kIntoDwellMs = 300;
+// A stop costs one LE Test End exchange; waiting out the rest of a 2 s dwell would not fit.
+constexpr int kEndingLimitMs = 1000;
+constexpr int kH4Command = 0x01;
+constexpr int kH4HeaderSize = 4;
+
+// The H4 command frames in what a board received, in order.
+std::vector<QByteArray> CommandFrames(const QByteArray& bytes) {
+  std::vector<QByteArray> frames;
+  qsizetype at = 0;
+  while (at + kH4HeaderSize <= bytes.size() && bytes[at] == kH4Command) {
+    const int length = static_cast<unsigned char>(bytes[at + kH4HeaderSize - 1]);
+    frames.push_back(bytes.mid(at, kH4HeaderSize + length));
+    at += kH4HeaderSize + length;
+  }
+  if (at != bytes.size()) frames.push_back(bytes.mid(at));  // a stray tail shows in the failure
+  return frames;
+}
 
 enum Column { kChannel, kMhz, kReceived, kExpected, kPer, kVerdict, kReason };
 
@@ -54,6 +75,20 @@ class SweepPanelTest : public OperatorTest {
   }
   static void TypeInList(QComboBox* box, const QString& text) {
     Type(box->lineEdit(), text);
+  }
+
+  // Channel, dwell and count typed; with a board that reports `packets` on every channel the
+  // first two rows pass, the third channel is then in its dwell.
+  void StartUntilThirdDwell(const QString& dwell) {
+    TypeInList(Panel().Channels, QStringLiteral("0-5"));
+    Type(Panel().Dwell, dwell);
+    TypeInList(Panel().Expected, QStringLiteral("50"));
+    Click(Panel().StartButton);
+    ASSERT_TRUE(Panel().Running()) << Panel().Refusal->text().toStdString();
+    ASSERT_TRUE(RunUntil([this] { return Cell(1, kVerdict).contains(QStringLiteral("passed")); },
+                         kSweepDoneMs));
+    RunFor(kIntoDwellMs);
+    ASSERT_TRUE(Panel().Running());
   }
 
   bool WaitForSweepEnd() {
@@ -319,6 +354,185 @@ TEST_F(SweepPanelTest, BoardVanishingMidDwellKeepsWhatWasMeasured) {
         << Cell(row, kReason).toStdString();
   }
   EXPECT_FALSE(TakeErrors().isEmpty());  // the window says the port went, as it always has
+}
+
+// The three ways a sweep is ended from outside its Stop button: the main window's port button,
+// closing the main window, closing the sweep's own window. Each ends the test on the board
+// before anything else, at once (not after the dwell), keeps what was measured and marks the
+// rest as not run with the reason.
+struct EndingCase {
+  const char* name;
+  std::function<void(TForm2&)> end;
+  bool port_stays_open;
+};
+
+class EndedFromOutside : public SweepPanelTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(EndedFromOutside, TestEndsOnTheBoardAndMeasuredChannelsStay) {
+  const EndingCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartDevice({"--packets", "50"}));
+  ASSERT_NO_FATAL_FAILURE(OpenDevice());
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  ASSERT_NO_FATAL_FAILURE(StartUntilThirdDwell(QStringLiteral("2s")));
+  QElapsedTimer ending;
+  ending.start();
+  c.end(*form_);
+  const qint64 took = ending.elapsed();
+  // The sweep is over by the time the action returns: nothing runs on after the window went.
+  EXPECT_FALSE(Panel().Running());
+  EXPECT_LT(took, kEndingLimitMs);
+  EXPECT_EQ(form_->VaComm1->Active(), c.port_stays_open);
+  RunFor(kIntoDwellMs);
+  const QByteArray recorded = Recorded();
+  // The third channel's start reached the board, and LE Test End came after it, last.
+  EXPECT_TRUE(recorded.contains(QByteArray::fromHex("01332003020100"))) << Hex(recorded);
+  EXPECT_TRUE(recorded.endsWith(kTestEnd)) << Hex(recorded.right(24));
+  ASSERT_EQ(Panel().Table->rowCount(), 6);
+  const auto& bars = Panel().Chart->Bars();
+  ASSERT_EQ(bars.size(), 6u);
+  for (int row = 0; row < 6; ++row) {
+    SCOPED_TRACE(row);
+    if (row < 2) {
+      EXPECT_EQ(Cell(row, kVerdict), QStringLiteral("\u2713 passed"));
+      EXPECT_EQ(Cell(row, kReceived), QStringLiteral("50"));
+      EXPECT_EQ(Cell(row, kPer), QStringLiteral("0.00%"));
+      EXPECT_EQ(bars[row].value, 0.0);
+      EXPECT_FALSE(bars[row].not_run);
+    } else {
+      EXPECT_EQ(Cell(row, kVerdict), QStringLiteral("- not-run"));
+      EXPECT_FALSE(Cell(row, kReason).isEmpty());
+      EXPECT_TRUE(bars[row].not_run);
+    }
+  }
+  EXPECT_TRUE(Panel().Progress->text().contains(QStringLiteral("incomplete")))
+      << Panel().Progress->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, EndedFromOutside,
+    ::testing::Values(EndingCase{"port_button", [](TForm2& f) { Click(f.Button2); }, false},
+                      EndingCase{"main_window", [](TForm2& f) { f.close(); }, true},
+                      EndingCase{"sweep_window", [](TForm2& f) { f.SweepWindow->close(); },
+                                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two boards: the second port field names a transmitter. On each channel the transmitter gets
+// its test and LE Test End (it stops before the receiver's count is read), and the receiver's
+// PER is exact against the count typed.
+TEST_F(SweepPanelTest, SecondBoardTransmitsOnEachChannel) {
+  QTemporaryDir dir;
+  const QString tx_record = dir.filePath(QStringLiteral("tx.bin"));
+  SimProcess transmitter({"--transmitter", "--record", tx_record});
+  ASSERT_FALSE(transmitter.Path().isEmpty());
+  ASSERT_NO_FATAL_FAILURE(StartDevice({"--packets-per-channel", "0:1500,19:1490,39:1000"}));
+  ASSERT_NO_FATAL_FAILURE(OpenDevice());
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  TypeInList(Panel().Channels, QStringLiteral("low,mid,high"));
+  Type(Panel().Dwell, QStringLiteral("300ms"));
+  TypeInList(Panel().Expected, QStringLiteral("1500"));
+  Type(Panel().TxPort, transmitter.Path());
+  Click(Panel().StartButton);
+  ASSERT_TRUE(Panel().Running()) << Panel().Refusal->text().toStdString();
+  ASSERT_TRUE(WaitForSweepEnd());
+  ASSERT_EQ(Panel().Table->rowCount(), 3);
+  const char* per[] = {"0.00%", "0.67%", "33.33%"};
+  const char* verdict[] = {"\u2713 passed", "\u2713 passed", "\u2717 per-failed"};
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(Cell(row, kPer), per[row]);
+    EXPECT_EQ(Cell(row, kVerdict), QString::fromUtf8(verdict[row]));
+  }
+  ASSERT_NO_FATAL_FAILURE(ExpectBarsEqualTable());
+
+  QFile record(tx_record);
+  ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+  const std::vector<QByteArray> frames = CommandFrames(record.readAll());
+  std::string all;
+  for (const QByteArray& f : frames) all += Hex(f) + " | ";
+  // LE Transmitter Test v2 (0x2034) on each channel in turn, each followed by LE Test End.
+  const QByteArray tx_start = QByteArray::fromHex("01342004");
+  std::vector<int> started;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (!frames[i].startsWith(tx_start)) continue;
+    started.push_back(static_cast<unsigned char>(frames[i][kH4HeaderSize]));
+    ASSERT_LT(i + 1, frames.size()) << all;
+    EXPECT_EQ(frames[i + 1], kTestEnd) << all;
+  }
+  EXPECT_EQ(started, (std::vector<int>{0, 19, 39})) << all;
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.back(), kTestEnd) << all;
+  // The receiving board never got a transmitter test.
+  for (const QByteArray& f : CommandFrames(Recorded())) EXPECT_FALSE(f.startsWith(tx_start));
+}
+
+// Time the window's thread sat runnable without a processor, from the scheduler's record.
+double RunQueueMs() {
+  std::ifstream stat("/proc/thread-self/schedstat");
+  long long on_cpu_ns = 0;
+  long long waiting_ns = 0;
+  stat >> on_cpu_ns >> waiting_ns;
+  return static_cast<double>(waiting_ns) / 1e6;
+}
+
+std::string LoadAverage() {
+  std::ifstream load("/proc/loadavg");
+  std::string one, five, fifteen;
+  load >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+// Forty channels with a short dwell against a tester that never pauses and a board that chats:
+// the event loop answers within 50 ms over the whole sweep. A late answer is split into the
+// time the window's thread waited for a processor (the machine) and the rest (the window).
+TEST_F(SweepPanelTest, WindowAnswersThroughAFortyChannelSweep) {
+  ASSERT_NO_FATAL_FAILURE(StartDevice({"--rx-interval-us", "625", "--stream-bps", "2000"}));
+  ASSERT_NO_FATAL_FAILURE(OpenDevice());
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  TypeInList(Panel().Channels, QStringLiteral("0-39"));
+  Type(Panel().Dwell, QStringLiteral("50ms"));
+  TypeInList(Panel().Expected, QStringLiteral("auto"));
+  struct Gap {
+    double ms = 0;
+    double run_queue_ms = 0;
+  };
+  Gap worst;
+  int pings = 0;
+  QElapsedTimer clock;
+  double last_ms = 0;
+  double last_queue_ms = RunQueueMs();
+  QTimer pinger;
+  pinger.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&pinger, &QTimer::timeout, [&] {
+    const double now_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    const double queue_ms = RunQueueMs();
+    const Gap gap{now_ms - last_ms - kPingPeriodMs, queue_ms - last_queue_ms};
+    if (gap.ms > worst.ms) worst = gap;
+    last_ms = now_ms;
+    last_queue_ms = queue_ms;
+    ++pings;
+  });
+  const std::string load_before = LoadAverage();
+  clock.start();
+  pinger.start(kPingPeriodMs);
+  Click(Panel().StartButton);
+  ASSERT_TRUE(Panel().Running()) << Panel().Refusal->text().toStdString();
+  ASSERT_TRUE(WaitForSweepEnd());
+  pinger.stop();
+  const double sweep_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  std::ostringstream figures;
+  figures << "40-channel sweep " << sweep_ms << " ms, " << pings << " pings, slowest ping "
+          << worst.ms << " ms late (" << worst.run_queue_ms
+          << " ms of it waiting for a processor, " << worst.ms - worst.run_queue_ms
+          << " ms the window's own), load " << load_before << " before, " << LoadAverage()
+          << " after";
+  std::cout << figures.str() << std::endl;
+  RecordProperty("slowest_ping_ms", std::to_string(worst.ms));
+  EXPECT_LT(worst.ms, kPingLimitMs) << figures.str();
+  ASSERT_EQ(Panel().Table->rowCount(), 40);
+  for (int row = 0; row < 40; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(Cell(row, kVerdict), QStringLiteral("\u2713 passed")) << Cell(row, kReason).toStdString();
+  }
 }
 
 // Times, paths and the programs' own words differ between two runs of one plan; every other
