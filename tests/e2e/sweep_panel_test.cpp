@@ -366,6 +366,8 @@ struct EndingCase {
   bool port_stays_open;
 };
 
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+
 class EndedFromOutside : public SweepPanelTest, public ::testing::WithParamInterface<EndingCase> {};
 
 TEST_P(EndedFromOutside, TestEndsOnTheBoardAndMeasuredChannelsStay) {
@@ -414,6 +416,45 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"main_window", [](TForm2& f) { f.close(); }, true},
                       EndingCase{"sweep_window", [](TForm2& f) { f.SweepWindow->close(); },
                                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The program's end destroys the main window with the sweep in a dwell: LE Test End still goes
+// out, and a board that owes its reply holds the exit no longer than the window allows.
+struct ExitCase {
+  const char* name;
+  QStringList device;
+  int limit_ms;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramExit : public SweepPanelTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ProgramExit, EndsTheTestOnTheBoardWithinItsBound) {
+  const ExitCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartDevice(c.device));
+  ASSERT_NO_FATAL_FAILURE(OpenDevice());
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  ASSERT_NO_FATAL_FAILURE(StartUntilThirdDwell(QStringLiteral("2s")));
+  QElapsedTimer ending;
+  ending.start();
+  form_.reset();
+  const qint64 took = ending.elapsed();
+  EXPECT_LT(took, c.limit_ms);
+  RunFor(kIntoDwellMs);
+  const QByteArray recorded = Recorded();
+  EXPECT_TRUE(recorded.contains(QByteArray::fromHex("01332003020100"))) << Hex(recorded);
+  EXPECT_TRUE(recorded.endsWith(kTestEnd)) << Hex(recorded.right(24));
+}
+
+// Read BD_ADDR is the board's first command, then per channel: clear, start, end; the stop's
+// LE Test End on the third channel is the 10th.
+INSTANTIATE_TEST_SUITE_P(
+    Window, ProgramExit,
+    ::testing::Values(ExitCase{"board_answers", {"--packets", "50"}, kEndingLimitMs},
+                      // Two reply timeouts and the slack the window gives a stop, and a margin.
+                      ExitCase{"stop_reply_late", {"--packets", "50", "--late-nth", "10:20000"},
+                               6000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Two boards: the second port field names a transmitter. On each channel the transmitter gets
