@@ -364,6 +364,8 @@ struct EndingCase {
   const char* name;
   std::function<void(TForm2&)> end;
   bool port_stays_open;
+  QStringList device = {"--packets", "50"};
+  int limit_ms = kEndingLimitMs;
 };
 
 void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
@@ -372,7 +374,7 @@ class EndedFromOutside : public SweepPanelTest, public ::testing::WithParamInter
 
 TEST_P(EndedFromOutside, TestEndsOnTheBoardAndMeasuredChannelsStay) {
   const EndingCase& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(StartDevice({"--packets", "50"}));
+  ASSERT_NO_FATAL_FAILURE(StartDevice(c.device));
   ASSERT_NO_FATAL_FAILURE(OpenDevice());
   ASSERT_NO_FATAL_FAILURE(OpenPanel());
   ASSERT_NO_FATAL_FAILURE(StartUntilThirdDwell(QStringLiteral("2s")));
@@ -382,7 +384,7 @@ TEST_P(EndedFromOutside, TestEndsOnTheBoardAndMeasuredChannelsStay) {
   const qint64 took = ending.elapsed();
   // The sweep is over by the time the action returns: nothing runs on after the window went.
   EXPECT_FALSE(Panel().Running());
-  EXPECT_LT(took, kEndingLimitMs);
+  EXPECT_LT(took, c.limit_ms);
   EXPECT_EQ(form_->VaComm1->Active(), c.port_stays_open);
   RunFor(kIntoDwellMs);
   const QByteArray recorded = Recorded();
@@ -402,7 +404,9 @@ TEST_P(EndedFromOutside, TestEndsOnTheBoardAndMeasuredChannelsStay) {
       EXPECT_FALSE(bars[row].not_run);
     } else {
       EXPECT_EQ(Cell(row, kVerdict), QStringLiteral("- not-run"));
-      EXPECT_FALSE(Cell(row, kReason).isEmpty());
+      // The window's ending is the operator's stop, as the Stop button's is.
+      EXPECT_TRUE(Cell(row, kReason).startsWith(QStringLiteral("stopped")))
+          << Cell(row, kReason).toStdString();
       EXPECT_TRUE(bars[row].not_run);
     }
   }
@@ -415,7 +419,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EndingCase{"port_button", [](TForm2& f) { Click(f.Button2); }, false},
                       EndingCase{"main_window", [](TForm2& f) { f.close(); }, true},
                       EndingCase{"sweep_window", [](TForm2& f) { f.SweepWindow->close(); },
-                                 true}),
+                                 true},
+                      // The board's reply to the stop's LE Test End (its 10th command) comes
+                      // late: the port closes after two reply timeouts and the slack at most.
+                      EndingCase{"port_button_reply_late", [](TForm2& f) { Click(f.Button2); },
+                                 false, {"--packets", "50", "--late-nth", "10:20000"}, 6000},
+                      EndingCase{"main_window_reply_late", [](TForm2& f) { f.close(); }, true,
+                                 {"--packets", "50", "--late-nth", "10:20000"}, 6000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The program's end destroys the main window with the sweep in a dwell: LE Test End still goes
