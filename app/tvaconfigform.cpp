@@ -9,12 +9,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <array>
 #include <limits>
 
+#include "app/board_check.h"
 #include "serial/flow_control_text.h"
 
 namespace {
@@ -129,7 +131,9 @@ TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings,
       stopbits_group_(new QButtonGroup(this)),
       databits_group_(new QButtonGroup(this)),
       flow_group_(new QButtonGroup(this)),
-      flow_warning_(new QLabel(serial::XonXoffWarningText(), this)) {
+      flow_warning_(new QLabel(serial::XonXoffWarningText(), this)),
+      board_check_(new BoardCheck(
+          [this] { return serial::ChosenPortName(Settings(), naming_); }, this)) {
   // A listed port is kept by its /dev/serial/by-id link where udev made
   // one: after a replug ttyUSB0 may be another board, the link never is.
   for (const serial::PortDetails& port : ports) {
@@ -149,11 +153,16 @@ TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings,
   connect(baud_box_, &QComboBox::currentIndexChanged, this, &TVaConfigForm::ShowUserBaudFor);
 
   auto* fields = new QFormLayout;
-  fields->addRow(tr("COM port:"), port_box_);
+  auto* port_row = new QHBoxLayout;
+  port_row->addWidget(port_box_, 1);
+  port_row->addWidget(board_check_->Button());
+  fields->addRow(tr("COM port:"), port_row);
   auto* baud_row = new QHBoxLayout;
   baud_row->addWidget(baud_box_);
   baud_row->addWidget(user_baud_box_);
   fields->addRow(tr("Baud rate:"), baud_row);
+  fields->addRow(board_check_->Result());
+  connect(board_check_, &BoardCheck::Found, this, &TVaConfigForm::SetBaudrate);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -211,6 +220,12 @@ void TVaConfigForm::FillBaudrate(const serial::PortSettings& s) {
   user_baud_box_->setValue(offered ? s.user_baudrate : s.baudrate);
   baud_box_->setCurrentIndex(offered ? index : kUserBaudIndex);
   ShowUserBaudFor(baud_box_->currentIndex());
+}
+
+void TVaConfigForm::SetBaudrate(int baud) {
+  serial::PortSettings s = Settings();
+  s.baudrate = baud;
+  FillBaudrate(s);
 }
 
 void TVaConfigForm::ShowUserBaudFor(int baud_index) {
