@@ -161,6 +161,8 @@ struct FoundCase {
   int user_baudrate;
 };
 
+void PrintTo(const FoundCase& c, std::ostream* os) { *os << c.name; }
+
 class BoardFound : public BoardCheckTest, public ::testing::WithParamInterface<FoundCase> {};
 
 TEST_P(BoardFound, NamesTheBoardAndSetsTheDialogToItsSpeed) {
@@ -181,9 +183,9 @@ TEST_P(BoardFound, NamesTheBoardAndSetsTheDialogToItsSpeed) {
   EXPECT_TRUE(seen.tooltip.startsWith(sim.Path() + QStringLiteral(": "))) << seen.tooltip.toStdString();
   EXPECT_LE(seen.took_ms, CheckLimitMs());
   EXPECT_LE(seen.longest_stall_ms, kResponsiveMs);
-  EXPECT_EQ(seen.baud_text, QString::fromLatin1(c.baud_text));
+  EXPECT_EQ(seen.baud_text.toStdString(), c.baud_text);
   EXPECT_EQ(result, rf::kDialogOk);
-  EXPECT_EQ(comm_.Settings().port_name, sim.Path());
+  EXPECT_EQ(comm_.Settings().port_name.toStdString(), sim.Path().toStdString());
   EXPECT_EQ(comm_.Settings().baudrate, c.baudrate);
   if (c.baudrate == serial::kBaudrateUser) {
     EXPECT_EQ(comm_.Settings().user_baudrate, c.user_baudrate);
@@ -218,6 +220,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {"HCI", "57600", "11:22:33:44:55:66"},
                   "57600",
                   57600,
+                  0},
+        FoundCase{"two_wire_late_replies",
+                  {"--protocol", "2wire", "--baud", "38400", "--delay-ms", "60"},
+                  {"2-wire", "38400", "supportedMaxRxTime"},
+                  "38400",
+                  38400,
+                  0},
+        // Read BD_ADDR never answered: the board is still named, its address unread.
+        FoundCase{"hci_address_unanswered",
+                  {"--baud", "115200", "--mute", "0x1009"},
+                  {"HCI", "115200", "BD_ADDR not read"},
+                  "115200",
+                  115200,
                   0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -238,7 +253,7 @@ TEST_F(BoardCheckTest, SilentPortSaysNothingAnsweredWithinTheLimitAndKeepsTheSpe
   EXPECT_GE(seen.took_ms, sweep::ProbeLimit().count());
   EXPECT_LE(seen.took_ms, CheckLimitMs());
   EXPECT_LE(seen.longest_stall_ms, kResponsiveMs);
-  EXPECT_EQ(seen.baud_text, QString::number(kStartBaud));
+  EXPECT_EQ(seen.baud_text.toStdString(), std::to_string(kStartBaud));
   EXPECT_EQ(result, rf::kDialogOk);
   EXPECT_EQ(comm_.Settings().baudrate, kStartBaud);
 }
@@ -247,6 +262,8 @@ struct CloseCase {
   const char* name;
   std::function<void(QDialog&)> close;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class CloseMidCheck : public BoardCheckTest, public ::testing::WithParamInterface<CloseCase> {};
 
