@@ -16,10 +16,16 @@ namespace {
 constexpr int kClosedSignal = SIGTERM;
 constexpr double kMsPerSecond = 1000.0;
 constexpr int kSecondsDecimals = 1;
+constexpr sweep::Millis kSecondsStep{100};  // one decimal
 
 QString Seconds(sweep::Millis span) {
   return QLocale().toString(static_cast<double>(span.count()) / kMsPerSecond, 'f',
                             kSecondsDecimals);
+}
+
+// A limit is stated rounded up, so that it is never less than the check may take.
+QString SecondsAtMost(sweep::Millis span) {
+  return Seconds(((span + kSecondsStep - sweep::Millis{1}) / kSecondsStep) * kSecondsStep);
 }
 
 QString SpeedsText() {
@@ -85,7 +91,7 @@ void BoardCheck::Start() {
   run_->port = port.toStdString();
   button_->setEnabled(false);
   result_->setText(tr("Checking the board on %1 (at most %2 s)…")
-                       .arg(port, Seconds(sweep::ProbeLimit())));
+                       .arg(port, SecondsAtMost(sweep::ProbeLimit())));
   result_->setToolTip(QString());
   result_->setVisible(true);
   // The run is held by the thread's own copy, so the thread never reads a freed one.

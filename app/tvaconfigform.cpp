@@ -26,6 +26,8 @@ using serial::PortNaming;
 using serial::StopBits;
 
 constexpr int kUserBaudIndex = 0;
+// Room for a typed path such as /dev/ttyUSB0 beside the board check's button.
+constexpr int kPortFieldChars = 14;
 // Where a port item keeps its system name; Qt::UserRole holds the name chosen.
 constexpr int kSystemNameRole = Qt::UserRole + 1;
 // The first item is a rate the operator types into the box beside the list.
@@ -143,6 +145,7 @@ TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings,
     port_box_->setItemData(port_box_->count() - 1, port.name, kSystemNameRole);
   }
   port_box_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  port_box_->setMinimumContentsLength(kPortFieldChars);
   // Virtual ports (pseudo terminals, /dev/serial/by-id links) are not in the system's
   // list, so outside Windows a device path may be typed in.
   port_box_->setEditable(naming == PortNaming::kSystemName);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +42,15 @@ constexpr int kResponsiveMs = 250;
 constexpr int kPromptCloseMs = 500;
 constexpr int kRescueMs = 15000;
 constexpr int kStartBaud = 9600;
+
+// The limit the label states while checking: "(at most 3.2 s)".
+std::optional<double> StatedLimitMs(const QString& text) {
+  static const QRegularExpression kAtMost(QStringLiteral("at most ([0-9.]+) s"));
+  const QRegularExpressionMatch match = kAtMost.match(text);
+  if (!match.hasMatch()) return std::nullopt;
+  constexpr double kMsPerSecond = 1000.0;
+  return match.captured(1).toDouble() * kMsPerSecond;
+}
 
 int CheckLimitMs() {
   return static_cast<int>(sweep::ProbeLimit().count()) + kOpensMs;
@@ -174,9 +184,9 @@ TEST_P(BoardFound, NamesTheBoardAndSetsTheDialogToItsSpeed) {
   const Seen seen = CheckThenOk(dialog, sim.Path(), &result);
 
   EXPECT_TRUE(seen.disabled_while_checking);
-  EXPECT_TRUE(seen.checking_text.contains(
-      QLocale().toString(sweep::ProbeLimit().count() / 1000.0, 'f', 1) + QStringLiteral(" s")))
-      << seen.checking_text.toStdString();
+  const std::optional<double> stated = StatedLimitMs(seen.checking_text);
+  ASSERT_TRUE(stated) << seen.checking_text.toStdString();
+  EXPECT_GE(*stated, static_cast<double>(sweep::ProbeLimit().count()));
   for (const QString& word : c.words) {
     EXPECT_TRUE(seen.text.contains(word)) << word.toStdString() << " not in " << seen.text.toStdString();
   }
