@@ -11,13 +11,14 @@
 
 #include "commands/two_wire_bridge.h"
 #include "serial/tvacomm.h"
+#include "sweep/board_port.h"
 #include "sweep/capture_log.h"
 #include "sweep/record_file.h"
-#include "sweep/sweep_result.h"
 #include "sweep/serial_link.h"
-#include "wire/value_text.h"
+#include "sweep/sweep_result.h"
 #include "wire/two_wire.h"
 #include "wire/two_wire_stream.h"
+#include "wire/value_text.h"
 
 namespace runner {
 namespace {
@@ -25,16 +26,6 @@ namespace {
 namespace tw = wire::two_wire;
 using Clock = std::chrono::steady_clock;
 using Micros = std::chrono::microseconds;
-
-std::unique_ptr<TVaComm> OpenAt(const std::string& port, int baud) {
-  auto comm = std::make_unique<TVaComm>();
-  serial::PortSettings settings = comm->Settings();
-  settings.port_name = QString::fromStdString(port);
-  settings.baudrate = baud;
-  comm->SetSettings(settings);
-  comm->Open();
-  return comm;
-}
 
 std::string Hex4(std::uint16_t word) {
   char text[8];
@@ -74,16 +65,14 @@ class Bridge {
       Log("tester port open again");
     });
     // A tester that restarts takes its port with it for a moment: the bridge waits for it.
-    const auto lost = QObject::connect(&tester_, &TVaComm::PortLost, &loop,
-                                       [this, &retry](const QString& why) {
-                                         std::cerr << "the tester port went away ("
-                                                   << why.toStdString()
-                                                   << "); waiting for it to come back"
-                                                   << std::endl;
-                                         Log("tester port lost");
-                                         tester_.Close();
-                                         retry.start();
-                                       });
+    const auto lost =
+        QObject::connect(&tester_, &TVaComm::PortLost, &loop, [this, &retry](const QString& why) {
+          std::cerr << "the tester port went away (" << why.toStdString()
+                    << "); waiting for it to come back" << std::endl;
+          Log("tester port lost");
+          tester_.Close();
+          retry.start();
+        });
     {
       const auto stopping = sweep::StopRequest::OnRequest(&stop_, [&loop] {
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -199,8 +188,8 @@ int RunBridge(const BridgeOptions& options, sweep::StopRequest& stop) {
   std::unique_ptr<TVaComm> tester;
   std::unique_ptr<TVaComm> dut;
   try {
-    tester = OpenAt(options.tester_port, options.tester_baud);
-    dut = OpenAt(options.dut_port, options.dut_baud);
+    tester = sweep::OpenBoardPort(options.tester_port, options.tester_baud);
+    dut = sweep::OpenBoardPort(options.dut_port, options.dut_baud);
   } catch (const rf::CommError& error) {
     std::cerr << "ble-rf-run: " << error.what() << std::endl;
     return sweep::kExitPort;

@@ -7,6 +7,7 @@
 
 #include "serial/tvacomm.h"
 #include "sweep/board_link.h"
+#include "sweep/board_port.h"
 #include "sweep/stop_signals.h"
 #include "sweep/sweep.h"
 #include "sweep/test_command.h"
@@ -19,16 +20,6 @@ namespace sweep {
 namespace {
 
 constexpr std::size_t kAddressBytes = wire::fields::kBdAddr.width;
-
-std::unique_ptr<TVaComm> OpenPort(const std::string& port, int baudrate) {
-  auto comm = std::make_unique<TVaComm>();
-  serial::PortSettings settings = comm->Settings();
-  settings.port_name = QString::fromStdString(port);
-  settings.baudrate = baudrate;
-  comm->SetSettings(settings);
-  comm->Open();  // throws rf::CommError with the message the window shows
-  return comm;
-}
 
 // Reads a board's BD_ADDR into the board's steps; its text, or "" when it could not be read.
 std::string ReadAddress(HciLink& link, const char* board, std::vector<StepRecord>& steps) {
@@ -79,8 +70,8 @@ BoardOutput RunBoard(const BoardJob& job) {
   std::unique_ptr<TVaComm> board;
   std::unique_ptr<TVaComm> sender;
   try {
-    board = OpenPort(job.port, job.baudrate);
-    if (!job.tx_port.empty()) sender = OpenPort(job.tx_port, job.baudrate);
+    board = OpenBoardPort(job.port, job.baudrate);
+    if (!job.tx_port.empty()) sender = OpenBoardPort(job.tx_port, job.baudrate);
   } catch (const rf::CommError& error) {
     out.result.port_error = error.what();
     return out;

@@ -6,10 +6,11 @@
 
 #include <memory>
 
+#include "serial/tvacomm.h"
+#include "sweep/board_port.h"
 #include "sweep/serial_link.h"
 #include "sweep/test_command.h"
 #include "sweep/two_wire_link.h"
-#include "serial/tvacomm.h"
 #include "wire/command_table.h"
 #include "wire/status_codes.h"
 #include "wire/two_wire.h"
@@ -33,23 +34,18 @@ constexpr MaximumRow kMaxima[] = {
 };
 constexpr std::uint16_t kCteFeature = 1U << 4;
 
-std::unique_ptr<TVaComm> OpenAt(const std::string& port, int baud) {
-  auto comm = std::make_unique<TVaComm>();
-  serial::PortSettings settings = comm->Settings();
-  settings.port_name = QString::fromStdString(port);
-  settings.baudrate = baud;
-  comm->SetSettings(settings);
-  comm->Open();
-  return comm;
-}
-
 // The serial library puts the port back as it found it on close; the check leaves it at the
 // speed the board answered at, so whatever opens it next talks to the board at once.
 void LeavePortAt(const std::string& port, int baud) {
   speed_t code = B0;
-  for (const auto& [rate, value] : {std::pair{1000000, B1000000}, {921600, B921600},
-                                    {460800, B460800}, {230400, B230400}, {115200, B115200},
-                                    {57600, B57600}, {38400, B38400}, {19200, B19200},
+  for (const auto& [rate, value] : {std::pair{1000000, B1000000},
+                                    {921600, B921600},
+                                    {460800, B460800},
+                                    {230400, B230400},
+                                    {115200, B115200},
+                                    {57600, B57600},
+                                    {38400, B38400},
+                                    {19200, B19200},
                                     {9600, B9600}}) {
     if (rate == baud) code = value;
   }
@@ -76,8 +72,8 @@ std::string HciAddress(SerialLink& link) {
 }
 
 void ReadTwoWireValues(TwoWireLink& link, ProbeFound& found) {
-  const auto read = [&link](tw::SetupControl control, std::uint8_t parameter)
-      -> std::optional<std::uint16_t> {
+  const auto read = [&link](tw::SetupControl control,
+                            std::uint8_t parameter) -> std::optional<std::uint16_t> {
     const auto event = link.Ask(tw::EncodeSetup(control, parameter), kProbeTwoWireWait);
     if (!event) return std::nullopt;
     const tw::Event e = tw::DecodeEvent(*event);
@@ -107,7 +103,7 @@ ProbeResult ProbeBoard(const std::string& port, std::span<const int> speeds, Sto
     if (stop && stop->Requested()) break;
     std::unique_ptr<TVaComm> comm;
     try {
-      comm = OpenAt(port, baud);
+      comm = OpenBoardPort(port, baud);
     } catch (const rf::CommError& error) {
       result.port_error = error.what();
       break;
@@ -126,8 +122,7 @@ ProbeResult ProbeBoard(const std::string& port, std::span<const int> speeds, Sto
     }
     if (!result.found) {
       TwoWireLink two(*comm, start, kProbeTwoWireWait, nullptr, stop);
-      const auto event =
-          two.Ask(tw::EncodeSetup(tw::SetupControl::kReset, 0), kProbeTwoWireWait);
+      const auto event = two.Ask(tw::EncodeSetup(tw::SetupControl::kReset, 0), kProbeTwoWireWait);
       if (event && tw::DecodeEvent(*event).code == tw::EventCode::kTestStatus) {
         ProbeFound found;
         found.protocol = wire::Protocol::kTwoWire;
@@ -151,17 +146,17 @@ std::string ProbeText(const std::string& port, const ProbeResult& result) {
   if (!result.port_error.empty()) return "probe " + port + ": " + result.port_error + "\n";
   if (!result.found) {
     std::string speeds;
-    for (const int baud : kProbeSpeeds) speeds += (speeds.empty() ? "" : ", ") + std::to_string(baud);
+    for (const int baud : kProbeSpeeds)
+      speeds += (speeds.empty() ? "" : ", ") + std::to_string(baud);
     return "nothing answered on " + port + ": tried HCI Reset (01 03 0C 00, " +
            std::to_string(kProbeHciWait.count()) + " ms each) and the 2-wire LE_Test_Setup " +
-           "reset (00 00, " + std::to_string(kProbeTwoWireWait.count()) + " ms each) at " +
-           speeds + " baud, 8N1 without flow control, in " + seconds + "\n";
+           "reset (00 00, " + std::to_string(kProbeTwoWireWait.count()) + " ms each) at " + speeds +
+           " baud, 8N1 without flow control, in " + seconds + "\n";
   }
   const ProbeFound& f = *result.found;
-  std::string text = port + ": " +
-                     (f.protocol == wire::Protocol::kHci ? "HCI" : "2-wire") + " board at " +
-                     std::to_string(f.baud) + " baud (found in " + seconds + ", at most " +
-                     std::to_string(ProbeLimit().count()) + " ms)\n";
+  std::string text = port + ": " + (f.protocol == wire::Protocol::kHci ? "HCI" : "2-wire") +
+                     " board at " + std::to_string(f.baud) + " baud (found in " + seconds +
+                     ", at most " + std::to_string(ProbeLimit().count()) + " ms)\n";
   if (f.protocol == wire::Protocol::kHci) {
     text += "BD_ADDR " + (f.address.empty() ? std::string("not read") : f.address) + "\n";
   } else {

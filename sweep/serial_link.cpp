@@ -1,9 +1,7 @@
 #include "sweep/serial_link.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include "serial/serial_error_text.h"
+#include "sweep/board_port.h"
 
 namespace sweep {
 namespace {
@@ -89,27 +87,7 @@ Micros SerialLink::SinceStart() const {
 template <typename Done>
 void SerialLink::RunUntil(Done done, Millis limit, StopRequest* stop) {
   if (done() || failure_) return;
-  QEventLoop loop;
-  QTimer timeout;
-  timeout.setSingleShot(true);
-  timeout.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-  const auto waiting = QObject::connect(&comm_, &TVaComm::OnRxChar, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  const auto lost = QObject::connect(&comm_, &TVaComm::PortLost, &loop, &QEventLoop::quit);
-  {
-    // Ends before the loop does: no wake-up reaches a loop that is gone.
-    const auto stopping = StopRequest::OnRequest(stop, [&loop] {
-      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    timeout.start(static_cast<int>(limit.count()));
-    loop.exec();
-  }
-  QObject::disconnect(waiting);
-  QObject::disconnect(lost);
-  // Bytes that came in the same instant as the timeout still count.
-  done();
+  WaitForBytes(comm_, done, limit, stop);
 }
 
 Exchange SerialLink::Transact(const wire::Bytes& frame, std::uint16_t opcode, OnStop on_stop) {
@@ -162,28 +140,9 @@ Exchange SerialLink::Transact(const wire::Bytes& frame, std::uint16_t opcode, On
 }
 
 LinkFault SerialLink::Wait(std::chrono::microseconds duration) {
-  const auto fault = [this] {
-    if (failure_ || (watched_ && !watched_->Active())) return LinkFault::kPortFailed;
-    if (stop_ && stop_->Requested()) return LinkFault::kStopped;
-    return LinkFault::kNone;
-  };
+  const auto fault = [this] { return LinkState(failure_.has_value(), watched_, stop_); };
   if (fault() != LinkFault::kNone) return fault();
-  QEventLoop loop;
-  QTimer::singleShot(std::chrono::ceil<Millis>(duration), Qt::PreciseTimer, &loop,
-                     &QEventLoop::quit);
-  const auto lost = QObject::connect(&comm_, &TVaComm::PortLost, &loop, &QEventLoop::quit);
-  QMetaObject::Connection other_lost;
-  if (watched_) {
-    other_lost = QObject::connect(watched_, &TVaComm::PortLost, &loop, &QEventLoop::quit);
-  }
-  {
-    const auto stopping = StopRequest::OnRequest(stop_, [&loop] {
-      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-  }
-  QObject::disconnect(lost);
-  QObject::disconnect(other_lost);
+  WaitOnPorts(comm_, watched_, duration, stop_);
   return fault();
 }
 

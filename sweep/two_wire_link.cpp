@@ -1,10 +1,8 @@
 #include "sweep/two_wire_link.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include "commands/two_wire_commands.h"
 #include "serial/serial_error_text.h"
+#include "sweep/board_port.h"
 #include "wire/two_wire.h"
 
 namespace sweep {
@@ -82,29 +80,10 @@ bool TwoWireLink::Write(std::uint16_t word) {
 template <typename Done>
 void TwoWireLink::RunUntil(Done done, Millis limit, StopRequest* stop) {
   if (done() || failure_) return;
-  QEventLoop loop;
-  QTimer timeout;
-  timeout.setSingleShot(true);
-  timeout.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-  const auto waiting = QObject::connect(&comm_, &TVaComm::OnRxChar, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  const auto lost = QObject::connect(&comm_, &TVaComm::PortLost, &loop, &QEventLoop::quit);
-  {
-    const auto stopping = StopRequest::OnRequest(stop, [&loop] {
-      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    timeout.start(static_cast<int>(limit.count()));
-    loop.exec();
-  }
-  QObject::disconnect(waiting);
-  QObject::disconnect(lost);
-  done();
+  WaitForBytes(comm_, done, limit, stop);
 }
 
-std::optional<std::uint16_t> TwoWireLink::Ask(std::uint16_t word, Millis limit,
-                                              StopRequest* stop) {
+std::optional<std::uint16_t> TwoWireLink::Ask(std::uint16_t word, Millis limit, StopRequest* stop) {
   TakeBytes();
   // Nothing that came before the command can be half of its event.
   words_.clear();
@@ -152,13 +131,13 @@ Exchange TwoWireLink::Transact(const wire::Bytes& frame, std::uint16_t opcode, O
     if (tw::DecodeEvent(*event).error) break;
   }
   if (!raw_.empty()) exchange.received.push_back(std::exchange(raw_, {}));
-  const bool answered = !steps.words.empty() &&
-                        (events.size() == steps.words.size() ||
-                         (!events.empty() && tw::DecodeEvent(events.back()).error));
+  const bool answered =
+      !steps.words.empty() && (events.size() == steps.words.size() ||
+                               (!events.empty() && tw::DecodeEvent(events.back()).error));
   if (answered) {
     const rf::FoldedReply folded = rf::FoldTwoWireEvents(opcode, steps.words, events);
-    exchange.reply = wire::CommandReply{wire::ReplyKind::CommandComplete, 1, opcode,
-                                        folded.status, folded.return_parameters};
+    exchange.reply = wire::CommandReply{wire::ReplyKind::CommandComplete, 1, opcode, folded.status,
+                                        folded.return_parameters};
     exchange.answered_at = Now();
   } else {
     exchange.answered_at = Now();
@@ -173,28 +152,9 @@ Exchange TwoWireLink::Transact(const wire::Bytes& frame, std::uint16_t opcode, O
 }
 
 LinkFault TwoWireLink::Wait(std::chrono::microseconds duration) {
-  const auto fault = [this] {
-    if (failure_ || (watched_ && !watched_->Active())) return LinkFault::kPortFailed;
-    if (stop_ && stop_->Requested()) return LinkFault::kStopped;
-    return LinkFault::kNone;
-  };
+  const auto fault = [this] { return LinkState(failure_.has_value(), watched_, stop_); };
   if (fault() != LinkFault::kNone) return fault();
-  QEventLoop loop;
-  QTimer::singleShot(std::chrono::ceil<Millis>(duration), Qt::PreciseTimer, &loop,
-                     &QEventLoop::quit);
-  const auto lost = QObject::connect(&comm_, &TVaComm::PortLost, &loop, &QEventLoop::quit);
-  QMetaObject::Connection other_lost;
-  if (watched_) {
-    other_lost = QObject::connect(watched_, &TVaComm::PortLost, &loop, &QEventLoop::quit);
-  }
-  {
-    const auto stopping = StopRequest::OnRequest(stop_, [&loop] {
-      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-  }
-  QObject::disconnect(lost);
-  QObject::disconnect(other_lost);
+  WaitOnPorts(comm_, watched_, duration, stop_);
   return fault();
 }
 
