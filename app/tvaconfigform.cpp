@@ -9,12 +9,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <array>
 #include <limits>
 
+#include "app/board_check.h"
 #include "serial/flow_control_text.h"
 
 namespace {
@@ -24,6 +26,8 @@ using serial::PortNaming;
 using serial::StopBits;
 
 constexpr int kUserBaudIndex = 0;
+// Room for a typed path such as /dev/ttyUSB0 beside the board check's button.
+constexpr int kPortFieldChars = 14;
 // Where a port item keeps its system name; Qt::UserRole holds the name chosen.
 constexpr int kSystemNameRole = Qt::UserRole + 1;
 // The first item is a rate the operator types into the box beside the list.
@@ -129,7 +133,9 @@ TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings,
       stopbits_group_(new QButtonGroup(this)),
       databits_group_(new QButtonGroup(this)),
       flow_group_(new QButtonGroup(this)),
-      flow_warning_(new QLabel(serial::XonXoffWarningText(), this)) {
+      flow_warning_(new QLabel(serial::XonXoffWarningText(), this)),
+      board_check_(new BoardCheck(
+          [this] { return serial::ChosenPortName(Settings(), naming_); }, this)) {
   // A listed port is kept by its /dev/serial/by-id link where udev made
   // one: after a replug ttyUSB0 may be another board, the link never is.
   for (const serial::PortDetails& port : ports) {
@@ -139,6 +145,7 @@ TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings,
     port_box_->setItemData(port_box_->count() - 1, port.name, kSystemNameRole);
   }
   port_box_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  port_box_->setMinimumContentsLength(kPortFieldChars);
   // Virtual ports (pseudo terminals, /dev/serial/by-id links) are not in the system's
   // list, so outside Windows a device path may be typed in.
   port_box_->setEditable(naming == PortNaming::kSystemName);
@@ -149,11 +156,16 @@ TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings,
   connect(baud_box_, &QComboBox::currentIndexChanged, this, &TVaConfigForm::ShowUserBaudFor);
 
   auto* fields = new QFormLayout;
-  fields->addRow(tr("COM port:"), port_box_);
+  auto* port_row = new QHBoxLayout;
+  port_row->addWidget(port_box_, 1);
+  port_row->addWidget(board_check_->Button());
+  fields->addRow(tr("COM port:"), port_row);
   auto* baud_row = new QHBoxLayout;
   baud_row->addWidget(baud_box_);
   baud_row->addWidget(user_baud_box_);
   fields->addRow(tr("Baud rate:"), baud_row);
+  fields->addRow(board_check_->Result());
+  connect(board_check_, &BoardCheck::Found, this, &TVaConfigForm::SetBaudrate);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -211,6 +223,12 @@ void TVaConfigForm::FillBaudrate(const serial::PortSettings& s) {
   user_baud_box_->setValue(offered ? s.user_baudrate : s.baudrate);
   baud_box_->setCurrentIndex(offered ? index : kUserBaudIndex);
   ShowUserBaudFor(baud_box_->currentIndex());
+}
+
+void TVaConfigForm::SetBaudrate(int baud) {
+  serial::PortSettings s = Settings();
+  s.baudrate = baud;
+  FillBaudrate(s);
 }
 
 void TVaConfigForm::ShowUserBaudFor(int baud_index) {

@@ -8,6 +8,7 @@
 #include "serial/port_list.h"
 #include "serial/port_settings.h"
 
+class BoardCheck;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
@@ -38,6 +39,10 @@ class TVaConfigForm : public QWidget {
   QButtonGroup* FlowGroup() const { return flow_group_; }
   // Says why Xon/Xoff breaks HCI; shown only while Xon/Xoff is chosen.
   QLabel* FlowWarning() const { return flow_warning_; }
+  BoardCheck* BoardChecker() const { return board_check_; }
+
+  // Picks `baud` in the list, or as the "user" rate when the list does not offer it.
+  void SetBaudrate(int baud);
 
  private:
   void Fill(const serial::PortSettings& s);
@@ -58,4 +63,5 @@ class TVaConfigForm : public QWidget {
   QButtonGroup* databits_group_;
   QButtonGroup* flow_group_;
   QLabel* flow_warning_;
+  BoardCheck* board_check_;
 };

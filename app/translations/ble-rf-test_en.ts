@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>BoardCheck</name>
+    <message>
+        <source>not read</source>
+        <translation>not read</translation>
+    </message>
+    <message>
+        <source>Check board</source>
+        <translation>Check board</translation>
+    </message>
+    <message>
+        <source>No port chosen: pick one from the list or type its path.</source>
+        <translation>No port chosen: pick one from the list or type its path.</translation>
+    </message>
+    <message>
+        <source>Checking the board on %1 (at most %2 s)…</source>
+        <translation>Checking the board on %1 (at most %2 s)…</translation>
+    </message>
+    <message>
+        <source>The port could not be opened: %1</source>
+        <translation>The port could not be opened: %1</translation>
+    </message>
+    <message>
+        <source>Nothing answered in %1 s: tried HCI Reset and the 2-wire reset at %2 baud.</source>
+        <translation>Nothing answered in %1 s: tried HCI Reset and the 2-wire reset at %2 baud.</translation>
+    </message>
+    <message>
+        <source>HCI board at %1 baud, BD_ADDR %2</source>
+        <translation>HCI board at %1 baud, BD_ADDR %2</translation>
+    </message>
+    <message>
+        <source>2-wire board at %1 baud, features %2; %3</source>
+        <translation>2-wire board at %1 baud, features %2; %3</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Radio certification tests of Bluetooth Low Energy devices over a serial port (HCI, UART framing).</source>

@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>BoardCheck</name>
+    <message>
+        <source>not read</source>
+        <translation>未读到</translation>
+    </message>
+    <message>
+        <source>Check board</source>
+        <translation>检测板子</translation>
+    </message>
+    <message>
+        <source>No port chosen: pick one from the list or type its path.</source>
+        <translation>未选择串口：请从列表中选择或输入其路径。</translation>
+    </message>
+    <message>
+        <source>Checking the board on %1 (at most %2 s)…</source>
+        <translation>正在检测 %1 上的板子（最多 %2 秒）…</translation>
+    </message>
+    <message>
+        <source>The port could not be opened: %1</source>
+        <translation>无法打开串口：%1</translation>
+    </message>
+    <message>
+        <source>Nothing answered in %1 s: tried HCI Reset and the 2-wire reset at %2 baud.</source>
+        <translation>%1 秒内无应答：已在 %2 波特率下尝试 HCI Reset 和 2-wire 复位。</translation>
+    </message>
+    <message>
+        <source>HCI board at %1 baud, BD_ADDR %2</source>
+        <translation>HCI 板子，波特率 %1，BD_ADDR %2</translation>
+    </message>
+    <message>
+        <source>2-wire board at %1 baud, features %2; %3</source>
+        <translation>2-wire 板子，波特率 %1，特性 %2；%3</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Radio certification tests of Bluetooth Low Energy devices over a serial port (HCI, UART framing).</source>
