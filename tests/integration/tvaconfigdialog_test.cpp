@@ -302,7 +302,9 @@ TEST_P(PortLockInDialog, OpensOrSaysWhichLockAndWhoseItIs) {
                                      .toStdString();
     EXPECT_NE(error.find(expected), std::string::npos) << expected << " not in: " << error;
   }
-  if (c.owner == Owner::kGone) EXPECT_FALSE(QFile::exists(lock_file)) << "a stale lock stays";
+  if (c.owner == Owner::kGone) {
+    EXPECT_FALSE(QFile::exists(lock_file)) << "a stale lock stays";
+  }
   comm.Close();
   if (running.state() == QProcess::Running) {
     running.kill();
