@@ -297,7 +297,7 @@ inline constexpr std::array kFeatures{
     FeatureInfo{1U << 5, "antenna switching (AoD transmitter)"},
     FeatureInfo{1U << 6, "1 us switching (AoD transmitter)"},
     FeatureInfo{1U << 7, "1 us sampling (AoD receiver)"},
-    FeatureInfo{1U << 8, "antenna switching (AoA receiver)"},
+    FeatureInfo{1U << 8, "1 us switching and sampling (AoA receiver)"},
 };
 
 // "LE 2M PHY, LE Coded PHY", or "none".

@@ -198,6 +198,9 @@ TEST(EventWord, CountNeverSpillsIntoTheEventBit) {
 TEST(EventWord, FeaturesAreNamed) {
   EXPECT_EQ(FeaturesText(DecodeEvent(0x0014).response), "LE 2M PHY, LE Coded PHY");
   EXPECT_EQ(FeaturesText(DecodeEvent(0x0002).response), "Data Packet Length Extension");
+  // The highest feature, event bit 9: AoA reception with 1 us switching and sampling.
+  EXPECT_EQ(FeaturesText(DecodeEvent(0x0200).response),
+            "1 us switching and sampling (AoA receiver)");
   EXPECT_EQ(FeaturesText(0), "none");
 }
 
