@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "commands/comm_port.h"
+#include "serial/serial_error_text.h"
 #include "serial/tvacomm.h"
 
 namespace sweep {
@@ -15,6 +17,26 @@ std::unique_ptr<TVaComm> OpenBoardPort(const std::string& port, int baud) {
   comm->SetSettings(settings);
   comm->Open();
   return comm;
+}
+
+std::optional<WriteFailure> WriteToBoard(TVaComm& comm, std::span<const std::uint8_t> bytes) {
+  const int size = static_cast<int>(bytes.size());
+  try {
+    // 0: the port is closed or known to be lost, and took nothing.
+    if (comm.WriteBuf(bytes.data(), size) != size || !comm.PushOutput()) {
+      const bool known = comm.LossFault().failure == rf::PortFailure::kLost;
+      if (!comm.Active() || known) {
+        const rf::PortFault fault =
+            known ? comm.LossFault()
+                  : rf::PortFault{rf::PortFailure::kLost, rf::PortOperation::kWrite, 0};
+        return WriteFailure{fault,
+                            serial::PortFaultText(fault, comm.SystemLocation()).toStdString()};
+      }
+    }
+  } catch (const rf::CommError& error) {
+    return WriteFailure{error.Fault(), error.what()};
+  }
+  return std::nullopt;
 }
 
 LinkFault LinkState(bool failed, const TVaComm* watched, const StopRequest* stop) {

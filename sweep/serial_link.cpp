@@ -1,6 +1,5 @@
 #include "sweep/serial_link.h"
 
-#include "serial/serial_error_text.h"
 #include "sweep/board_port.h"
 
 namespace sweep {
@@ -42,22 +41,8 @@ void SerialLink::Fail(const rf::PortFault& fault, const std::string& text) {
 // True once the frame has left for the board. The capture is the record of what the board
 // was sent, so a frame is put in it only then.
 bool SerialLink::Write(const wire::Bytes& frame) {
-  const int size = static_cast<int>(frame.size());
-  try {
-    // 0: the port is closed or known to be lost, and took nothing.
-    if (comm_.WriteBuf(frame.data(), size) != size || !comm_.PushOutput()) {
-      const bool known = comm_.LossFault().failure == rf::PortFailure::kLost;
-      if (!comm_.Active() || known) {
-        const rf::PortFault fault =
-            known ? comm_.LossFault()
-                  : rf::PortFault{rf::PortFailure::kLost, rf::PortOperation::kWrite, 0};
-        Fail(fault, serial::PortFaultText(fault, comm_.SystemLocation()).toStdString());
-        return false;
-      }
-      // Still queued for a board that holds it back: it leaves when the board takes it.
-    }
-  } catch (const rf::CommError& error) {
-    Fail(error.Fault(), error.what());
+  if (const auto failed = WriteToBoard(comm_, frame)) {
+    Fail(failed->fault, failed->text);
     return false;
   }
   Record(wire::Direction::Sent, frame);

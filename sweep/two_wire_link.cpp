@@ -1,7 +1,6 @@
 #include "sweep/two_wire_link.h"
 
 #include "commands/two_wire_commands.h"
-#include "serial/serial_error_text.h"
 #include "sweep/board_port.h"
 #include "wire/two_wire.h"
 
@@ -56,21 +55,9 @@ void TwoWireLink::TakeBytes() {
 
 bool TwoWireLink::Write(std::uint16_t word) {
   const tw::WordBytes bytes = tw::BytesOf(word);
-  const int size = static_cast<int>(bytes.size());
-  try {
-    // Both bytes in one write: the Core gives them 5 ms, a scheduler may not.
-    if (comm_.WriteBuf(bytes.data(), size) != size || !comm_.PushOutput()) {
-      const bool known = comm_.LossFault().failure == rf::PortFailure::kLost;
-      if (!comm_.Active() || known) {
-        const rf::PortFault fault =
-            known ? comm_.LossFault()
-                  : rf::PortFault{rf::PortFailure::kLost, rf::PortOperation::kWrite, 0};
-        Fail(fault, serial::PortFaultText(fault, comm_.SystemLocation()).toStdString());
-        return false;
-      }
-    }
-  } catch (const rf::CommError& error) {
-    Fail(error.Fault(), error.what());
+  // Both bytes in one write: the Core gives them 5 ms, a scheduler may not.
+  if (const auto failed = WriteToBoard(comm_, bytes)) {
+    Fail(failed->fault, failed->text);
     return false;
   }
   if (log_) log_->push_back(TwoWireLogLine{Now(), true, word});
