@@ -18,6 +18,7 @@
 
 #include "runner_process.h"
 #include "sim_process.h"
+#include "simulated_boards.h"
 
 namespace runner {
 namespace {
@@ -44,37 +45,7 @@ std::string LineWith(const std::string& text, const std::string& part) {
                      end == std::string::npos ? std::string::npos : end - start - 1);
 }
 
-class RunnerOnPty : public testing::Test {
- protected:
-  // Starts a simulated board; a test that dies must not leave it running for an hour.
-  const std::string& StartBoard(Args args) {
-    if (std::ranges::find(args, "--lifetime-s") == args.end()) {
-      args.insert(args.end(), {"--lifetime-s", "60"});
-    }
-    sims_.push_back(std::make_unique<SimProcess>(args));
-    EXPECT_FALSE(sims_.back()->PortPath().empty()) << "the simulated board did not start";
-    return sims_.back()->PortPath();
-  }
-
-  std::string TempPath(const std::string& name) {
-    const std::string path =
-        ::testing::TempDir() + "runner_" + std::to_string(::getpid()) + "_" + name;
-    paths_.push_back(path);
-    return path;
-  }
-
-  QJsonObject ReadJson(const std::string& path) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(ReadText(path))).object();
-  }
-
-  void TearDown() override {
-    sims_.clear();
-    for (const std::string& path : paths_) std::remove(path.c_str());
-  }
-
-  std::vector<std::unique_ptr<SimProcess>> sims_;
-  std::vector<std::string> paths_;
-};
+class RunnerOnPty : public test::SimulatedBoards {};
 
 QJsonArray Channels(const QJsonObject& report, int board = 0) {
   return report["boards"].toArray()[board].toObject()["channels"].toArray();

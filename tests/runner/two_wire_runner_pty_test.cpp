@@ -15,6 +15,7 @@
 #include "integration/pty_peer.h"
 #include "runner_process.h"
 #include "sim_process.h"
+#include "simulated_boards.h"
 
 namespace runner {
 namespace {
@@ -30,31 +31,7 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-class TwoWireRunner : public testing::Test {
- protected:
-  const std::string& StartBoard(Args args) {
-    args.insert(args.end(), {"--lifetime-s", "60"});
-    sims_.push_back(std::make_unique<SimProcess>(args));
-    EXPECT_FALSE(sims_.back()->PortPath().empty()) << "the simulated board did not start";
-    return sims_.back()->PortPath();
-  }
-  std::string TempPath(const std::string& name) {
-    const std::string path =
-        ::testing::TempDir() + "two_wire_" + std::to_string(::getpid()) + "_" + name;
-    paths_.push_back(path);
-    return path;
-  }
-  QJsonObject ReadJson(const std::string& path) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(ReadText(path))).object();
-  }
-  void TearDown() override {
-    sims_.clear();
-    for (const std::string& path : paths_) std::remove(path.c_str());
-  }
-
-  std::vector<std::unique_ptr<SimProcess>> sims_;
-  std::vector<std::string> paths_;
-};
+class TwoWireRunner : public test::SimulatedBoards {};
 
 QJsonArray Channels(const QJsonObject& report) {
   return report["boards"].toArray()[0].toObject()["channels"].toArray();
@@ -63,8 +40,8 @@ QJsonArray Channels(const QJsonObject& report) {
 // The counts the board reports per channel give exact PER figures, as over HCI; each start
 // is LE_Test_Setup Reset and the receiver word, each end LE_Test_End.
 TEST_F(TwoWireRunner, LowMidHighReceiverSweepGivesExactPer) {
-  const std::string port = StartBoard({"--protocol", "2wire", "--baud", "19200",
-                                       "--packets-per-channel", "0:1500,19:1490,39:0"});
+  const std::string port = StartBoard(
+      {"--protocol", "2wire", "--baud", "19200", "--packets-per-channel", "0:1500,19:1490,39:0"});
   const std::string report = TempPath("sweep.json");
   const RunOutput run = RunRunner({"sweep", "--port", port, "--protocol", "2wire", "--baud",
                                    "19200", "--channels", "low,mid,high", "--dwell", "200ms",
@@ -103,9 +80,9 @@ TEST_F(TwoWireRunner, ADwellPastTheFifteenBitCountIsSplitAndSummed) {
   const std::string port =
       StartBoard({"--protocol", "2wire", "--rx-interval-us", "10", "--rx-loss", "20"});
   const std::string report = TempPath("split.json");
-  const RunOutput run = RunRunner({"rx", "--port", port, "--protocol", "2wire", "--channel",
-                                   "mid", "--dwell", "1s", "--packet-interval-us", "10",
-                                   "--expected", "auto", "--report", report});
+  const RunOutput run =
+      RunRunner({"rx", "--port", port, "--protocol", "2wire", "--channel", "mid", "--dwell", "1s",
+                 "--packet-interval-us", "10", "--expected", "auto", "--report", report});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_TRUE(Contains(run.err, "split into 4 segments")) << run.err;
   EXPECT_TRUE(Contains(run.err, "the 15-bit count would wrap")) << run.err;
@@ -129,13 +106,12 @@ TEST_F(TwoWireRunner, ADwellPastTheFifteenBitCountIsSplitAndSummed) {
 // Reset and the receiver word): the run ends at once with the port's exit code, the channel
 // not finished is marked not run, and the channels after it are not run either.
 TEST_F(TwoWireRunner, ABoardThatVanishesMidDwellEndsTheRun) {
-  const std::string port = StartBoard({"--protocol", "2wire", "--vanish-after-commands", "3",
-                                       "--vanish-delay-ms", "100"});
+  const std::string port = StartBoard(
+      {"--protocol", "2wire", "--vanish-after-commands", "3", "--vanish-delay-ms", "100"});
   const std::string report = TempPath("vanish.json");
-  const RunOutput run =
-      RunRunner({"sweep", "--port", port, "--protocol", "2wire", "--channels", "0,19",
-                 "--dwell", "2s", "--report", report},
-                10'000ms);
+  const RunOutput run = RunRunner({"sweep", "--port", port, "--protocol", "2wire", "--channels",
+                                   "0,19", "--dwell", "2s", "--report", report},
+                                  10'000ms);
   EXPECT_EQ(run.exit_code, 3) << run.out << run.err;
   EXPECT_LT(run.took, 2000ms) << "the dwell was waited out";
   const QJsonArray channels = Channels(ReadJson(report));
@@ -149,13 +125,12 @@ TEST_F(TwoWireRunner, ABoardThatVanishesMidDwellEndsTheRun) {
 // has no reply; its late event is taken while the sweep settles, so it can never pass for
 // the next channel's event, and the next channel counts as it should.
 TEST_F(TwoWireRunner, ALateEventIsNeverTakenForTheNextCommands) {
-  const std::string port = StartBoard({"--protocol", "2wire", "--late-nth", "3:300",
-                                       "--packets-per-channel", "0:100,19:200"});
+  const std::string port = StartBoard(
+      {"--protocol", "2wire", "--late-nth", "3:300", "--packets-per-channel", "0:100,19:200"});
   const std::string report = TempPath("late.json");
   const RunOutput run =
-      RunRunner({"sweep", "--port", port, "--protocol", "2wire", "--channels", "0,19",
-                 "--dwell", "100ms", "--timeout", "200ms", "--expected", "200", "--report",
-                 report});
+      RunRunner({"sweep", "--port", port, "--protocol", "2wire", "--channels", "0,19", "--dwell",
+                 "100ms", "--timeout", "200ms", "--expected", "200", "--report", report});
   EXPECT_EQ(run.exit_code, 4) << run.out << run.err;
   const QJsonArray channels = Channels(ReadJson(report));
   ASSERT_EQ(channels.size(), 2);
@@ -194,12 +169,18 @@ TEST_P(TwoWireProbe, FindsTheBoardAndItsSpeed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, TwoWireProbe,
-    testing::Values(ProbeCase{"hci_115200", {"--baud", "115200", "--bdaddr", "11:22:33:44:55:66"},
-                              "HCI board at 115200 baud", "BD_ADDR 11:22:33:44:55:66", "115200"},
-                    ProbeCase{"two_wire_19200", {"--protocol", "2wire", "--baud", "19200"},
+    testing::Values(ProbeCase{"hci_115200",
+                              {"--baud", "115200", "--bdaddr", "11:22:33:44:55:66"},
+                              "HCI board at 115200 baud",
+                              "BD_ADDR 11:22:33:44:55:66",
+                              "115200"},
+                    ProbeCase{"two_wire_19200",
+                              {"--protocol", "2wire", "--baud", "19200"},
                               "2-wire board at 19200 baud",
-                              "supportedMaxTxOctets: 251\nsupportedMaxTxTime: 2120 us", "19200"},
-                    ProbeCase{"two_wire_1000000", {"--protocol", "2wire", "--baud", "1000000"},
+                              "supportedMaxTxOctets: 251\nsupportedMaxTxTime: 2120 us",
+                              "19200"},
+                    ProbeCase{"two_wire_1000000",
+                              {"--protocol", "2wire", "--baud", "1000000"},
                               "2-wire board at 1000000 baud",
                               "supported features: Data Packet Length Extension, LE 2M PHY",
                               "1000000"}),
