@@ -86,6 +86,7 @@ TForm2::TForm2(QWidget* parent)
   SweepWindow = new app::SweepPanel(*ObservedPort_, *VaComm1, *this, this);
   connect(VaComm1, &TVaComm::PortLost, SweepWindow, &app::SweepPanel::PortLost);
   connect(Exchange, &ExchangeMonitor::Received, SweepWindow, &app::SweepPanel::Received);
+  connect(SweepWindow, &app::SweepPanel::TwoWireRunning, Exchange, &ExchangeMonitor::DecodeTwoWire);
   connect(SweepButton, &QToolButton::clicked, SweepWindow, [this] {
     SweepWindow->show();
     SweepWindow->raise();

@@ -605,6 +605,18 @@
         <source>No sweep has run yet.</source>
         <translation>No sweep has run yet.</translation>
     </message>
+    <message>
+        <source>2-wire</source>
+        <translation>2-wire</translation>
+    </message>
+    <message>
+        <source>How the board is spoken to: HCI commands, or the 2-wire UART interface of Direct Test Mode (ble-rf-run --protocol hci|2wire)</source>
+        <translation>How the board is spoken to: HCI commands, or the 2-wire UART interface of Direct Test Mode (ble-rf-run --protocol hci|2wire)</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>Protocol</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

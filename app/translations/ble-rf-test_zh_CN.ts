@@ -605,6 +605,18 @@
         <source>No sweep has run yet.</source>
         <translation>尚未运行过扫描。</translation>
     </message>
+    <message>
+        <source>2-wire</source>
+        <translation>二线制 (2-wire)</translation>
+    </message>
+    <message>
+        <source>How the board is spoken to: HCI commands, or the 2-wire UART interface of Direct Test Mode (ble-rf-run --protocol hci|2wire)</source>
+        <translation>与板子通信的方式：HCI 命令，或直接测试模式 (DTM) 的 2-wire UART 接口 (ble-rf-run --protocol hci|2wire)</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>协议</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
