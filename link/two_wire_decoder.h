@@ -1,8 +1,9 @@
 #pragma once
 // The decoded pane's lines for a 2-wire exchange: each command word by its name and fields,
 // each event word as LE_Test_Status or LE_Packet_Report with its count. The words carry no
-// framing, so the received bytes are paired the way the links pair them (the Core's byte
-// gap), and a byte left without its partner is named rather than read as half of a word.
+// framing, so the received bytes are paired the way the links pair them (by the gap a host
+// allows between an event's bytes), and a byte left without its partner is named rather than
+// read as half of a word.
 
 #include <cstdint>
 #include <vector>
@@ -24,7 +25,7 @@ class TwoWireDecoder {
   // A note for each half word the reader dropped since the last look.
   void NoteDropped(std::vector<DecodedLine>& lines, microseconds at);
 
-  wire::two_wire::WordReader reader_;
+  wire::two_wire::WordReader reader_{wire::two_wire::kHostReadGap};
   std::uint64_t dropped_seen_ = 0;
 };
 

@@ -7,8 +7,9 @@
 //
 // Pairing is the framing: before each word, whatever came unasked is set aside (it stays in
 // the step's record) and the word reader is cleared, so only bytes that follow the command
-// can make its event. A word with no event within the timeout leaves one event owed; a late
-// one is taken and dropped.
+// can make its event; the two bytes of an event pair when read within wire::two_wire::
+// kHostReadGap of each other. A word with no event within the timeout leaves one event owed;
+// a late one is taken and dropped.
 
 #include <chrono>
 #include <cstdint>
@@ -67,7 +68,7 @@ class TwoWireFolder {
   void SetAside(Exchange& exchange);
 
   std::vector<TwoWireLogLine>* log_;
-  wire::two_wire::WordReader reader_;
+  wire::two_wire::WordReader reader_{wire::two_wire::kHostReadGap};
   std::vector<std::uint16_t> words_;  // read, not yet taken
   wire::Bytes raw_;                    // every byte since the last set-aside, for the record
   std::size_t owed_ = 0;

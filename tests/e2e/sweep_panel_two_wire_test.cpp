@@ -207,7 +207,7 @@ TEST_P(LateEvents, EachEventStaysWithItsWord) {
   ASSERT_EQ(Panel().Table->rowCount(), 2);
   for (int row = 0; row < 2; ++row) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(Cell(row, kReceived), c.received[row]);
+    EXPECT_EQ(Cell(row, kReceived), QString::fromUtf8(c.received[row]));
     EXPECT_EQ(Cell(row, kVerdict), QString::fromUtf8(c.verdict[row])) << Cell(row, kReason).toStdString();
   }
   EXPECT_TRUE(Recorded().endsWith(kTestEndWord)) << Hex(Recorded());
@@ -229,8 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A 2-wire board the test plays on a pty: each event comes `delay` after its word and in two
-// pieces, one byte, then the other `gap` later (within the Core's 5 ms), as a USB serial
-// adapter may hand them over. LE_Test_End reports `packets`.
+// pieces, one byte, then the other `gap` later. LE_Test_End reports `packets`.
 class PiecemealBoard {
  public:
   PiecemealBoard(unsigned packets, std::chrono::milliseconds delay, std::chrono::milliseconds gap)
@@ -279,8 +278,12 @@ class PiecemealBoard {
   std::thread thread_;
 };
 
-TEST_F(TwoWireSweep, EventsInPiecesAreWholeEvents) {
-  PiecemealBoard board(1490, 40ms, 2ms);
+// The board sends an event's bytes together, but behind a USB serial adapter the host may read
+// them as far apart as the adapter's latency timer (16 ms by default on FTDI chips), past the
+// 5 ms the Core gives the line: 12 ms here. Each event is still whole, in the sweep and in
+// the decoded pane.
+TEST_F(TwoWireSweep, EventsReadInPiecesAreWholeEvents) {
+  PiecemealBoard board(1490, 40ms, 12ms);
   ASSERT_FALSE(board.Path().isEmpty());
   ASSERT_NO_FATAL_FAILURE(LetStartUpProbeTickPass());
   OpenThroughDialog(board.Path());
