@@ -346,6 +346,39 @@ TEST_F(ChineseTest, ThePaneAndTheStatusLineShowTheirLinesInChinese) {
   form_->Exchange->PortClosed();
 }
 
+// A 2-wire sweep's words in the pane: the names of the Core's words stay, the rest is Chinese.
+TEST_F(ChineseTest, TwoWireWordsInThePaneKeepOnlyTheStandardsNames) {
+  QTemporaryDir captures;
+  form_->Exchange->SetCaptureDirectory(captures.path());
+  form_->Exchange->PortOpened();
+  form_->Exchange->DecodeTwoWire(true);
+  const struct {
+    std::vector<std::uint8_t> sent;
+    std::vector<std::uint8_t> event;
+    const char* named;
+  } exchanges[] = {{{0xC0, 0x00}, {0x85, 0xD2}, "LE_Packet_Report 1490"},
+                   {{0x00, 0x00}, {0x00, 0x00}, "LE_Test_Status"},
+                   {{0x53, 0x94}, {0x00, 0x01}, "LE_Test_Status"}};
+  for (const auto& e : exchanges) {
+    form_->Exchange->BytesSent(e.sent);
+    form_->Exchange->BytesReceived(e.event);
+  }
+  form_->Exchange->DecodeTwoWire(false);
+  form_->Decoded->Flush();
+  ASSERT_EQ(form_->Decoded->count(), 6);
+  for (int row = 0; row < 6; ++row) {
+    const QString shown = form_->Decoded->LineText(row);
+    EXPECT_TRUE(EnglishWords(shown).isEmpty())
+        << shown.toStdString() << " still has "
+        << EnglishWords(shown).join(QLatin1Char(' ')).toStdString();
+  }
+  EXPECT_TRUE(form_->Decoded->LineText(1).contains(QStringLiteral("LE_Packet_Report 1490 个包")))
+      << form_->Decoded->LineText(1).toStdString();
+  EXPECT_TRUE(form_->Decoded->LineText(4).contains(QStringLiteral("LE_Receiver_Test")))
+      << form_->Decoded->LineText(4).toStdString();
+  form_->Exchange->PortClosed();
+}
+
 TEST(InstallTranslation, ChineseBringsQtsOwnButtonsAlongAndEnglishLeavesThemAlone) {
   struct {
     Language language;
