@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ProbeCase{"two_wire_19200",
                               {"--protocol", "2wire", "--baud", "19200"},
                               "2-wire board at 19200 baud",
-                              "supportedMaxTxOctets: 251\nsupportedMaxTxTime: 2120 us",
+                              "supportedMaxTxOctets: 251\nsupportedMaxTxTime: 17040 us",
                               "19200"},
                     ProbeCase{"two_wire_1000000",
                               {"--protocol", "2wire", "--baud", "1000000"},
