@@ -125,6 +125,7 @@ Exchange TwoWireLink::Transact(const wire::Bytes& frame, std::uint16_t opcode, O
     const rf::FoldedReply folded = rf::FoldTwoWireEvents(opcode, steps.words, events);
     exchange.reply = wire::CommandReply{wire::ReplyKind::CommandComplete, 1, opcode, folded.status,
                                         folded.return_parameters};
+    exchange.reply_text = folded.problem;
     exchange.answered_at = Now();
   } else {
     exchange.answered_at = Now();

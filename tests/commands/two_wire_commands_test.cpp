@@ -82,6 +82,7 @@ struct FoldCase {
   Words events;
   std::uint8_t status;
   wire::Bytes parameters;
+  const char* problem = "";
 };
 
 class TwoWireFold : public ::testing::TestWithParam<FoldCase> {};
@@ -91,7 +92,7 @@ TEST_P(TwoWireFold, GivesWhatCommandCompleteWouldCarry) {
   const FoldedReply reply = FoldTwoWireEvents(c.opcode, c.words, c.events);
   EXPECT_EQ(reply.status, c.status);
   EXPECT_EQ(reply.return_parameters, c.parameters);
-  EXPECT_EQ(reply.problem.empty(), c.status == 0) << reply.problem;
+  EXPECT_EQ(reply.problem, c.problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,11 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
         FoldCase{"start_all_success", 0x2033, {0x0000, 0x0208, 0x6700}, {0x0000, 0x0000, 0x0000},
                  0x00, {}},
         // the PHY setup failed (ST = 1): the test word was never answered
-        FoldCase{"setup_failed", 0x2033, {0x0000, 0x0208, 0x6700}, {0x0000, 0x0001}, 0x1F, {}},
+        FoldCase{"setup_failed", 0x2033, {0x0000, 0x0208, 0x6700}, {0x0000, 0x0001}, 0x1F, {},
+                 "the 2-wire board refused LE_Test_Setup PHY 0x02"},
         // a status where a report belongs, and a report where a status belongs
-        FoldCase{"end_answered_with_status", 0x201F, {0xC000}, {0x0000}, 0x1F, {}},
+        FoldCase{"end_answered_with_status", 0x201F, {0xC000}, {0x0000}, 0x1F, {},
+                 "the 2-wire board answered LE_Test_End with LE_Test_Status success"},
         FoldCase{"start_answered_with_report", 0x201D, {0x0000, 0x4000}, {0x0000, 0x8000}, 0x1F,
-                 {}}),
+                 {}, "the 2-wire board answered LE_Receiver_Test ch 0, length 0, PRBS9 with "
+                 "LE_Packet_Report 0 packets"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
