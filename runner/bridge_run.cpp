@@ -159,8 +159,10 @@ class Bridge {
       const auto took = std::chrono::duration_cast<Micros>(Clock::now() - came);
       char text[48];
       std::snprintf(text, sizeof text, " after %.3f ms", took.count() / 1000.0);
-      Log("< " + Hex4(*event) + " " + tw::EventText(*event) + text +
-          (took > tw::kEventDeadline ? " (past the 50 ms deadline)" : ""));
+      Log("< " + Hex4(*event) + " " + tw::EventText(*event, word) + text +
+          (took > tw::kEventDeadline
+               ? " (past the " + std::to_string(tw::kEventDeadline.count()) + " ms deadline)"
+               : ""));
       // Bytes that came while the board was asked are served now, in order.
       Take();
     }

@@ -373,5 +373,8 @@ std::string FeaturesText(std::uint16_t response);
 std::string CommandText(std::uint16_t word);
 // "LE_Test_Status success", "LE_Test_Status error", "LE_Packet_Report 1234 packets".
 std::string EventText(std::uint16_t word);
+// The same, with the Response read as the command that asked for it means it:
+// "LE_Test_Status success, supportedMaxTxTime 17040 us", "..., transmit power -10 dBm".
+std::string EventText(std::uint16_t word, std::uint16_t command);
 
 }  // namespace wire::two_wire

@@ -290,6 +290,14 @@ TEST(Texts, NameCommandsAndEvents) {
       {EventText(0x0000), "LE_Test_Status success"},
       {EventText(0x0001), "LE_Test_Status error"},
       {EventText(0x84D2), "LE_Packet_Report 1234 packets"},
+      // read as the command that asked: event 0x4290 after a read of supportedMaxTxTime
+      {EventText(0x4290, 0x0504), "LE_Test_Status success, supportedMaxTxTime 17040 us"},
+      {EventText(0x01F6, 0x050B), "LE_Test_Status success, supportedMaxRxOctets 251"},
+      {EventText(0x0028, 0x0510), "LE_Test_Status success, maximum CTE length 20 x 8 us"},
+      {EventText(0x0014, 0x0400), "LE_Test_Status success, features: LE 2M PHY, LE Coded PHY"},
+      {EventText(0x03D8, 0x09E2), "LE_Test_Status success, transmit power -20 dBm (minimum)"},
+      {EventText(0x0001, 0x0504), "LE_Test_Status error"},
+      {EventText(0x0000, 0x0208), "LE_Test_Status success"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
 }
