@@ -271,7 +271,7 @@ BridgeStep TwoWireBridge::OnReply(const wire::CommandReply& reply) {
       } else {
         antenna_refused_ = true;
       }
-      if (const auto event = Known(f.control, f.parameter)) return Answer(*event, "antenna information kept");
+      if (const auto event = Known(f.control, f.parameter)) return Answer(*event, "the board's antenna information kept");
       return Answer(kFailed, "the board refused");
     case wire::kOpLeReadMaximumDataLength:
       if (!Succeeded(reply, kMaximumDataLengthBytes)) return Answer(kFailed, "the board refused");
