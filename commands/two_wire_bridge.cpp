@@ -30,24 +30,23 @@ constexpr unsigned kBitsPerByte = 8;
 // PKT to Packet_Payload: 11b is '11111111' (0x04) on an uncoded PHY.
 constexpr std::uint8_t kPayloadOf[] = {0x00, 0x01, 0x02, 0x04};
 
-// The 2-wire feature bits (Response bits) and the LE_Features bits that give them.
+// The 2-wire feature bits (Response bits) and the LE_Features bits that give them (any).
+constexpr std::uint64_t Bit(unsigned n) {
+  return std::uint64_t{1} << n;
+}
 struct FeatureRow {
   std::uint16_t two_wire;
-  std::array<unsigned, 3> le_bits;  // any of them; unused entries repeat the first
+  std::uint64_t le_bits;
 };
 constexpr std::array kFeatureRows{
-    FeatureRow{1U << 0, {lf::kDataPacketLengthExtension, lf::kDataPacketLengthExtension,
-                         lf::kDataPacketLengthExtension}},
-    FeatureRow{1U << 1, {lf::kLe2MPhy, lf::kLe2MPhy, lf::kLe2MPhy}},
-    FeatureRow{1U << 2, {lf::kStableModulationIndexTransmitter,
-                         lf::kStableModulationIndexTransmitter,
-                         lf::kStableModulationIndexTransmitter}},
-    FeatureRow{1U << 3, {lf::kLeCodedPhy, lf::kLeCodedPhy, lf::kLeCodedPhy}},
-    FeatureRow{1U << 4, {lf::kConnectionlessCteTransmitter, lf::kConnectionlessCteReceiver,
-                         lf::kReceivingConstantToneExtensions}},
-    FeatureRow{1U << 5, {lf::kAntennaSwitchingCteTransmission,
-                         lf::kAntennaSwitchingCteTransmission,
-                         lf::kAntennaSwitchingCteTransmission}},
+    FeatureRow{1U << 0, Bit(lf::kDataPacketLengthExtension)},
+    FeatureRow{1U << 1, Bit(lf::kLe2MPhy)},
+    FeatureRow{1U << 2, Bit(lf::kStableModulationIndexTransmitter)},
+    FeatureRow{1U << 3, Bit(lf::kLeCodedPhy)},
+    FeatureRow{1U << 4, Bit(lf::kConnectionlessCteTransmitter) |
+                            Bit(lf::kConnectionlessCteReceiver) |
+                            Bit(lf::kReceivingConstantToneExtensions)},
+    FeatureRow{1U << 5, Bit(lf::kAntennaSwitchingCteTransmission)},
 };
 constexpr std::uint16_t kCteFeature = 1U << 4;
 // Bits 6-8 (1 us switching for AoD transmission, 1 us sampling for AoD reception, both for
@@ -59,11 +58,16 @@ constexpr std::uint8_t kRatesMask = lf::kSwitching1usAodTransmission |
 
 std::optional<Phy> PhyOf(std::uint8_t parameter) {
   switch (parameter) {
-    case tw::kSetupPhy1M: return Phy::k1M;
-    case tw::kSetupPhy2M: return Phy::k2M;
-    case tw::kSetupPhyCodedS8: return Phy::kCodedS8;
-    case tw::kSetupPhyCodedS2: return Phy::kCodedS2;
-    default: return std::nullopt;
+    case tw::kSetupPhy1M:
+      return Phy::k1M;
+    case tw::kSetupPhy2M:
+      return Phy::k2M;
+    case tw::kSetupPhyCodedS8:
+      return Phy::kCodedS8;
+    case tw::kSetupPhyCodedS2:
+      return Phy::kCodedS2;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -123,9 +127,7 @@ BridgeStep TwoWireBridge::Ask(std::uint16_t word, std::uint16_t opcode, std::str
 std::uint16_t TwoWireBridge::FeaturesResponse() const {
   std::uint16_t response = 0;
   for (const FeatureRow& row : kFeatureRows) {
-    if (std::ranges::any_of(row.le_bits, [this](unsigned bit) { return lf::Has(*le_features_, bit); })) {
-      response |= row.two_wire;
-    }
+    if ((*le_features_ & row.le_bits) != 0) response |= row.two_wire;
   }
   if ((response & kCteFeature) && antenna_) {
     response |= static_cast<std::uint16_t>((antenna_->rates & kRatesMask) << kRatesShift);
@@ -146,23 +148,24 @@ std::optional<std::uint16_t> TwoWireBridge::Known(std::uint8_t control,
       if (parameter == tw::kMaxCteLength) {
         if (antenna_refused_) return kFailed;
         if (!antenna_) return std::nullopt;
-        return tw::EncodeTestStatus(false, tw::MaximumResponse(parameter, antenna_->max_cte_length));
+        return tw::EncodeTestStatus(false,
+                                    tw::MaximumResponse(parameter, antenna_->max_cte_length));
       }
       if (!maximum_) return std::nullopt;
-      const std::uint16_t values[] = {maximum_->tx_octets, maximum_->tx_time,
-                                      maximum_->rx_octets, maximum_->rx_time};
+      const std::uint16_t values[] = {maximum_->tx_octets, maximum_->tx_time, maximum_->rx_octets,
+                                      maximum_->rx_time};
       return tw::EncodeTestStatus(false, tw::MaximumResponse(parameter, values[parameter]));
     }
     case tw::SetupControl::kTransmitPower: {
       if (!power_range_) return std::nullopt;
       const int asked = static_cast<std::int8_t>(parameter);
-      const int level = parameter == tw::kPowerMinimum   ? power_range_->minimum
-                        : parameter == tw::kPowerMaximum ? power_range_->maximum
-                                                         : std::clamp(asked, power_range_->minimum,
-                                                                      power_range_->maximum);
+      const int level = parameter == tw::kPowerMinimum ? power_range_->minimum
+                        : parameter == tw::kPowerMaximum
+                            ? power_range_->maximum
+                            : std::clamp(asked, power_range_->minimum, power_range_->maximum);
       return tw::EncodeTestStatus(
-          false, tw::EncodePowerResponse({level, level == power_range_->minimum,
-                                          level == power_range_->maximum}));
+          false, tw::EncodePowerResponse(
+                     {level, level == power_range_->minimum, level == power_range_->maximum}));
     }
     default:
       return std::nullopt;
@@ -179,9 +182,12 @@ BridgeStep TwoWireBridge::Read(std::uint16_t word, std::uint8_t control, std::ui
     power_asked_ = parameter;
     return Ask(word, wire::kOpLeReadTransmitPower, "HCI LE Read Transmit Power, once");
   }
-  if (const auto event = Known(control, parameter)) return Answer(*event, "answered from what the board said before");
+  if (const auto event = Known(control, parameter)) {
+    return Answer(*event, "answered from what the board said before");
+  }
   if (setup == tw::SetupControl::kReadSupportedFeatures && !le_features_) {
-    return Ask(word, wire::kOpLeReadLocalSupportedFeatures, "HCI LE Read Local Supported Features, once");
+    return Ask(word, wire::kOpLeReadLocalSupportedFeatures,
+               "HCI LE Read Local Supported Features, once");
   }
   if (setup == tw::SetupControl::kReadMaximumValues && parameter != tw::kMaxCteLength) {
     return Ask(word, wire::kOpLeReadMaximumDataLength, "HCI LE Read Maximum Data Length, once");
@@ -192,7 +198,8 @@ BridgeStep TwoWireBridge::Read(std::uint16_t word, std::uint8_t control, std::ui
 BridgeStep TwoWireBridge::OnCommand(std::uint16_t word) {
   const auto command = [&](const Command& c) {
     waiting_ = word;
-    return BridgeStep{std::nullopt, FrameOf(c), c.opcode, "HCI " + wire::CommandShortName(c.opcode)};
+    return BridgeStep{std::nullopt, FrameOf(c), c.opcode,
+                      "HCI " + wire::CommandShortName(c.opcode)};
   };
   switch (tw::CodeOf(word)) {
     case tw::CommandCode::kReceiverTest:
@@ -229,8 +236,8 @@ BridgeStep TwoWireBridge::OnCommand(std::uint16_t word) {
       phy_ = *PhyOf(f.parameter);
       return Answer(kOk, "PHY kept for the next test");
     case tw::SetupControl::kModulationIndex:
-      modulation_ = f.parameter == tw::kModulationStable ? Modulation::kStable
-                                                         : Modulation::kStandard;
+      modulation_ =
+          f.parameter == tw::kModulationStable ? Modulation::kStable : Modulation::kStandard;
       return Answer(kOk, "modulation index kept for the next test");
     case tw::SetupControl::kConstantToneExtension:
       cte_.length = f.parameter & tw::kCteLengthMask;
@@ -271,7 +278,9 @@ BridgeStep TwoWireBridge::OnReply(const wire::CommandReply& reply) {
       } else {
         antenna_refused_ = true;
       }
-      if (const auto event = Known(f.control, f.parameter)) return Answer(*event, "the board's antenna information kept");
+      if (const auto event = Known(f.control, f.parameter)) {
+        return Answer(*event, "the board's antenna information kept");
+      }
       return Answer(kFailed, "the board refused");
     case wire::kOpLeReadMaximumDataLength:
       if (!Succeeded(reply, kMaximumDataLengthBytes)) return Answer(kFailed, "the board refused");
@@ -284,7 +293,8 @@ BridgeStep TwoWireBridge::OnReply(const wire::CommandReply& reply) {
       }
       power_range_ = PowerRange{static_cast<std::int8_t>(r[0]), static_cast<std::int8_t>(r[1])};
       power_ = power_asked_;
-      return Answer(*Known(f.control, f.parameter), "transmit power kept for the next transmitter test");
+      return Answer(*Known(f.control, f.parameter),
+                    "transmit power kept for the next transmitter test");
     default:
       break;
   }

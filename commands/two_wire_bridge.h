@@ -34,7 +34,7 @@ struct BridgeStep {
   std::optional<std::uint16_t> event;  // answer the tester now
   wire::Bytes hci_frame;               // else send this to the board and wait for its reply
   std::uint16_t hci_opcode = 0;
-  std::string note;                    // for the log: what the command became
+  std::string note;  // for the log: what the command became
 };
 
 class TwoWireBridge {

@@ -17,8 +17,6 @@ inline constexpr unsigned kAntennaSwitchingCteTransmission = 21;  // AoD
 inline constexpr unsigned kAntennaSwitchingCteReception = 22;     // AoA
 inline constexpr unsigned kReceivingConstantToneExtensions = 23;
 
-constexpr bool Has(std::uint64_t features, unsigned bit) { return ((features >> bit) & 1U) != 0; }
-
 // Supported_Switching_Sampling_Rates.
 inline constexpr std::uint8_t kSwitching1usAodTransmission = 1U << 0;
 inline constexpr std::uint8_t kSampling1usAodReception = 1U << 1;

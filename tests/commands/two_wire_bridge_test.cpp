@@ -37,8 +37,8 @@ TEST_P(BridgeTranslates, EachWordToItsHciCommandsAndBack) {
       ASSERT_FALSE(step.event.has_value());
       EXPECT_EQ(step.hci_frame, h.frame);
       EXPECT_TRUE(bridge.Waiting());
-      step = bridge.OnReply(wire::CommandReply{wire::ReplyKind::CommandComplete, 1,
-                                               step.hci_opcode, h.status, h.returned});
+      step = bridge.OnReply(wire::CommandReply{wire::ReplyKind::CommandComplete, 1, step.hci_opcode,
+                                               h.status, h.returned});
     }
     EXPECT_TRUE(step.hci_frame.empty());
     EXPECT_EQ(step.event, t.event);
@@ -100,9 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {0x6800, {}, 0x0001}}},
         // features: length extension, 2M, Coded in Response bits 0, 1, 3: 0x000B << 1; the
         // second read is answered from what the board said
-        BridgeCase{"features_asked_once",
-                   {{0x0400, {{kReadFeatures, 0x00, kPlainFeatures}}, 0x0016},
-                    {0x0403, {}, 0x0016}}},
+        BridgeCase{
+            "features_asked_once",
+            {{0x0400, {{kReadFeatures, 0x00, kPlainFeatures}}, 0x0016}, {0x0403, {}, 0x0016}}},
         // with a constant tone extension the 1 us rates come from the antenna information:
         // Response bits 0-5 from the features, 6-8 from rates 0x07: 0x01FF << 1
         BridgeCase{"features_with_cte",
@@ -115,9 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {0x0510, {}, 0x0028}}},
         // a board that has no antenna information still has its features
         BridgeCase{"features_antenna_refused",
-                   {{0x0400,
-                     {{kReadFeatures, 0x00, kAllFeatures}, {kReadAntennas, 0x01}},
-                     0x007E},
+                   {{0x0400, {{kReadFeatures, 0x00, kAllFeatures}, {kReadAntennas, 0x01}}, 0x007E},
                     {0x0510, {}, 0x0001}}},
         // refused: ST = 1, and asked again next time
         BridgeCase{"features_refused",
@@ -181,8 +179,8 @@ TEST(BridgeSilence, WhatWasKeptIsAskedAgainAfterASilence) {
   TwoWireBridge bridge;
   BridgeStep step = bridge.OnCommand(0x0400);
   ASSERT_EQ(step.hci_opcode, 0x2003);
-  step = bridge.OnReply(wire::CommandReply{wire::ReplyKind::CommandComplete, 1, 0x2003, 0x00,
-                                           {0x20, 0x09, 0, 0, 0, 0, 0, 0}});
+  step = bridge.OnReply(wire::CommandReply{
+      wire::ReplyKind::CommandComplete, 1, 0x2003, 0x00, {0x20, 0x09, 0, 0, 0, 0, 0, 0}});
   EXPECT_EQ(step.event, 0x0016);
   ASSERT_FALSE(bridge.OnCommand(0x4000).hci_frame.empty());
   EXPECT_EQ(bridge.OnNoReply(), 0x0001);

@@ -67,8 +67,8 @@ TEST_F(BridgeFixture, FullReceiverAndTransmitterCycles) {
   const std::string record = Temp("board.bin");
   const std::string capture = Temp("hci.btsnoop");
   const std::string words = Temp("words.log");
-  SimProcess board({"--packets-per-channel", "19:1234,5:40000", "--record", record,
-                    "--lifetime-s", "60"});
+  SimProcess board(
+      {"--packets-per-channel", "19:1234,5:40000", "--record", record, "--lifetime-s", "60"});
   SimProcess tester({"--play-tester",
                      "0000,5300,wait:300,C000,0000,8096,wait:200,C000,0000,4500,wait:100,C000",
                      "--tester-log", tester_log, "--tester-wait-ms", "1000", "--lifetime-s", "60"});
@@ -86,20 +86,22 @@ TEST_F(BridgeFixture, FullReceiverAndTransmitterCycles) {
                                {"0000", "0000"}, {"8096", "0000"}, {"C000", "8000"},
                                {"0000", "0000"}, {"4500", "0000"}, {"C000", "FFFF"}};
   for (std::size_t i = 0; i < 9; ++i) {
-    EXPECT_EQ(got[i].substr(0, 9), std::string(expected[i][0]) + " " + expected[i][1])
-        << got[i];
+    EXPECT_EQ(got[i].substr(0, 9), std::string(expected[i][0]) + " " + expected[i][1]) << got[i];
   }
   // The HCI commands the board got, after the knock's Reset(s): Reset, LE Receiver Test
   // ch 19, LE Test End, Reset, LE Transmitter Test ch 0 37 bytes 0x02, LE Test End, ...
   const std::vector<std::vector<std::uint8_t>> frames = test::CommandFrames(test::ReadText(record));
   ASSERT_GE(frames.size(), 9u);
   const std::vector<std::vector<std::uint8_t>> tail(frames.end() - 9, frames.end());
-  const std::vector<std::vector<std::uint8_t>> want{
-      {0x01, 0x03, 0x0C, 0x00},       {0x01, 0x1D, 0x20, 0x01, 0x13},
-      {0x01, 0x1F, 0x20, 0x00},       {0x01, 0x03, 0x0C, 0x00},
-      {0x01, 0x1E, 0x20, 0x03, 0x00, 0x25, 0x02},
-      {0x01, 0x1F, 0x20, 0x00},       {0x01, 0x03, 0x0C, 0x00},
-      {0x01, 0x1D, 0x20, 0x01, 0x05}, {0x01, 0x1F, 0x20, 0x00}};
+  const std::vector<std::vector<std::uint8_t>> want{{0x01, 0x03, 0x0C, 0x00},
+                                                    {0x01, 0x1D, 0x20, 0x01, 0x13},
+                                                    {0x01, 0x1F, 0x20, 0x00},
+                                                    {0x01, 0x03, 0x0C, 0x00},
+                                                    {0x01, 0x1E, 0x20, 0x03, 0x00, 0x25, 0x02},
+                                                    {0x01, 0x1F, 0x20, 0x00},
+                                                    {0x01, 0x03, 0x0C, 0x00},
+                                                    {0x01, 0x1D, 0x20, 0x01, 0x05},
+                                                    {0x01, 0x1F, 0x20, 0x00}};
   EXPECT_EQ(tail, want);
   // Both sides recorded: the btsnoop capture holds each HCI command and its reply, the
   // word log each word with its time.
@@ -118,8 +120,8 @@ TEST_F(BridgeFixture, SurvivesTheTesterRestarting) {
   SimProcess board({"--packets-per-channel", "19:1234", "--lifetime-s", "60"});
   SimProcess tester({"--play-tester", "0000,5300,wait:100,byte:C0,wait:100,0000,5300,wait:100,C000",
                      "--tester-log", tester_log, "--lifetime-s", "60"});
-  test::RunnerProcess bridge({"bridge", "--tester", tester.PortPath(), "--dut", board.PortPath(),
-                              "--log", words});
+  test::RunnerProcess bridge(
+      {"bridge", "--tester", tester.PortPath(), "--dut", board.PortPath(), "--log", words});
   const std::vector<std::string> got = TesterLog(tester_log, 5);
   bridge.Signal(SIGINT);
   const test::RunOutput end = bridge.Finish(10s);
@@ -137,12 +139,13 @@ TEST_F(BridgeFixture, SaysWhenTheBoardStopsAnswering) {
   SimProcess board({"--mute", "0x201F", "--lifetime-s", "60"});
   SimProcess tester({"--play-tester", "0000,4000,C000,0000", "--tester-log", tester_log,
                      "--tester-wait-ms", "2000", "--lifetime-s", "60"});
-  test::RunnerProcess bridge({"bridge", "--tester", tester.PortPath(), "--dut", board.PortPath(),
-                              "--timeout", "300ms"});
+  test::RunnerProcess bridge(
+      {"bridge", "--tester", tester.PortPath(), "--dut", board.PortPath(), "--timeout", "300ms"});
   const std::vector<std::string> got = TesterLog(tester_log, 4);
-  EXPECT_TRUE(bridge.WaitForError("the board stopped answering: no reply to LE Test End within "
-                                  "300 ms",
-                                  5s));
+  EXPECT_TRUE(
+      bridge.WaitForError("the board stopped answering: no reply to LE Test End within "
+                          "300 ms",
+                          5s));
   bridge.Signal(SIGTERM);
   const test::RunOutput end = bridge.Finish(10s);
   ASSERT_EQ(got.size(), 4u);
@@ -208,15 +211,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReadsCase{"answering",
                   {},
                   "0000,0400,0400,0504,050C,0510,09F6,8096,wait:100,C000,097F",
-                  {"0000 0000", "0400 03FE", "0400 03FE", "0504 4290", "050C 4290",
-                   "0510 0028", "09F6 01EC", "8096 0000", "C000 8000", "097F 0410"},
+                  {"0000 0000", "0400 03FE", "0400 03FE", "0504 4290", "050C 4290", "0510 0028",
+                   "09F6 01EC", "8096 0000", "C000 8000", "097F 0410"},
                   4,
                   {0x01, 0x7B, 0x20, 0x08, 0x00, 0x25, 0x02, 0x01, 0x00, 0x00, 0x00, 0xF6}},
         // A board that knows none of the reads: ST = 1 for each, asked again each time, and
         // the transmitter test goes out as v1 without a power.
         ReadsCase{"refusing",
-                  {"--reject", "0x2003:0x01", "--reject", "0x202F:0x01", "--reject",
-                   "0x204B:0x01", "--reject", "0x2058:0x01"},
+                  {"--reject", "0x2003:0x01", "--reject", "0x202F:0x01", "--reject", "0x204B:0x01",
+                   "--reject", "0x2058:0x01"},
                   "0000,0400,0400,0500,0510,09F6,8096,wait:100,C000",
                   {"0000 0000", "0400 0001", "0400 0001", "0500 0001", "0510 0001", "09F6 0001",
                    "8096 0000", "C000 8000"},
@@ -237,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BridgeFixture, AnswersFromMemoryComeWithinTheEventDeadline) {
   const std::string tester_log = Temp("deadline_tester.log");
   SimProcess board({"--lifetime-s", "60"});
-  SimProcess tester({"--play-tester", "0000,0400,0400,0504,0504,0208,0304,010C",
-                     "--tester-log", tester_log, "--lifetime-s", "60"});
+  SimProcess tester({"--play-tester", "0000,0400,0400,0504,0504,0208,0304,010C", "--tester-log",
+                     tester_log, "--lifetime-s", "60"});
   test::RunnerProcess bridge({"bridge", "--tester", tester.PortPath(), "--dut", board.PortPath()});
   const std::vector<std::string> got = TesterLog(tester_log, 8);
   bridge.Signal(SIGINT);

@@ -35,18 +35,16 @@ INSTANTIATE_TEST_SUITE_P(
         // CMD 00b, Control 0x00 Reset, Parameter 0x00
         CommandCase{"setup_reset", EncodeSetup(SetupControl::kReset, 0x00), 0x00, 0x00},
         // Control 0x01, upper two length bits 11b: 0x0C-0x0F, bits 3-2 of the Parameter
-        CommandCase{"setup_upper_length_3", EncodeSetup(SetupControl::kUpperLength, 3), 0x01,
-                    0x0C},
-        CommandCase{"setup_upper_length_1", EncodeSetup(SetupControl::kUpperLength, 1), 0x01,
-                    0x04},
+        CommandCase{"setup_upper_length_3", EncodeSetup(SetupControl::kUpperLength, 3), 0x01, 0x0C},
+        CommandCase{"setup_upper_length_1", EncodeSetup(SetupControl::kUpperLength, 1), 0x01, 0x04},
         // Control 0x02 PHY: 0x04-0x07 LE 1M, 0x08-0x0B LE 2M, 0x0C-0x0F Coded S=8, 0x10-0x13
         // Coded S=2
         CommandCase{"setup_phy_1m", EncodeSetup(SetupControl::kPhy, kSetupPhy1M), 0x02, 0x04},
         CommandCase{"setup_phy_2m", EncodeSetup(SetupControl::kPhy, kSetupPhy2M), 0x02, 0x08},
-        CommandCase{"setup_phy_coded_s8", EncodeSetup(SetupControl::kPhy, kSetupPhyCodedS8),
-                    0x02, 0x0C},
-        CommandCase{"setup_phy_coded_s2", EncodeSetup(SetupControl::kPhy, kSetupPhyCodedS2),
-                    0x02, 0x10},
+        CommandCase{"setup_phy_coded_s8", EncodeSetup(SetupControl::kPhy, kSetupPhyCodedS8), 0x02,
+                    0x0C},
+        CommandCase{"setup_phy_coded_s2", EncodeSetup(SetupControl::kPhy, kSetupPhyCodedS2), 0x02,
+                    0x10},
         // Control 0x03 modulation index: 0x00-0x03 standard, 0x04-0x07 stable
         CommandCase{"setup_stable_modulation",
                     EncodeSetup(SetupControl::kModulationIndex, kModulationStable), 0x03, 0x04},
@@ -83,12 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
                     0x00},
         // CMD 10b, Frequency 19 (010011b), Length 37 (100101b), PKT 10b: 10010011 10010110
         CommandCase{"tx_ch19_len37_1010",
-                    EncodeTest(CommandCode::kTransmitterTest, 19, 37, kPacket10101010), 0x93,
-                    0x96},
+                    EncodeTest(CommandCode::kTransmitterTest, 19, 37, kPacket10101010), 0x93, 0x96},
         // CMD 10b, Frequency 39, Length 63, PKT 11b: 10100111 11111111
         CommandCase{"tx_ch39_len63_1111",
-                    EncodeTest(CommandCode::kTransmitterTest, 39, 63, kPacket11111111), 0xA7,
-                    0xFF},
+                    EncodeTest(CommandCode::kTransmitterTest, 39, 63, kPacket11111111), 0xA7, 0xFF},
         // CMD 10b, Frequency 1, Length 1, PKT 01b (11110000): 10000001 00000101
         CommandCase{"tx_ch1_len1_11110000",
                     EncodeTest(CommandCode::kTransmitterTest, 1, 1, kPacket11110000), 0x81, 0x05},
@@ -120,11 +116,11 @@ TEST(CommandFields, DontCareBitsOfShortParametersAreIgnored) {
     std::uint8_t control;
     std::uint8_t parameter;
   };
-  for (const Case c : {Case{0x0003, 0x00, 0x00}, Case{0x0208, 0x02, kSetupPhy2M},
-                       Case{0x020B, 0x02, kSetupPhy2M}, Case{0x0213, 0x02, kSetupPhyCodedS2},
-                       Case{0x0107, 0x01, 1}, Case{0x0306, 0x03, kModulationStable},
-                       Case{0x0511, 0x05, kMaxCteLength}, Case{0x0703, 0x07, 0x03},
-                       Case{0xC003, 0x00, 0x00}, Case{0xC004, 0x00, 0x01}}) {
+  for (const Case c :
+       {Case{0x0003, 0x00, 0x00}, Case{0x0208, 0x02, kSetupPhy2M}, Case{0x020B, 0x02, kSetupPhy2M},
+        Case{0x0213, 0x02, kSetupPhyCodedS2}, Case{0x0107, 0x01, 1},
+        Case{0x0306, 0x03, kModulationStable}, Case{0x0511, 0x05, kMaxCteLength},
+        Case{0x0703, 0x07, 0x03}, Case{0xC003, 0x00, 0x00}, Case{0xC004, 0x00, 0x01}}) {
     const SetupFields f = SetupFieldsOf(c.word);
     EXPECT_EQ(f.control, c.control) << std::hex << c.word;
     EXPECT_EQ(f.parameter, c.parameter) << std::hex << c.word;
@@ -154,13 +150,13 @@ struct ParameterCase {
 
 TEST(SetupParameters, ReservedValuesAreRefused) {
   const std::vector<ParameterCase> cases{
-      {0x00, 0x00, true},  {0x00, 0x01, false},                      // reset
-      {0x01, 0x03, true},  {0x01, 0x04, false},                      // upper length bits
-      {0x02, 0x00, false}, {0x02, 0x01, true},  {0x02, 0x04, true},  // PHY
-      {0x02, 0x05, false},                                           //
-      {0x03, 0x01, true},  {0x03, 0x02, false},                      // modulation index
-      {0x04, 0x00, true},  {0x04, 0x01, false},                      // read features
-      {0x05, 0x04, true},  {0x05, 0x05, false},                      // read maximum values
+      {0x00, 0x00, true},  {0x00, 0x01, false},                       // reset
+      {0x01, 0x03, true},  {0x01, 0x04, false},                       // upper length bits
+      {0x02, 0x00, false}, {0x02, 0x01, true},  {0x02, 0x04, true},   // PHY
+      {0x02, 0x05, false},                                            //
+      {0x03, 0x01, true},  {0x03, 0x02, false},                       // modulation index
+      {0x04, 0x00, true},  {0x04, 0x01, false},                       // read features
+      {0x05, 0x04, true},  {0x05, 0x05, false},                       // read maximum values
       {0x06, 0x00, true},  {0x06, 0x02, true},  {0x06, 0x01, false},  // CTE: length 1
       {0x06, 0x15, false}, {0x06, 0x22, false},                       // length 21, bit 5 set
       {0x06, 0xC2, false}, {0x06, 0x54, true},                        // type 11b, AoD 1 us
@@ -256,7 +252,8 @@ TEST(EventWord, TransmitPowerResponse) {
                        Case{0x0028, {20, false, false}}, Case{0x0302, {-127, true, false}}}) {
     const Event e = DecodeEvent(c.event);
     EXPECT_EQ(DecodePowerResponse(e.response), c.power) << std::hex << c.event;
-    EXPECT_EQ(EncodeTestStatus(false, EncodePowerResponse(c.power)), c.event) << std::hex << c.event;
+    EXPECT_EQ(EncodeTestStatus(false, EncodePowerResponse(c.power)), c.event)
+        << std::hex << c.event;
   }
 }
 

@@ -104,7 +104,9 @@ std::vector<std::uint8_t> SimController::AnswerHci(const HciCommand& command) {
     return CommandComplete(command.opcode, kStatusInvalidParameters);
   }
   for (const FixedAnswer& a : kFixedAnswers) {
-    if (a.opcode == command.opcode) return CommandComplete(command.opcode, kStatusSuccess, a.returned);
+    if (a.opcode == command.opcode) {
+      return CommandComplete(command.opcode, kStatusSuccess, a.returned);
+    }
   }
   if (command.opcode == kOpReadBdAddr) {
     BdAddr wire = config_.address;
