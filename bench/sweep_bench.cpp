@@ -21,6 +21,7 @@
 #include "app/sweep_panel.h"
 #include "app/tform2.h"
 #include "bench/clock_and_memory.h"
+#include "bench/machine_stall_watch.h"
 #include "bench/pty_pair.h"
 #include "bench/report.h"
 #include "bench/sections.h"
@@ -70,7 +71,9 @@ void RunSweepSection(Report& report, int sweeps) {
   struct Interval {
     double late_ms;
     ThreadSchedStat::Times ui;
+    Clock::time_point from, to;
   };
+  const MachineStallWatch machine;
   std::vector<Interval> ticks;
   QTimer pinger;
   pinger.setTimerType(Qt::PreciseTimer);
@@ -80,7 +83,9 @@ void RunSweepSection(Report& report, int sweeps) {
     const auto now = Clock::now();
     const ThreadSchedStat::Times ui = ui_sched.Read();
     ticks.push_back({std::max(0.0, Millis(now - last_tick) - kPingMs),
-                     {ui.on_cpu_ms - ui_at_tick.on_cpu_ms, ui.run_queue_ms - ui_at_tick.run_queue_ms}});
+                     {ui.on_cpu_ms - ui_at_tick.on_cpu_ms, ui.run_queue_ms - ui_at_tick.run_queue_ms},
+                     last_tick,
+                     now});
     last_tick = now;
     ui_at_tick = ui;
   });
@@ -117,11 +122,13 @@ void RunSweepSection(Report& report, int sweeps) {
   panel.close();
   form.VaComm1->Close();
 
-  std::vector<double> late, own;
+  std::vector<double> late, own, own_less_stopped;
   std::size_t worst = 0;
   for (std::size_t k = 0; k < ticks.size(); ++k) {
     late.push_back(ticks[k].late_ms);
     own.push_back(std::max(0.0, ticks[k].late_ms - ticks[k].ui.run_queue_ms));
+    own_less_stopped.push_back(
+        std::max(0.0, own.back() - machine.StoppedMsWithin(ticks[k].from, ticks[k].to)));
     if (ticks[k].late_ms > ticks[worst].late_ms) worst = k;
   }
   std::size_t worst_own = 0;
@@ -153,6 +160,13 @@ void RunSweepSection(Report& report, int sweeps) {
                        std::to_string(ticks.empty() ? 0.0 : ticks[worst_own].ui.on_cpu_ms)
                            .substr(0, 5) +
                        " ms)");
+  report.Add("sweep.timer5_late_max_own_machine_stopped", "ms",
+             ticks.empty() ? 0.0 : machine.StoppedMsWithin(ticks[worst_own].from, ticks[worst_own].to),
+             "of that interval, the time nothing on the machine ran");
+  report.Add("sweep.timer5_late_max_own_less_stopped", "ms", Max(own_less_stopped),
+             "each tick's own share less the machine's stops in its interval; the latest");
+  report.Add("sweep.machine_stopped_longest", "ms", machine.LongestMs(),
+             std::to_string(machine.Count()) + " stops of 5 ms or more over the sweeps");
 }
 
 }  // namespace bench
