@@ -21,9 +21,9 @@
 namespace {
 
 constexpr int kExitUsage = 2;
-constexpr const char* kSections[] = {"startup", "flood",  "responsive", "quiet",  "log",
-                                     "copy",    "save",   "reader",     "timers", "bridge",
-                                     "memory",  "sweep"};
+constexpr const char* kSections[] = {"startup", "flood",  "responsive", "quiet",
+                                     "log",     "copy",   "save",       "reader",
+                                     "timers",  "bridge", "memory",     "sweep"};
 
 constexpr const char* kUsage =
     "usage: rf-bench [--quick] [--json] [--flood-mb N] [SECTION...]\n"

@@ -14,9 +14,9 @@
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -29,7 +29,6 @@
 #include "app/qt_timer.h"
 #include "app/radio_group.h"
 #include "app/tform2.h"
-#include "serial/tvacomm.h"
 #include "bench/clock_and_memory.h"
 #include "bench/flood_check.h"
 #include "bench/machine_stall_watch.h"
@@ -40,6 +39,7 @@
 #include "bench/window_probe.h"
 #include "bench/x_display.h"
 #include "commands/shared_state.h"
+#include "serial/tvacomm.h"
 
 namespace bench {
 namespace {
@@ -103,11 +103,11 @@ class Pinger : public QObject {
             const auto answered = Clock::now();
             const ThreadSchedStat::Times now = ui_.Read();
             const std::lock_guard lock(mutex_);
-            answers_.push_back({Millis(answered - sent),
-                                {now.on_cpu_ms - at_sent.on_cpu_ms,
-                                 now.run_queue_ms - at_sent.run_queue_ms},
-                                sent,
-                                answered});
+            answers_.push_back(
+                {Millis(answered - sent),
+                 {now.on_cpu_ms - at_sent.on_cpu_ms, now.run_queue_ms - at_sent.run_queue_ms},
+                 sent,
+                 answered});
             answered_ = id;
             cv_.notify_one();
           },
@@ -348,8 +348,8 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
     ping_own_less_stopped.push_back(
         std::max(0.0, a.OwnMs() - machine.StoppedMsWithin(a.sent, a.answered)));
   for (std::size_t i = 0; i < lag.size(); ++i)
-    lag_own_less_stopped.push_back(std::max(
-        0.0, lag_own[i] - machine.StoppedMsWithin(lag_span[i].first, lag_span[i].second)));
+    lag_own_less_stopped.push_back(
+        std::max(0.0, lag_own[i] - machine.StoppedMsWithin(lag_span[i].first, lag_span[i].second)));
   const Pinger::Answer none;
   const Pinger::Answer& slowest_ping = answers.empty() ? none : answers[slowest];
   const Pinger::Answer& slowest_own_ping = answers.empty() ? none : answers[slowest_own];
@@ -367,8 +367,7 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
               (lag.empty() ? std::string("none") : span(lag_span[worst_tick])) +
               ", latest own tick's interval " +
               (lag.empty() ? std::string("none") : span(lag_span[worst_own_tick])) +
-              " (CLOCK_MONOTONIC s, window thread " +
-              std::to_string(ui_sched.Tid()) + ")");
+              " (CLOCK_MONOTONIC s, window thread " + std::to_string(ui_sched.Tid()) + ")");
   report.Add(
       "responsive.flood_bytes", "MB", static_cast<double>(flooded) / 1e6,
       std::string(intact ? "every byte logged once, in order" : "BYTES MISSING OR OUT OF ORDER") +

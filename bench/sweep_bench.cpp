@@ -82,10 +82,11 @@ void RunSweepSection(Report& report, int sweeps) {
   QObject::connect(&pinger, &QTimer::timeout, [&] {
     const auto now = Clock::now();
     const ThreadSchedStat::Times ui = ui_sched.Read();
-    ticks.push_back({std::max(0.0, Millis(now - last_tick) - kPingMs),
-                     {ui.on_cpu_ms - ui_at_tick.on_cpu_ms, ui.run_queue_ms - ui_at_tick.run_queue_ms},
-                     last_tick,
-                     now});
+    ticks.push_back(
+        {std::max(0.0, Millis(now - last_tick) - kPingMs),
+         {ui.on_cpu_ms - ui_at_tick.on_cpu_ms, ui.run_queue_ms - ui_at_tick.run_queue_ms},
+         last_tick,
+         now});
     last_tick = now;
     ui_at_tick = ui;
   });
@@ -145,24 +146,25 @@ void RunSweepSection(Report& report, int sweeps) {
              std::to_string(ticks.size()) + " ticks of a 5 ms timer on the window's loop");
   report.Add("sweep.timer5_late_p99", "ms", Percentile(late, 99));
   report.Add("sweep.timer5_late_max", "ms", Max(late), "the machine's wait included");
-  report.Add("sweep.timer5_late_max_run_queue", "ms", ticks.empty() ? 0.0 : ticks[worst].ui.run_queue_ms,
+  report.Add("sweep.timer5_late_max_run_queue", "ms",
+             ticks.empty() ? 0.0 : ticks[worst].ui.run_queue_ms,
              "run-queue wait of the window's thread in the interval before the latest tick");
   report.Add("sweep.timer5_late_max_ui_ran", "ms", ticks.empty() ? 0.0 : ticks[worst].ui.on_cpu_ms,
              "the window's thread running in that interval; the rest it was blocked");
   report.Add("sweep.timer5_late_p99_own", "ms", Percentile(own, 99),
              "each tick's lateness less the run-queue wait in its interval");
   // A sweep that never ran, or never ended, fails the target rather than passing it empty.
-  report.AddTarget("sweep.timer5_late_max_own", "ms",
-                   ticks.empty() || unfinished ? std::numeric_limits<double>::infinity()
-                                               : Max(own),
-                   Goal::AtMost, kOwnStallTarget,
-                   "latest tick less the run-queue wait in its interval (that interval ran " +
-                       std::to_string(ticks.empty() ? 0.0 : ticks[worst_own].ui.on_cpu_ms)
-                           .substr(0, 5) +
-                       " ms)");
-  report.Add("sweep.timer5_late_max_own_machine_stopped", "ms",
-             ticks.empty() ? 0.0 : machine.StoppedMsWithin(ticks[worst_own].from, ticks[worst_own].to),
-             "of that interval, the time nothing on the machine ran");
+  report.AddTarget(
+      "sweep.timer5_late_max_own", "ms",
+      ticks.empty() || unfinished ? std::numeric_limits<double>::infinity() : Max(own),
+      Goal::AtMost, kOwnStallTarget,
+      "latest tick less the run-queue wait in its interval (that interval ran " +
+          std::to_string(ticks.empty() ? 0.0 : ticks[worst_own].ui.on_cpu_ms).substr(0, 5) +
+          " ms)");
+  report.Add(
+      "sweep.timer5_late_max_own_machine_stopped", "ms",
+      ticks.empty() ? 0.0 : machine.StoppedMsWithin(ticks[worst_own].from, ticks[worst_own].to),
+      "of that interval, the time nothing on the machine ran");
   report.Add("sweep.timer5_late_max_own_less_stopped", "ms", Max(own_less_stopped),
              "each tick's own share less the machine's stops in its interval; the latest");
   report.Add("sweep.machine_stopped_longest", "ms", machine.LongestMs(),

@@ -16,14 +16,13 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <string>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/log_view.h"
 #include "app/qt_timer.h"
 #include "app/tform2.h"
-#include "serial/tvacomm.h"
 #include "bench/clock_and_memory.h"
 #include "bench/pty_pair.h"
 #include "bench/report.h"
@@ -31,6 +30,7 @@
 #include "bench/window_probe.h"
 #include "bench/x_display.h"
 #include "commands/shared_state.h"
+#include "serial/tvacomm.h"
 
 namespace bench {
 namespace {
@@ -130,13 +130,16 @@ void RunTimerSection(Report& report, int bursts, int probes) {
     for (int i = 0; i < share; ++i) {
       const std::size_t evaluated = windows.size();
       screen.Mark(Clock::now());
+      // The whole window is looked at from the burst window's nominal end on: what it draws
+      // while the burst is open (the status line, a caret) is not the result.
       whole.Mark(Clock::now() + std::chrono::milliseconds(kBurstWindowMs));
       ::write(pty.Master(), reply, sizeof reply);
       Spin(kBurstWindowMs + kGapMs);
       if (windows.size() == evaluated) continue;
       const auto damage = screen.FirstDamageSinceMark();
       const auto any = whole.FirstDamageSinceMark();
-      if (any && *any >= watch.ticks.back()) any_after_tick.push_back(Millis(*any - watch.ticks.back()));
+      if (any && *any >= watch.ticks.back())
+        any_after_tick.push_back(Millis(*any - watch.ticks.back()));
       if (!damage) {
         ++never_shown;
       } else if (*damage < watch.ticks.back()) {
@@ -181,8 +184,9 @@ void RunTimerSection(Report& report, int bursts, int probes) {
   const std::string screen_note =
       std::to_string(on_screen.size()) + " bursts' lines seen in the log's X DAMAGE reports" +
       (never_shown ? ", " + std::to_string(never_shown) + " NEVER SHOWN" : "") +
-      (early_damage ? ", " + std::to_string(early_damage) + " left out: the log drew before the tick"
-                    : "");
+      (early_damage
+           ? ", " + std::to_string(early_damage) + " left out: the log drew before the tick"
+           : "");
   report.Add("timers.timer1_screen_lateness_median", "ms",
              on_screen.empty() ? std::numeric_limits<double>::infinity() : Median(on_screen),
              "burst's first byte to its line on the X server, less 300 ms; " + screen_note);
