@@ -80,6 +80,7 @@ Exchange TwoWireFolder::Transact(const wire::Bytes& frame, std::uint16_t opcode,
     const rf::FoldedReply folded = rf::FoldTwoWireEvents(opcode, steps.words, events);
     exchange.reply = wire::CommandReply{wire::ReplyKind::CommandComplete, 1, opcode, folded.status,
                                         folded.return_parameters};
+    exchange.reply_text = folded.problem;
   }
   exchange.answered_at = now();
   exchange.took = std::chrono::duration_cast<Millis>(exchange.answered_at - started);
