@@ -26,8 +26,8 @@ std::vector<DecodedLine> TwoWireDecoder::Sent(wire::ByteView bytes, microseconds
   NoteDropped(lines, at);
   std::size_t i = 0;
   for (; i + tw::kWordBytes <= bytes.size(); i += tw::kWordBytes) {
-    lines.push_back({at, wire::Direction::Sent, Severity::Normal,
-                     tw::CommandText(tw::WordOf(bytes[i], bytes[i + 1]))});
+    last_sent_ = tw::WordOf(bytes[i], bytes[i + 1]);
+    lines.push_back({at, wire::Direction::Sent, Severity::Normal, tw::CommandText(*last_sent_)});
   }
   if (i < bytes.size()) {
     lines.push_back({at, wire::Direction::Sent, Severity::Notice,
@@ -43,7 +43,7 @@ std::vector<DecodedLine> TwoWireDecoder::Received(wire::ByteView chunk, microsec
   for (const std::uint16_t word : words) {
     const bool refused = tw::DecodeEvent(word).error;
     lines.push_back({at, wire::Direction::Received, refused ? Severity::Rejected : Severity::Normal,
-                     tw::EventText(word)});
+                     last_sent_ ? tw::EventText(word, *last_sent_) : tw::EventText(word)});
   }
   return lines;
 }

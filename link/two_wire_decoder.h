@@ -6,6 +6,7 @@
 // read as half of a word.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "link/exchange_session.h"
@@ -27,6 +28,8 @@ class TwoWireDecoder {
 
   wire::two_wire::WordReader reader_{wire::two_wire::kHostReadGap};
   std::uint64_t dropped_seen_ = 0;
+  // The event answers the last command: its Response reads as that command means it.
+  std::optional<std::uint16_t> last_sent_;
 };
 
 }  // namespace rf
