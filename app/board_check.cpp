@@ -90,8 +90,8 @@ void BoardCheck::Start() {
   run_ = std::make_shared<Run>();
   run_->port = port.toStdString();
   button_->setEnabled(false);
-  result_->setText(tr("Checking the board on %1 (at most %2 s)…")
-                       .arg(port, SecondsAtMost(sweep::ProbeLimit())));
+  result_->setText(
+      tr("Checking the board on %1 (at most %2 s)…").arg(port, SecondsAtMost(sweep::ProbeLimit())));
   result_->setToolTip(QString());
   result_->setVisible(true);
   // The run is held by the thread's own copy, so the thread never reads a freed one.
@@ -125,17 +125,17 @@ void BoardCheck::Show(const QString& port, const sweep::ProbeResult& result) {
   }
   const sweep::ProbeFound& found = *result.found;
   if (found.protocol == wire::Protocol::kHci) {
-    result_->setText(tr("HCI board at %1 baud, BD_ADDR %2")
-                         .arg(found.baud)
-                         .arg(found.address.empty() ? tr("not read")
-                                                    : QString::fromStdString(found.address)));
-  } else {
     result_->setText(
-        tr("2-wire board at %1 baud, features %2; %3")
+        tr("HCI board at %1 baud, BD_ADDR %2")
             .arg(found.baud)
-            .arg(found.features ? QStringLiteral("0x%1").arg(*found.features, 4, 16, QLatin1Char('0'))
-                                : tr("not read"))
-            .arg(TwoWireValues(found)));
+            .arg(found.address.empty() ? tr("not read") : QString::fromStdString(found.address)));
+  } else {
+    result_->setText(tr("2-wire board at %1 baud, features %2; %3")
+                         .arg(found.baud)
+                         .arg(found.features ? QStringLiteral("0x%1").arg(*found.features, 4, 16,
+                                                                          QLatin1Char('0'))
+                                             : tr("not read"))
+                         .arg(TwoWireValues(found)));
   }
-  emit Found(found.baud);
+  emit Found(found.baud, found.protocol);
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "wire/protocol.h"
+
 class QLabel;
 class QPushButton;
 class QThread;
@@ -30,8 +32,8 @@ class BoardCheck : public QObject {
   QLabel* Result() const { return result_; }
 
  signals:
-  // A board answered at `baud`; the port is left at that speed.
-  void Found(int baud);
+  // A board answered at `baud` in `protocol`; the port is left at that speed.
+  void Found(int baud, wire::Protocol protocol);
 
  private:
   struct Run;

@@ -1,15 +1,15 @@
 #include "app/sweep_panel.h"
 
-#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -96,8 +96,13 @@ SweepPanel::SweepPanel(rf::CommPort& port, TVaComm& comm, rf::FormView& form, QW
 
   Chart = new SweepChart;
   Table = new QTableWidget(0, kColumns);
-  Table->setHorizontalHeaderLabels({QCoreApplication::translate("SweepPanel", "ch"), QCoreApplication::translate("SweepPanel", "MHz"), QCoreApplication::translate("SweepPanel", "received"), QCoreApplication::translate("SweepPanel", "expected"),
-                                    QCoreApplication::translate("SweepPanel", "PER"), QCoreApplication::translate("SweepPanel", "verdict"), QCoreApplication::translate("SweepPanel", "reason")});
+  Table->setHorizontalHeaderLabels({QCoreApplication::translate("SweepPanel", "ch"),
+                                    QCoreApplication::translate("SweepPanel", "MHz"),
+                                    QCoreApplication::translate("SweepPanel", "received"),
+                                    QCoreApplication::translate("SweepPanel", "expected"),
+                                    QCoreApplication::translate("SweepPanel", "PER"),
+                                    QCoreApplication::translate("SweepPanel", "verdict"),
+                                    QCoreApplication::translate("SweepPanel", "reason")});
   Table->verticalHeader()->hide();
   Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -138,21 +143,26 @@ void SweepPanel::CreateSettings(QWidget* column) {
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   Protocol = new QComboBox;
   // The runner's --protocol values; HCI first, as the runner's default.
-  AddItems(Protocol, {{QStringLiteral("HCI"), QString::fromUtf8(wire::ProtocolName(wire::Protocol::kHci))},
-                      {QCoreApplication::translate("SweepPanel", "2-wire"),
-                       QString::fromUtf8(wire::ProtocolName(wire::Protocol::kTwoWire))}});
+  AddItems(Protocol,
+           {{QStringLiteral("HCI"), QString::fromUtf8(wire::ProtocolName(wire::Protocol::kHci))},
+            {QCoreApplication::translate("SweepPanel", "2-wire"),
+             QString::fromUtf8(wire::ProtocolName(wire::Protocol::kTwoWire))}});
   Protocol->setToolTip(QCoreApplication::translate(
-      "SweepPanel", "How the board is spoken to: HCI commands, or the 2-wire UART interface of "
-                    "Direct Test Mode (ble-rf-run --protocol hci|2wire)"));
+      "SweepPanel",
+      "How the board is spoken to: HCI commands, or the 2-wire UART interface of "
+      "Direct Test Mode (ble-rf-run --protocol hci|2wire)"));
   Direction = new QComboBox;
-  AddItems(Direction, {{QCoreApplication::translate("SweepPanel", "receiver (rx)"), QStringLiteral("rx")},
-                       {QCoreApplication::translate("SweepPanel", "transmitter (tx)"), QStringLiteral("tx")}});
+  AddItems(Direction,
+           {{QCoreApplication::translate("SweepPanel", "receiver (rx)"), QStringLiteral("rx")},
+            {QCoreApplication::translate("SweepPanel", "transmitter (tx)"), QStringLiteral("tx")}});
   Channels = new QComboBox;
   Channels->setEditable(true);
   Channels->addItems({kDefaultChannels, kAllChannels});
-  Channels->setToolTip(QCoreApplication::translate("SweepPanel", "low, mid, high (0, 19, 39), ranges and lists: 0-39, 0,10-12,39"));
+  Channels->setToolTip(QCoreApplication::translate(
+      "SweepPanel", "low, mid, high (0, 19, 39), ranges and lists: 0-39, 0,10-12,39"));
   Dwell = new QLineEdit(kDefaultDwell);
-  Dwell->setToolTip(QCoreApplication::translate("SweepPanel", "Time on each channel with its unit: 250ms, 1s, 2m"));
+  Dwell->setToolTip(QCoreApplication::translate(
+      "SweepPanel", "Time on each channel with its unit: 250ms, 1s, 2m"));
   Version = new QComboBox;
   for (int v = 1; v <= kHighestVersion; ++v) Version->addItem(QString::number(v));
   Version->setCurrentIndex(kDefaultVersion - 1);
@@ -162,8 +172,9 @@ void SweepPanel::CreateSettings(QWidget* column) {
                  {QStringLiteral("LE Coded S=8"), QStringLiteral("coded-s8")},
                  {QStringLiteral("LE Coded S=2"), QStringLiteral("coded-s2")}});
   Modulation = new QComboBox;
-  AddItems(Modulation, {{QCoreApplication::translate("SweepPanel", "standard"), QStringLiteral("standard")},
-                        {QCoreApplication::translate("SweepPanel", "stable"), QStringLiteral("stable")}});
+  AddItems(Modulation,
+           {{QCoreApplication::translate("SweepPanel", "standard"), QStringLiteral("standard")},
+            {QCoreApplication::translate("SweepPanel", "stable"), QStringLiteral("stable")}});
   Payload = new QComboBox;
   for (int p = kFirstPayload; p <= kLastPayload; ++p) {
     const auto name = QString::fromUtf8(sweep::PayloadName(static_cast<std::uint8_t>(p)));
@@ -172,7 +183,8 @@ void SweepPanel::CreateSettings(QWidget* column) {
   Length = new QLineEdit(kDefaultLength);
   CteLength = new QLineEdit;
   CteLength->setPlaceholderText(QCoreApplication::translate("SweepPanel", "none"));
-  CteLength->setToolTip(QCoreApplication::translate("SweepPanel", "2 to 20 units of 8 us; empty: no constant tone extension"));
+  CteLength->setToolTip(QCoreApplication::translate(
+      "SweepPanel", "2 to 20 units of 8 us; empty: no constant tone extension"));
   CteType = new QComboBox;
   AddItems(CteType, {{QStringLiteral("AoA"), QStringLiteral("aoa")},
                      {QStringLiteral("AoD 1 us"), QStringLiteral("aod1")},
@@ -187,12 +199,15 @@ void SweepPanel::CreateSettings(QWidget* column) {
   Expected = new QComboBox;
   Expected->setEditable(true);
   Expected->addItem(kAutoExpected);
-  Expected->setToolTip(QCoreApplication::translate("SweepPanel", "Packets the tester sends per channel, or auto for a tester that "
-                          "sends without pause"));
+  Expected->setToolTip(
+      QCoreApplication::translate("SweepPanel",
+                                  "Packets the tester sends per channel, or auto for a tester that "
+                                  "sends without pause"));
   PerLimit = new QLineEdit(kDefaultPerLimit);
   TxPort = new QLineEdit;
   TxPort->setPlaceholderText(QCoreApplication::translate("SweepPanel", "none"));
-  TxPort->setToolTip(QCoreApplication::translate("SweepPanel", "A second board that transmits while this one receives"));
+  TxPort->setToolTip(QCoreApplication::translate(
+      "SweepPanel", "A second board that transmits while this one receives"));
 
   form->addRow(QCoreApplication::translate("SweepPanel", "Protocol"), Protocol);
   form->addRow(QCoreApplication::translate("SweepPanel", "Test"), Direction);
@@ -328,15 +343,15 @@ void SweepPanel::StartClicked() {
   Launch(
       [this, request] {
         pending_report_.started = Now();
-        sweep::BoardJob job{.port = request.ports.front(),
-                            .tx_port = request.tx_ports.empty() ? std::string()
-                                                                : request.tx_ports.front(),
-                            .baudrate = request.baudrate,
-                            .protocol = request.protocol,
-                            .plan = request.plan,
-                            .run_start = run_start_,
-                            .progress = nullptr,
-                            .stop = stop_.get()};
+        sweep::BoardJob job{
+            .port = request.ports.front(),
+            .tx_port = request.tx_ports.empty() ? std::string() : request.tx_ports.front(),
+            .baudrate = request.baudrate,
+            .protocol = request.protocol,
+            .plan = request.plan,
+            .run_start = run_start_,
+            .progress = nullptr,
+            .stop = stop_.get()};
         pending_report_.boards = {SweepOnWindow(job)};
         pending_report_.finished = Now();
         const int stopped = stop_->SignalNumber();
@@ -356,7 +371,8 @@ void SweepPanel::RunPlanFile(const QString& path) {
   }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    Refuse(QCoreApplication::translate("SweepPanel", "Cannot read %1: %2").arg(path, file.errorString()));
+    Refuse(QCoreApplication::translate("SweepPanel", "Cannot read %1: %2")
+               .arg(path, file.errorString()));
     return;
   }
   sweep::PlanCheck check = sweep::ParsePlan(file.readAll());
@@ -377,7 +393,8 @@ void SweepPanel::RunPlanFile(const QString& path) {
   plan_report_.reset();
   pending_is_plan_ = true;
   std::chrono::milliseconds timeout = sweep::kReplyTimeout;
-  for (const sweep::PlanStep& step : plan.steps) timeout = std::max(timeout, step.sweep.reply_timeout);
+  for (const sweep::PlanStep& step : plan.steps)
+    timeout = std::max(timeout, step.sweep.reply_timeout);
   const wire::Protocol protocol = ChosenProtocol();
   Launch(
       [this, plan, protocol, file_name = path.toStdString()] {
@@ -396,17 +413,18 @@ void SweepPanel::RunPlanFile(const QString& path) {
                       this, [this, text = QString::fromStdString(line)] { ShowProgress(text); },
                       Qt::QueuedConnection);
                 },
-            .run_board = [this](const sweep::BoardJob& job) {
-              QMetaObject::invokeMethod(
-                  this,
-                  [this, channels = job.plan.channels, limit = job.plan.per_limit] {
-                    Begin(channels, limit);
-                  },
-                  Qt::QueuedConnection);
-              sweep::BoardOutput out;
-              out.result = SweepOnWindow(job);
-              return out;
-            }};
+            .run_board =
+                [this](const sweep::BoardJob& job) {
+                  QMetaObject::invokeMethod(
+                      this,
+                      [this, channels = job.plan.channels, limit = job.plan.per_limit] {
+                        Begin(channels, limit);
+                      },
+                      Qt::QueuedConnection);
+                  sweep::BoardOutput out;
+                  out.result = SweepOnWindow(job);
+                  return out;
+                }};
         pending_plan_ = sweep::RunPlan(plan, options);
       },
       timeout, protocol);
@@ -444,8 +462,8 @@ sweep::BoardResult SweepPanel::SweepOnWindow(const sweep::BoardJob& job) {
       return out;
     }
     // Spoken to as the board under test is: the protocol chosen is the bench's.
-    tx_link = sweep::MakeBoardLink(job.protocol, *sender, job.run_start, job.plan.reply_timeout,
-                                   {}, job.stop);
+    tx_link = sweep::MakeBoardLink(job.protocol, *sender, job.run_start, job.plan.reply_timeout, {},
+                                   job.stop);
   }
   out = sweep::SweepOnLinks(mine, *link_, tx_link.get());
   out.port = job.port;
@@ -456,6 +474,12 @@ sweep::BoardResult SweepPanel::SweepOnWindow(const sweep::BoardJob& job) {
     out.port_error = sweep::LinkFailureText(*tx_link);
   }
   return out;
+}
+
+void SweepPanel::SuggestProtocol(wire::Protocol protocol) {
+  if (Running()) return;
+  const int index = Protocol->findData(QString::fromUtf8(wire::ProtocolName(protocol)));
+  if (index >= 0) Protocol->setCurrentIndex(index);
 }
 
 wire::Protocol SweepPanel::ChosenProtocol() const {
@@ -491,11 +515,12 @@ void SweepPanel::WorkerDone() {
     report_ = pending_report_;
   }
   const int code = pending_is_plan_ ? plan_report_->exit_code : report_->exit_code;
-  const std::string& incomplete =
-      pending_is_plan_ ? plan_report_->incomplete : report_->incomplete;
-  QString text = QCoreApplication::translate("SweepPanel", "Done: %1").arg(QString::fromStdString(sweep::VerdictText(code)));
+  const std::string& incomplete = pending_is_plan_ ? plan_report_->incomplete : report_->incomplete;
+  QString text = QCoreApplication::translate("SweepPanel", "Done: %1")
+                     .arg(QString::fromStdString(sweep::VerdictText(code)));
   if (!incomplete.empty()) {
-    text += QCoreApplication::translate("SweepPanel", " (incomplete: %1)").arg(QString::fromStdString(incomplete));
+    text += QCoreApplication::translate("SweepPanel", " (incomplete: %1)")
+                .arg(QString::fromStdString(incomplete));
   }
   Progress->setText(text);
   UpdateFields();
@@ -517,8 +542,10 @@ void SweepPanel::EndNow() {
   if (worker_->isRunning()) ending.exec();
   if (Running() && worker_->isRunning()) {
     // The board does not answer: nothing more is waited for.
-    link_->PortGone(rf::PortFault{rf::PortFailure::kOther, rf::PortOperation::kUse, 0},
-                    QCoreApplication::translate("SweepPanel", "the sweep was ended without the board's reply").toStdString());
+    link_->PortGone(
+        rf::PortFault{rf::PortFailure::kOther, rf::PortOperation::kUse, 0},
+        QCoreApplication::translate("SweepPanel", "the sweep was ended without the board's reply")
+            .toStdString());
   }
   WorkerDone();
 }
@@ -547,8 +574,9 @@ void SweepPanel::Begin(const std::vector<int>& channels, std::optional<float> pe
     const int row = Table->rowCount();
     Table->insertRow(row);
     Table->setItem(row, kChannel, new QTableWidgetItem(QString::number(channel)));
-    Table->setItem(row, kMhz, new QTableWidgetItem(QString::number(
-                                  rf::ChannelMhz(static_cast<unsigned>(channel)))));
+    Table->setItem(
+        row, kMhz,
+        new QTableWidgetItem(QString::number(rf::ChannelMhz(static_cast<unsigned>(channel)))));
   }
 }
 
@@ -577,14 +605,16 @@ void SweepPanel::ShowProgress(const QString& line) {
 }
 
 void SweepPanel::PlanClicked() {
-  const QString path =
-      QFileDialog::getOpenFileName(this, QCoreApplication::translate("SweepPanel", "Run plan"), QString(), QCoreApplication::translate("SweepPanel", "Plans (*.json)"));
+  const QString path = QFileDialog::getOpenFileName(
+      this, QCoreApplication::translate("SweepPanel", "Run plan"), QString(),
+      QCoreApplication::translate("SweepPanel", "Plans (*.json)"));
   if (!path.isEmpty()) RunPlanFile(path);
 }
 
 void SweepPanel::ReportClicked() {
   const QString path = QFileDialog::getSaveFileName(
-      this, QCoreApplication::translate("SweepPanel", "Save report"), QString(), QCoreApplication::translate("SweepPanel", "Reports (*.html *.json *.csv)"));
+      this, QCoreApplication::translate("SweepPanel", "Save report"), QString(),
+      QCoreApplication::translate("SweepPanel", "Reports (*.html *.json *.csv)"));
   if (path.isEmpty()) return;
   const QString error = SaveReportTo(path);
   if (!error.isEmpty()) Refuse(error);

@@ -85,6 +85,9 @@ class SweepPanel : public QWidget {
   // The last run's report as it would be saved (JSON), for a look without a file.
   bool HasReport() const { return report_.has_value() || plan_report_.has_value(); }
 
+  // The board check found a board of `protocol` on the window's port: the next sweep speaks
+  // it, unless one is running (its protocol cannot change under it).
+  void SuggestProtocol(wire::Protocol protocol);
   // From the port's owner: the port went away under the sweep.
   void PortLost(const QString& reason);
   // From the port's owner: bytes taken off the port, in order.

@@ -95,6 +95,10 @@ TForm2::TForm2(QWidget* parent)
     if (SweepWindow != nullptr) SweepWindow->Received(bytes);
   });
   connect(SweepButton, &QToolButton::clicked, this, &TForm2::ShowSweepWindow);
+  connect(VaConfigDialog1, &TVaConfigDialog::BoardFound, this, [this](wire::Protocol protocol) {
+    BoardProtocol_ = protocol;
+    if (SweepWindow != nullptr) SweepWindow->SuggestProtocol(protocol);
+  });
   ConnectEvents();
   CreateShortcuts();
 }
@@ -106,6 +110,7 @@ void TForm2::ShowSweepWindow() {
     SweepWindow = new app::SweepPanel(*ObservedPort_, *VaComm1, *this, this);
     connect(SweepWindow, &app::SweepPanel::TwoWireRunning, Exchange,
             &ExchangeMonitor::DecodeTwoWire);
+    if (BoardProtocol_) SweepWindow->SuggestProtocol(*BoardProtocol_);
   }
   SweepWindow->show();
   SweepWindow->raise();

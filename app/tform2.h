@@ -6,11 +6,13 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "app/log_file.h"
 #include "app/status_label.h"
 #include "commands/bench.h"
 #include "commands/form_view.h"
+#include "wire/protocol.h"
 
 class QAction;
 class QComboBox;
@@ -199,7 +201,9 @@ class TForm2 : public QWidget, public rf::FormView {
   QPlainTextEdit* MemoControl(rf::MemoId memo) const;
   app::RadioGroup* GroupControl(rf::RadioGroupId group) const;
 
-  app::ListLeaveFilter* ListLeave_ = nullptr;       // tells focus losses from picks
+  app::ListLeaveFilter* ListLeave_ = nullptr;  // tells focus losses from picks
+  // What the board check found on the port last confirmed; the sweep window follows it.
+  std::optional<wire::Protocol> BoardProtocol_;
   std::unique_ptr<rf::ObservedPort> ObservedPort_;  // the port as the handlers see it
   LogTimes LogTimes_;
   std::unique_ptr<app::SessionLog> SessionLog_;

@@ -1,7 +1,7 @@
 #include "app/tvaconfigdialog.h"
 
-#include <QDialog>
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLayout>
@@ -10,10 +10,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "serial/port_list.h"
-#include "serial/tvacomm.h"
 #include "app/tvaconfigform.h"
+#include "serial/port_list.h"
 #include "serial/port_settings.h"
+#include "serial/tvacomm.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ TVaConfigDialog::TVaConfigDialog(TVaComm* comm, QWidget* parent_window, QObject*
 int TVaConfigDialog::Execute() {
   QDialog dialog(parent_window_);
   dialog.setWindowTitle(tr("COM port configuration"));
-  auto* form =
-      new TVaConfigForm(comm_->Settings(), serial::PresentPorts(), serial::kHostPortNaming, &dialog);
+  auto* form = new TVaConfigForm(comm_->Settings(), serial::PresentPorts(), serial::kHostPortNaming,
+                                 &dialog);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);
   // OK with no port would close the dialog and open nothing, without a word.
@@ -60,5 +60,6 @@ int TVaConfigDialog::Execute() {
 
   if (dialog.exec() != QDialog::Accepted) return rf::kDialogCancel;
   comm_->SetSettings(form->Settings());
+  if (const auto protocol = form->FoundProtocol()) emit BoardFound(*protocol);
   return rf::kDialogOk;
 }

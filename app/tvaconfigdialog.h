@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "commands/comm_port.h"
+#include "wire/protocol.h"
 
 class QWidget;
 class TVaComm;
@@ -19,6 +20,10 @@ class TVaConfigDialog : public QObject, public rf::ConfigDialog {
   // rf::kDialogOk after OK (or Enter), rf::kDialogCancel after Cancel, Escape or the
   // window's close box.
   int Execute() override;
+
+ signals:
+  // Confirmed settings for a port on which the board check found a board of `protocol`.
+  void BoardFound(wire::Protocol protocol);
 
  private:
   TVaComm* comm_;

@@ -31,9 +31,22 @@ constexpr int kPortFieldChars = 14;
 // Where a port item keeps its system name; Qt::UserRole holds the name chosen.
 constexpr int kSystemNameRole = Qt::UserRole + 1;
 // The first item is a rate the operator types into the box beside the list.
-constexpr std::array kBaudTexts{QT_TRANSLATE_NOOP("TVaConfigForm", "user"),  "110",    "300",    "600",   "1200",  "2400",
-                                "4800",  "9600",   "14400",  "19200", "38400", "56000",
-                                "57600", "115200", "128000", "256000"};
+constexpr std::array kBaudTexts{QT_TRANSLATE_NOOP("TVaConfigForm", "user"),
+                                "110",
+                                "300",
+                                "600",
+                                "1200",
+                                "2400",
+                                "4800",
+                                "9600",
+                                "14400",
+                                "19200",
+                                "38400",
+                                "56000",
+                                "57600",
+                                "115200",
+                                "128000",
+                                "256000"};
 
 template <typename T>
 struct Choice {
@@ -54,10 +67,10 @@ constexpr std::array kDataBitsChoices{Choice<int>{"4", 4}, Choice<int>{"5", 5}, 
                                       Choice<int>{"7", 7}, Choice<int>{"8", 8}};
 
 enum class FlowChoice { kNone, kDtrRts, kXonXoff };
-constexpr std::array kFlowChoices{Choice<FlowChoice>{QT_TRANSLATE_NOOP("TVaConfigForm", "None"),
-                                                     FlowChoice::kNone},
-                                  Choice<FlowChoice>{"DTR/RTS", FlowChoice::kDtrRts},
-                                  Choice<FlowChoice>{"Xon/Xoff", FlowChoice::kXonXoff}};
+constexpr std::array kFlowChoices{
+    Choice<FlowChoice>{QT_TRANSLATE_NOOP("TVaConfigForm", "None"), FlowChoice::kNone},
+    Choice<FlowChoice>{"DTR/RTS", FlowChoice::kDtrRts},
+    Choice<FlowChoice>{"Xon/Xoff", FlowChoice::kXonXoff}};
 
 constexpr int kParityColumns = 2;
 constexpr int kStopBitsColumns = 3;
@@ -134,14 +147,14 @@ TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings,
       databits_group_(new QButtonGroup(this)),
       flow_group_(new QButtonGroup(this)),
       flow_warning_(new QLabel(serial::XonXoffWarningText(), this)),
-      board_check_(new BoardCheck(
-          [this] { return serial::ChosenPortName(Settings(), naming_); }, this)) {
+      board_check_(
+          new BoardCheck([this] { return serial::ChosenPortName(Settings(), naming_); }, this)) {
   // A listed port is kept by its /dev/serial/by-id link where udev made
   // one: after a replug ttyUSB0 may be another board, the link never is.
   for (const serial::PortDetails& port : ports) {
-    port_box_->addItem(serial::PortListText(port),
-                       naming == PortNaming::kSystemName && !port.by_id.isEmpty() ? port.by_id
-                                                                                  : port.name);
+    port_box_->addItem(
+        serial::PortListText(port),
+        naming == PortNaming::kSystemName && !port.by_id.isEmpty() ? port.by_id : port.name);
     port_box_->setItemData(port_box_->count() - 1, port.name, kSystemNameRole);
   }
   port_box_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -165,7 +178,12 @@ TVaConfigForm::TVaConfigForm(const serial::PortSettings& settings,
   baud_row->addWidget(user_baud_box_);
   fields->addRow(tr("Baud rate:"), baud_row);
   fields->addRow(board_check_->Result());
-  connect(board_check_, &BoardCheck::Found, this, &TVaConfigForm::SetBaudrate);
+  connect(board_check_, &BoardCheck::Found, this, [this](int baud, wire::Protocol protocol) {
+    SetBaudrate(baud);
+    found_protocol_ = protocol;
+  });
+  // What was found belongs to the port it was found on.
+  connect(port_box_, &QComboBox::currentTextChanged, this, [this] { found_protocol_.reset(); });
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -243,7 +261,8 @@ serial::PortSettings TVaConfigForm::Settings() const {
     s.port_name = ChosenPort();
   }
   const int baud_index = baud_box_->currentIndex();
-  s.baudrate = baud_index == kUserBaudIndex ? serial::kBaudrateUser : baud_box_->currentText().toInt();
+  s.baudrate =
+      baud_index == kUserBaudIndex ? serial::kBaudrateUser : baud_box_->currentText().toInt();
   s.user_baudrate = user_baud_box_->value();
   s.parity = Checked(parity_group_, kParityChoices, s.parity);
   s.stopbits = Checked(stopbits_group_, kStopBitsChoices, s.stopbits);

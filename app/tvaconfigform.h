@@ -4,9 +4,11 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 
 #include "serial/port_list.h"
 #include "serial/port_settings.h"
+#include "wire/protocol.h"
 
 class BoardCheck;
 class QButtonGroup;
@@ -24,8 +26,8 @@ class TVaConfigForm : public QWidget {
   TVaConfigForm(const serial::PortSettings& settings, const QList<serial::PortDetails>& ports,
                 serial::PortNaming naming, QWidget* parent = nullptr);
   // Ports known by their system names only.
-  TVaConfigForm(const serial::PortSettings& settings, const QStringList& ports, serial::PortNaming naming,
-                QWidget* parent = nullptr);
+  TVaConfigForm(const serial::PortSettings& settings, const QStringList& ports,
+                serial::PortNaming naming, QWidget* parent = nullptr);
 
   // The settings the form was filled from, with the form's choices written over them.
   serial::PortSettings Settings() const;
@@ -43,6 +45,9 @@ class TVaConfigForm : public QWidget {
 
   // Picks `baud` in the list, or as the "user" rate when the list does not offer it.
   void SetBaudrate(int baud);
+  // The protocol the board check found on the port now chosen; none before a check or
+  // after the port was changed.
+  std::optional<wire::Protocol> FoundProtocol() const { return found_protocol_; }
 
  private:
   void Fill(const serial::PortSettings& s);
@@ -64,4 +69,5 @@ class TVaConfigForm : public QWidget {
   QButtonGroup* flow_group_;
   QLabel* flow_warning_;
   BoardCheck* board_check_;
+  std::optional<wire::Protocol> found_protocol_;
 };

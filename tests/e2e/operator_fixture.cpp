@@ -16,14 +16,15 @@
 #include <functional>
 #include <utility>
 
+#include "app/board_check.h"
 #include "app/error_reporting_application.h"
 #include "app/log_view.h"
 #include "app/qt_timer.h"
-#include "serial/tvacomm.h"
 #include "app/tvaconfigform.h"
 #include "commands/shared_state.h"
 #include "event_loop_wait.h"
 #include "list_pick.h"
+#include "serial/tvacomm.h"
 
 void PrintTo(const QString& text, std::ostream* os) {
   *os << '"' << text.toStdString() << '"';
@@ -36,6 +37,8 @@ constexpr int kDialogPollMs = 10;
 constexpr int kDialogWaitMs = 5000;
 // Ends a dialog that the driver failed to close, so that the run cannot hang.
 constexpr int kDialogRescueMs = 5000;
+// A board at the first speed tried answers well within this; the dialog's rescue comes later.
+constexpr int kBoardCheckMs = 4000;
 // One probe period and some slack.
 constexpr int kStartUpTickMs = 2000;
 // Outlives any test; ends a simulator whose test binary died without stopping it.
@@ -136,6 +139,28 @@ void OperatorTest::OpenThroughDialog(const QString& path, const QString& flow) {
         QTest::mouseClick(choice, Qt::LeftButton);
       }
     }
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  Click(form_->Button2);
+  EXPECT_TRUE(driver.Drove()) << "Button2 showed no settings dialog";
+}
+
+void OperatorTest::CheckBoardThenOpen(const QString& path) {
+  DialogDriver driver([&path](QDialog& dialog) {
+    auto* form = dialog.findChild<TVaConfigForm*>();
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    if (form == nullptr || buttons == nullptr) {
+      ADD_FAILURE() << "no settings form or buttons in the dialog";
+      dialog.reject();
+      return;
+    }
+    QLineEdit* port_field = form->PortBox()->lineEdit();
+    port_field->selectAll();
+    QTest::keyClicks(port_field, path);
+    QPushButton* check = form->BoardChecker()->Button();
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([check] { return check->isEnabled(); }, kBoardCheckMs))
+        << "the board check did not end";
     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
   });
   Click(form_->Button2);

@@ -38,6 +38,8 @@ class OperatorTest : public ::testing::Test {
   // Button2, then the dialog: `path` typed into the port field, the flow
   // control `flow` clicked unless empty, OK pressed.
   void OpenThroughDialog(const QString& path, const QString& flow = {});
+  // The same, with "Check board" clicked after typing and its answer waited for before OK.
+  void CheckBoardThenOpen(const QString& path);
   // The simulated controller's device path.
   QString DevicePath() const;
   // Opens the simulated controller's port and checks that it is open.

@@ -59,7 +59,8 @@ QByteArray ReceiverChannelWords(unsigned channel) {
 
 std::vector<QByteArray> Words(const QByteArray& bytes) {
   std::vector<QByteArray> words;
-  for (qsizetype at = 0; at < bytes.size(); at += kWordBytes) words.push_back(bytes.mid(at, kWordBytes));
+  for (qsizetype at = 0; at < bytes.size(); at += kWordBytes)
+    words.push_back(bytes.mid(at, kWordBytes));
   return words;
 }
 
@@ -109,7 +110,8 @@ class TwoWireSweep : public SweepPanelTest {
   QStringList DecodedLines(int from) const {
     form_->Decoded->Flush();
     QStringList lines;
-    for (int row = from; row < form_->Decoded->count(); ++row) lines << form_->Decoded->LineText(row);
+    for (int row = from; row < form_->Decoded->count(); ++row)
+      lines << form_->Decoded->LineText(row);
     return lines;
   }
 
@@ -141,8 +143,8 @@ TEST_F(TwoWireSweep, ReceiverSweepLowMidHighIsExactAndTheLogIsWhatTheBoardHeard)
   ASSERT_NO_FATAL_FAILURE(ExpectBarsEqualTable());
 
   const QByteArray heard = Recorded();
-  EXPECT_EQ(Hex(heard), Hex(ReceiverChannelWords(0) + ReceiverChannelWords(19) +
-                            ReceiverChannelWords(39)));
+  EXPECT_EQ(Hex(heard),
+            Hex(ReceiverChannelWords(0) + ReceiverChannelWords(19) + ReceiverChannelWords(39)));
   EXPECT_EQ(Hex(SentInLog(log_from)), Hex(heard));
   // The counts came back as the board sent them: LE_Packet_Report, bit 15 set. The last
   // reply is logged once the window's burst has closed.
@@ -164,6 +166,25 @@ TEST_F(TwoWireSweep, ReceiverSweepLowMidHighIsExactAndTheLogIsWhatTheBoardHeard)
   EXPECT_EQ(decoded.size(), 24) << all.toStdString();
   EXPECT_FALSE(all.contains(QStringLiteral("H4"))) << all.toStdString();
   EXPECT_FALSE(all.contains(QStringLiteral("incomplete"))) << all.toStdString();
+}
+
+// The board check in the port dialog found a 2-wire board: the sweep's window, opened
+// afterwards, speaks 2-wire without being told, and its sweep counts exactly.
+TEST_F(TwoWireSweep, ABoardCheckThatFoundATwoWireBoardPicksItForTheSweep) {
+  ASSERT_NO_FATAL_FAILURE(
+      StartTwoWireBoard({"--baud", "1000000", "--packets-per-channel", "19:1490"}));
+  ASSERT_NO_FATAL_FAILURE(LetStartUpProbeTickPass());
+  ASSERT_NO_FATAL_FAILURE(CheckBoardThenOpen(DevicePath()));
+  ASSERT_TRUE(form_->VaComm1->Active());
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  EXPECT_EQ(Panel().Protocol->currentText(), kTwoWire);
+  Settings(QStringLiteral("mid"), QStringLiteral("300ms"), QStringLiteral("1500"));
+  const int log_from = LogLines().size();
+  ASSERT_NO_FATAL_FAILURE(RunSweep());
+  EXPECT_EQ(Cell(0, kReceived), QStringLiteral("1490"));
+  EXPECT_EQ(Cell(0, kPer), QStringLiteral("0.67%"));
+  EXPECT_TRUE(SentInLog(log_from).startsWith(kTestEndWord + kResetWord))
+      << Hex(SentInLog(log_from));
 }
 
 // 21 s on one channel at one packet every 625 us is some 33,600 packets: past the 15-bit count
@@ -195,7 +216,9 @@ struct LateCase {
   std::array<const char*, 2> verdict;
 };
 
-void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LateCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LateEvents : public TwoWireSweep, public ::testing::WithParamInterface<LateCase> {};
 
@@ -208,7 +231,8 @@ TEST_P(LateEvents, EachEventStaysWithItsWord) {
   for (int row = 0; row < 2; ++row) {
     SCOPED_TRACE(row);
     EXPECT_EQ(Cell(row, kReceived), QString::fromUtf8(c.received[row]));
-    EXPECT_EQ(Cell(row, kVerdict), QString::fromUtf8(c.verdict[row])) << Cell(row, kReason).toStdString();
+    EXPECT_EQ(Cell(row, kVerdict), QString::fromUtf8(c.verdict[row]))
+        << Cell(row, kReason).toStdString();
   }
   EXPECT_TRUE(Recorded().endsWith(kTestEndWord)) << Hex(Recorded());
   TakeErrors();
@@ -298,8 +322,8 @@ TEST_F(TwoWireSweep, EventsReadInPiecesAreWholeEvents) {
     EXPECT_EQ(Cell(row, kReceived), QStringLiteral("1490"));
     EXPECT_EQ(Cell(row, kPer), QStringLiteral("0.67%"));
   }
-  EXPECT_EQ(Hex(board.Heard()), Hex(ReceiverChannelWords(0) + ReceiverChannelWords(19) +
-                                    ReceiverChannelWords(39)));
+  EXPECT_EQ(Hex(board.Heard()),
+            Hex(ReceiverChannelWords(0) + ReceiverChannelWords(19) + ReceiverChannelWords(39)));
   // The pane pairs the pieces too.
   const QString decoded = DecodedLines(decoded_from).join('\n');
   EXPECT_EQ(decoded.count(QStringLiteral("\u2190 LE_Packet_Report 1490 packets")), 6)

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -98,9 +99,8 @@ class StallMeter {
  public:
   StallMeter() {
     clock_.start();
-    QObject::connect(&tick_, &QTimer::timeout, [this] {
-      longest_ = std::max(longest_, clock_.restart());
-    });
+    QObject::connect(&tick_, &QTimer::timeout,
+                     [this] { longest_ = std::max(longest_, clock_.restart()); });
     tick_.start(kTickMs);
   }
   qint64 Longest() const { return longest_; }
@@ -165,13 +165,16 @@ Seen CheckThenOk(TVaConfigDialog& dialog, const QString& path, int* result) {
 struct FoundCase {
   const char* name;
   QStringList sim_options;
-  QStringList words;  // each must be in the summary line
+  QStringList words;      // each must be in the summary line
   const char* baud_text;  // what the baud list then shows
   int baudrate;           // and what OK keeps
   int user_baudrate;
+  wire::Protocol protocol;  // what the dialog hands on after OK
 };
 
-void PrintTo(const FoundCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FoundCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BoardFound : public BoardCheckTest, public ::testing::WithParamInterface<FoundCase> {};
 
@@ -180,6 +183,7 @@ TEST_P(BoardFound, NamesTheBoardAndSetsTheDialogToItsSpeed) {
   app::test::SimProcess sim(c.sim_options);
   ASSERT_FALSE(sim.Path().isEmpty());
   TVaConfigDialog dialog(&comm_, nullptr);
+  QSignalSpy handed_on(&dialog, &TVaConfigDialog::BoardFound);
   int result = 0;
   const Seen seen = CheckThenOk(dialog, sim.Path(), &result);
 
@@ -188,9 +192,11 @@ TEST_P(BoardFound, NamesTheBoardAndSetsTheDialogToItsSpeed) {
   ASSERT_TRUE(stated) << seen.checking_text.toStdString();
   EXPECT_GE(*stated, static_cast<double>(sweep::ProbeLimit().count()));
   for (const QString& word : c.words) {
-    EXPECT_TRUE(seen.text.contains(word)) << word.toStdString() << " not in " << seen.text.toStdString();
+    EXPECT_TRUE(seen.text.contains(word))
+        << word.toStdString() << " not in " << seen.text.toStdString();
   }
-  EXPECT_TRUE(seen.tooltip.startsWith(sim.Path() + QStringLiteral(": "))) << seen.tooltip.toStdString();
+  EXPECT_TRUE(seen.tooltip.startsWith(sim.Path() + QStringLiteral(": ")))
+      << seen.tooltip.toStdString();
   EXPECT_LE(seen.took_ms, CheckLimitMs());
   EXPECT_LE(seen.longest_stall_ms, kResponsiveMs);
   EXPECT_EQ(seen.baud_text.toStdString(), c.baud_text);
@@ -200,58 +206,68 @@ TEST_P(BoardFound, NamesTheBoardAndSetsTheDialogToItsSpeed) {
   if (c.baudrate == serial::kBaudrateUser) {
     EXPECT_EQ(comm_.Settings().user_baudrate, c.user_baudrate);
   }
+  ASSERT_EQ(handed_on.size(), 1);
+  EXPECT_EQ(handed_on[0][0].value<wire::Protocol>(), c.protocol);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, BoardFound,
-    ::testing::Values(
-        FoundCase{"two_wire_19200",
-                  {"--protocol", "2wire", "--baud", "19200"},
-                  {"2-wire", "19200", "supportedMaxTxOctets"},
-                  "19200",
-                  19200,
-                  0},
-        FoundCase{"hci_115200",
-                  {"--baud", "115200", "--bdaddr", "12:34:56:AB:CD:EF"},
-                  {"HCI", "115200", "12:34:56:AB:CD:EF"},
-                  "115200",
-                  115200,
-                  0},
-        // Not in the list: kept as the typed-in rate.
-        FoundCase{"hci_460800_as_user_rate",
-                  {"--baud", "460800", "--bdaddr", "0A:0B:0C:0D:0E:0F"},
-                  {"HCI", "460800", "0A:0B:0C:0D:0E:0F"},
-                  "user",
-                  serial::kBaudrateUser,
-                  460800},
-        // A slow board: each reply comes late, yet within the check's wait.
-        FoundCase{"hci_late_replies",
-                  {"--baud", "57600", "--delay-ms", "150", "--bdaddr", "11:22:33:44:55:66"},
-                  {"HCI", "57600", "11:22:33:44:55:66"},
-                  "57600",
-                  57600,
-                  0},
-        FoundCase{"two_wire_late_replies",
-                  {"--protocol", "2wire", "--baud", "38400", "--delay-ms", "60"},
-                  {"2-wire", "38400", "supportedMaxRxTime"},
-                  "38400",
-                  38400,
-                  0},
-        // Read BD_ADDR never answered: the board is still named, its address unread.
-        FoundCase{"hci_address_unanswered",
-                  {"--baud", "115200", "--mute", "0x1009"},
-                  {"HCI", "115200", "BD_ADDR not read"},
-                  "115200",
-                  115200,
-                  0}),
+    ::testing::Values(FoundCase{"two_wire_19200",
+                                {"--protocol", "2wire", "--baud", "19200"},
+                                {"2-wire", "19200", "supportedMaxTxOctets"},
+                                "19200",
+                                19200,
+                                0,
+                                wire::Protocol::kTwoWire},
+                      FoundCase{"hci_115200",
+                                {"--baud", "115200", "--bdaddr", "12:34:56:AB:CD:EF"},
+                                {"HCI", "115200", "12:34:56:AB:CD:EF"},
+                                "115200",
+                                115200,
+                                0,
+                                wire::Protocol::kHci},
+                      // Not in the list: kept as the typed-in rate.
+                      FoundCase{"hci_460800_as_user_rate",
+                                {"--baud", "460800", "--bdaddr", "0A:0B:0C:0D:0E:0F"},
+                                {"HCI", "460800", "0A:0B:0C:0D:0E:0F"},
+                                "user",
+                                serial::kBaudrateUser,
+                                460800,
+                                wire::Protocol::kHci},
+                      // A slow board: each reply comes late, yet within the check's wait.
+                      FoundCase{
+                          "hci_late_replies",
+                          {"--baud", "57600", "--delay-ms", "150", "--bdaddr", "11:22:33:44:55:66"},
+                          {"HCI", "57600", "11:22:33:44:55:66"},
+                          "57600",
+                          57600,
+                          0,
+                          wire::Protocol::kHci},
+                      FoundCase{"two_wire_late_replies",
+                                {"--protocol", "2wire", "--baud", "38400", "--delay-ms", "60"},
+                                {"2-wire", "38400", "supportedMaxRxTime"},
+                                "38400",
+                                38400,
+                                0,
+                                wire::Protocol::kTwoWire},
+                      // Read BD_ADDR never answered: the board is still named, its address unread.
+                      FoundCase{"hci_address_unanswered",
+                                {"--baud", "115200", "--mute", "0x1009"},
+                                {"HCI", "115200", "BD_ADDR not read"},
+                                "115200",
+                                115200,
+                                0,
+                                wire::Protocol::kHci}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoardCheckTest, SilentPortSaysNothingAnsweredWithinTheLimitAndKeepsTheSpeed) {
   app::test::PtyPeer silent;
   ASSERT_FALSE(silent.Path().isEmpty());
   TVaConfigDialog dialog(&comm_, nullptr);
+  QSignalSpy handed_on(&dialog, &TVaConfigDialog::BoardFound);
   int result = 0;
   const Seen seen = CheckThenOk(dialog, silent.Path(), &result);
+  EXPECT_EQ(handed_on.size(), 0);
 
   EXPECT_TRUE(seen.disabled_while_checking);
   EXPECT_TRUE(seen.text.startsWith(QStringLiteral("Nothing answered"))) << seen.text.toStdString();
@@ -268,12 +284,38 @@ TEST_F(BoardCheckTest, SilentPortSaysNothingAnsweredWithinTheLimitAndKeepsTheSpe
   EXPECT_EQ(comm_.Settings().baudrate, kStartBaud);
 }
 
+// What the check found belongs to the port it was found on: typed over with another port
+// before OK, nothing is handed on.
+TEST_F(BoardCheckTest, APortChangedAfterTheCheckHandsNothingOn) {
+  app::test::SimProcess sim({"--protocol", "2wire", "--baud", "1000000"});
+  app::test::PtyPeer other;
+  ASSERT_FALSE(sim.Path().isEmpty());
+  ASSERT_FALSE(other.Path().isEmpty());
+  TVaConfigDialog dialog(&comm_, nullptr);
+  QSignalSpy handed_on(&dialog, &TVaConfigDialog::BoardFound);
+  const int result = ExecuteDriven(dialog, [&](QDialog& d) {
+    BoardCheck* check = TypePortAndCheck(d, sim.Path());
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([check] { return check->Button()->isEnabled(); }, kRescueMs));
+    EXPECT_TRUE(check->Result()->text().contains(QStringLiteral("2-wire")));
+    QLineEdit* field = d.findChild<TVaConfigForm*>()->PortBox()->lineEdit();
+    field->selectAll();
+    QTest::keyClicks(field, other.Path());
+    QTest::mouseClick(Button(d, QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  EXPECT_EQ(result, rf::kDialogOk);
+  EXPECT_EQ(comm_.Settings().port_name, other.Path());
+  EXPECT_EQ(handed_on.size(), 0);
+}
+
 struct CloseCase {
   const char* name;
   std::function<void(QDialog&)> close;
 };
 
-void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CloseCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CloseMidCheck : public BoardCheckTest, public ::testing::WithParamInterface<CloseCase> {};
 
@@ -302,13 +344,14 @@ TEST_P(CloseMidCheck, StopsTheCheckAndReturnsPromptly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, CloseMidCheck,
-    ::testing::Values(
-        CloseCase{"cancel_button",
-                  [](QDialog& d) {
-                    QTest::mouseClick(Button(d, QDialogButtonBox::Cancel), Qt::LeftButton);
-                  }},
-        CloseCase{"escape_key", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
-        CloseCase{"close_box", [](QDialog& d) { d.close(); }}),
+    ::testing::Values(CloseCase{"cancel_button",
+                                [](QDialog& d) {
+                                  QTest::mouseClick(Button(d, QDialogButtonBox::Cancel),
+                                                    Qt::LeftButton);
+                                }},
+                      CloseCase{"escape_key",
+                                [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+                      CloseCase{"close_box", [](QDialog& d) { d.close(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
