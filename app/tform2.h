@@ -190,6 +190,12 @@ class TForm2 : public QWidget, public rf::FormView {
   void CreateShortcuts();
   void ConnectEvents();
 
+  // Timer1's tick: the burst it closes takes what came before it first.
+  void CloseBurst();
+  // Reads the port as each piece comes only while the window has a use for the
+  // bytes before the next tick: no burst open, or a reply awaited.
+  void PaceReading();
+
   // Runs the logic's handler on the window's bench, guarded.
   template <auto Handler, typename... Args>
   void Forward(Args&&... args);
@@ -207,5 +213,7 @@ class TForm2 : public QWidget, public rf::FormView {
   // its first byte, and its saved time is that byte's.
   qint64 RxEventMs_ = 0;
   qint64 BurstStartMs_ = 0;
+  // Received bursts logged so far: a burst closed early, by a full buffer, shows here.
+  std::uint64_t ReceivedBursts_ = 0;
   rf::Bench Bench_;
 };
