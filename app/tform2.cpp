@@ -79,6 +79,8 @@ TForm2::TForm2(QWidget* parent)
   // Below the layout's minimum, controls would overlap or leave the window.
   bands->setSizeConstraint(QLayout::SetMinimumSize);
   resize(geo::kClientSize);
+  Memo4->SharePacer(ViewPacer_);
+  Decoded->SharePacer(ViewPacer_);
 
   ListLeave_ = new app::ListLeaveFilter(this);
   // Before the window's own handlers: a lost port must end the sweep's waits before the

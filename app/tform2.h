@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/log_file.h"
+#include "app/refresh_pacer.h"
 #include "app/status_label.h"
 
 class QAction;
@@ -207,6 +208,9 @@ class TForm2 : public QWidget, public rf::FormView {
   app::ListLeaveFilter* ListLeave_ = nullptr;  // tells focus losses from picks
   std::unique_ptr<rf::ObservedPort> ObservedPort_;  // the port as the handlers see it
   LogTimes LogTimes_;
+  // The log and the decoded pane beside it redraw together: one paint of the
+  // window and one trip to the display for both.
+  RefreshPacer ViewPacer_;
   std::unique_ptr<app::SessionLog> SessionLog_;
   // When the received-data event being handled came, and when the first byte
   // of the burst being collected did: a burst is logged a burst window after
