@@ -328,6 +328,7 @@ void TVaComm::ResetSession() {
   // The notifier of a closed port goes with it; a new one watches from the open on.
   deferred_read_->stop();
   deferring_ = false;
+  last_delivery_ = 0;
   loss_pending_ = false;
   pending_loss_reason_.clear();
   refused_ = 0;
@@ -397,6 +398,7 @@ void TVaComm::DeliverReceived() {
   }
   const qint64 waiting = serial_->bytesAvailable();
   if (waiting <= 0) return;
+  last_delivery_ = waiting;
   const RxHold hold(*this);
   emit OnRxChar(this, static_cast<int>(std::min<qint64>(waiting, std::numeric_limits<int>::max())));
 }
@@ -444,6 +446,10 @@ std::chrono::milliseconds TVaComm::DeferredReadPeriod() const {
 
 void TVaComm::DeferReading() {
   if (deferring_ || !Active() || loss_pending_) return;
+  // A line faster than the period allows for (a flood, a pseudo terminal, which
+  // no baud rate paces) would wait on the system's buffer, which gives a few KB
+  // a read: it is read as it comes, as long as it keeps that pace.
+  if (last_delivery_ >= kDeferredReadBytes) return;
   QSocketNotifier* notifier = ReadNotifier();
   // A notifier QSerialPort turned off itself (its buffer full, the device failing)
   // stays as it set it.

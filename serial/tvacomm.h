@@ -56,7 +56,8 @@ class TVaComm : public QObject, public rf::CommPort {
   // woken a few times a second on a line that never falls silent, not at every write
   // of the device. Ends with ReadPromptly, DeliverWaiting, a write or closing the
   // port; the timer's delivery ends it too, so the program asks again after each.
-  // Does nothing where QSerialPort's reading cannot be paused.
+  // Does nothing where QSerialPort's reading cannot be paused, nor while the line
+  // brings more at a time than a deferred read may take.
   void DeferReading();
   void ReadPromptly();
   bool ReadingDeferred() const { return deferring_; }
@@ -115,6 +116,7 @@ class TVaComm : public QObject, public rf::CommPort {
   bool delivery_scheduled_ = false;
   QTimer* deferred_read_;
   bool deferring_ = false;
+  qint64 last_delivery_ = 0;  // bytes the last OnRxChar announced
   bool loss_pending_ = false;
   QString pending_loss_reason_;
   rf::PortFault loss_fault_;

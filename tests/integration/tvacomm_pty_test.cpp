@@ -435,9 +435,11 @@ class DeferredReading : public TVaCommOnPty {
   // The port defers from the moment the first piece has been delivered, as the window
   // asks after a burst's first bytes.
   void DeliverFirstThenDefer(RxRecorder& rx, const QByteArray& first) {
+    const qsizetype before = rx.bytes.size();
     rx.inside_next_event = [this] { comm_.DeferReading(); };
     peer_.Write(first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes.size() == first.size(); }, kArrivalMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return rx.bytes.size() == before + first.size(); }, kArrivalMs));
     ASSERT_TRUE(comm_.ReadingDeferred());
   }
 };
@@ -502,6 +504,21 @@ TEST_F(DeferredReading, DeviceVanishingMeanwhileIsStillReportedOnce) {
   EXPECT_FALSE(comm_.Active());
   QTest::qWait(100);
   EXPECT_EQ(lost.count(), 1);
+}
+
+// A flood (here a pseudo terminal, which no baud rate paces) brings more at a time than
+// a deferred read may take; waiting for the port's timer would throttle it to a few KB a
+// read, so it is read as it comes.
+TEST_F(DeferredReading, IsRefusedWhileTheLineBringsMoreThanADeferredReadTakes) {
+  RxRecorder rx(comm_);
+  const QByteArray flood(3000, 'x');
+  rx.inside_next_event = [this] { comm_.DeferReading(); };
+  peer_.Write(flood);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes.size() == flood.size(); }, kArrivalMs));
+  ASSERT_EQ(rx.counts.size(), 1u) << "premise: the flood came in one event";
+  EXPECT_FALSE(comm_.ReadingDeferred());
+  // Calm again: a small piece may wait.
+  ASSERT_NO_FATAL_FAILURE(DeliverFirstThenDefer(rx, "calm"));
 }
 
 // However fast the line, deferred bytes never fill the line discipline's 4 KB buffer,
