@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kContext = "DecodedWords";
 
 // Every phrase the core puts between names and values, spelled as the core
-// spells it (link/exchange_session.cpp, link/command_tracker.*,
+// spells it (link/exchange_session.cpp, link/command_tracker.*, link/two_wire_decoder.cpp,
 // link/capture_file.cpp, wire/*_text.cpp). A phrase the core stops using
 // only goes unused; a new one shows in English until it is added here (the
 // translation tests word a table of packets and look for English left over).
@@ -93,6 +93,16 @@ constexpr std::array kPhrases{
     QT_TRANSLATE_NOOP("DecodedWords", "cannot create "),
     QT_TRANSLATE_NOOP("DecodedWords", "writing "),
     QT_TRANSLATE_NOOP("DecodedWords", " failed"),
+    // A 2-wire board's words (link/two_wire_decoder.cpp, wire/two_wire.cpp).
+    QT_TRANSLATE_NOOP("DecodedWords", " packets"),  // LE_Packet_Report's count
+    QT_TRANSLATE_NOOP("DecodedWords", " success"),
+    QT_TRANSLATE_NOOP("DecodedWords", " error"),
+    QT_TRANSLATE_NOOP("DecodedWords", ", response "),
+    QT_TRANSLATE_NOOP("DecodedWords", " ch "),
+    QT_TRANSLATE_NOOP("DecodedWords", ", length "),
+    QT_TRANSLATE_NOOP("DecodedWords",
+                      " received byte(s) without a partner within the 2-wire byte gap, dropped"),
+    QT_TRANSLATE_NOOP("DecodedWords", "half a 2-wire word: "),
 };
 
 }  // namespace

@@ -85,12 +85,20 @@ void ExchangeMonitor::PortClosed() {
   deadline_.stop();
 }
 
+void ExchangeMonitor::DecodeTwoWire(bool on) {
+  if (on) {
+    two_wire_.emplace();
+  } else {
+    two_wire_.reset();
+  }
+}
+
 void ExchangeMonitor::BytesSent(wire::ByteView bytes) {
-  Show(session_.Sent(bytes, Now()));
+  Show(two_wire_ ? two_wire_->Sent(bytes, Now()) : session_.Sent(bytes, Now()));
 }
 
 void ExchangeMonitor::BytesReceived(wire::ByteView bytes) {
-  Show(session_.Received(bytes, Now()));
+  Show(two_wire_ ? two_wire_->Received(bytes, Now()) : session_.Received(bytes, Now()));
   emit Received(QByteArray(reinterpret_cast<const char*>(bytes.data()),
                            static_cast<qsizetype>(bytes.size())));
 }

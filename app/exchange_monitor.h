@@ -7,10 +7,12 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <optional>
 
 #include "app/decoded_words.h"
 #include "link/exchange_session.h"
 #include "link/observed_port.h"
+#include "link/two_wire_decoder.h"
 
 class DecodedView;
 class QLabel;
@@ -29,6 +31,10 @@ class ExchangeMonitor : public QObject, public rf::PortObserver {
   // Where each session's capture file is made (app::CaptureDirectory() unless set).
   void SetCaptureDirectory(const QString& directory) { capture_directory_ = directory; }
 
+  // While a 2-wire sweep runs on the port its words are decoded as 2-wire, not as H4 (and
+  // stay out of the HCI capture).
+  void DecodeTwoWire(bool on);
+
   void PortOpened() override;
   void PortClosed() override;
   void BytesSent(wire::ByteView bytes) override;
@@ -46,6 +52,7 @@ class ExchangeMonitor : public QObject, public rf::PortObserver {
   void DeadlineReached();
 
   rf::ExchangeSession session_;
+  std::optional<rf::TwoWireDecoder> two_wire_;
   QElapsedTimer since_open_;
   QTimer deadline_;
   DecodedView* view_ = nullptr;

@@ -27,11 +27,11 @@
 #include "app/sweep_chart.h"
 #include "app/window_link.h"
 #include "serial/tvacomm.h"
+#include "sweep/board_link.h"
 #include "sweep/board_run.h"
 #include "sweep/option_values.h"
 #include "sweep/plan_run.h"
 #include "sweep/record_file.h"
-#include "sweep/serial_link.h"
 #include "wire/rf_channel.h"
 
 namespace app {
@@ -136,6 +136,14 @@ SweepPanel::~SweepPanel() {
 void SweepPanel::CreateSettings(QWidget* column) {
   auto* form = new QFormLayout;
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  Protocol = new QComboBox;
+  // The runner's --protocol values; HCI first, as the runner's default.
+  AddItems(Protocol, {{QStringLiteral("HCI"), QString::fromUtf8(wire::ProtocolName(wire::Protocol::kHci))},
+                      {QCoreApplication::translate("SweepPanel", "2-wire"),
+                       QString::fromUtf8(wire::ProtocolName(wire::Protocol::kTwoWire))}});
+  Protocol->setToolTip(QCoreApplication::translate(
+      "SweepPanel", "How the board is spoken to: HCI commands, or the 2-wire UART interface of "
+                    "Direct Test Mode (ble-rf-run --protocol hci|2wire)"));
   Direction = new QComboBox;
   AddItems(Direction, {{QCoreApplication::translate("SweepPanel", "receiver (rx)"), QStringLiteral("rx")},
                        {QCoreApplication::translate("SweepPanel", "transmitter (tx)"), QStringLiteral("tx")}});
@@ -186,6 +194,7 @@ void SweepPanel::CreateSettings(QWidget* column) {
   TxPort->setPlaceholderText(QCoreApplication::translate("SweepPanel", "none"));
   TxPort->setToolTip(QCoreApplication::translate("SweepPanel", "A second board that transmits while this one receives"));
 
+  form->addRow(QCoreApplication::translate("SweepPanel", "Protocol"), Protocol);
   form->addRow(QCoreApplication::translate("SweepPanel", "Test"), Direction);
   form->addRow(QCoreApplication::translate("SweepPanel", "Channels"), Channels);
   form->addRow(QCoreApplication::translate("SweepPanel", "Dwell"), Dwell);
@@ -261,6 +270,10 @@ QStringList SweepPanel::Arguments() const {
   const auto add = [&a](const char* option, QWidget* field, const QString& value) {
     if (field->isEnabled() && !value.trimmed().isEmpty()) a << option << value.trimmed();
   };
+  // HCI is the runner's default and stays unsaid, so an HCI sweep's command line is as before.
+  if (ChosenProtocol() != wire::Protocol::kHci) {
+    add("--protocol", Protocol, Protocol->currentData().toString());
+  }
   add("--direction", Direction, Direction->currentData().toString());
   add("--channels", Channels, Channels->currentText());
   add("--dwell", Dwell, Dwell->text());
@@ -319,6 +332,7 @@ void SweepPanel::StartClicked() {
                             .tx_port = request.tx_ports.empty() ? std::string()
                                                                 : request.tx_ports.front(),
                             .baudrate = request.baudrate,
+                            .protocol = request.protocol,
                             .plan = request.plan,
                             .run_start = run_start_,
                             .progress = nullptr,
@@ -330,7 +344,7 @@ void SweepPanel::StartClicked() {
                                                  : sweep::ExitCodeFor(pending_report_.boards);
         pending_report_.incomplete = sweep::IncompleteReason(pending_report_.boards, stopped);
       },
-      request.plan.reply_timeout);
+      request.plan.reply_timeout, request.protocol);
 }
 
 void SweepPanel::RunPlanFile(const QString& path) {
@@ -364,8 +378,9 @@ void SweepPanel::RunPlanFile(const QString& path) {
   pending_is_plan_ = true;
   std::chrono::milliseconds timeout = sweep::kReplyTimeout;
   for (const sweep::PlanStep& step : plan.steps) timeout = std::max(timeout, step.sweep.reply_timeout);
+  const wire::Protocol protocol = ChosenProtocol();
   Launch(
-      [this, plan, file_name = path.toStdString()] {
+      [this, plan, protocol, file_name = path.toStdString()] {
         sweep::PlanRunOptions options{
             .file = file_name,
             .tool_version = kVersion,
@@ -373,6 +388,7 @@ void SweepPanel::RunPlanFile(const QString& path) {
             .host = QSysInfo::machineHostName().toStdString(),
             .lab = {},
             .quiet = false,
+            .protocol = protocol,
             .stop = stop_.get(),
             .progress =
                 [this](const std::string& line) {
@@ -393,7 +409,7 @@ void SweepPanel::RunPlanFile(const QString& path) {
             }};
         pending_plan_ = sweep::RunPlan(plan, options);
       },
-      timeout);
+      timeout, protocol);
 }
 
 sweep::BoardResult SweepPanel::SweepOnWindow(const sweep::BoardJob& job) {
@@ -411,7 +427,7 @@ sweep::BoardResult SweepPanel::SweepOnWindow(const sweep::BoardJob& job) {
   };
   // The second board is the runner's kind: a port of its own, opened and read on this thread.
   std::unique_ptr<TVaComm> sender;
-  std::unique_ptr<sweep::SerialLink> tx_link;
+  std::unique_ptr<sweep::HciLink> tx_link;
   sweep::BoardResult out;
   if (!job.tx_port.empty()) {
     sender = std::make_unique<TVaComm>();
@@ -427,8 +443,9 @@ sweep::BoardResult SweepPanel::SweepOnWindow(const sweep::BoardJob& job) {
       out.port_error = error.what();
       return out;
     }
-    tx_link = std::make_unique<sweep::SerialLink>(*sender, job.run_start, job.plan.reply_timeout,
-                                                  nullptr, job.stop);
+    // Spoken to as the board under test is: the protocol chosen is the bench's.
+    tx_link = sweep::MakeBoardLink(job.protocol, *sender, job.run_start, job.plan.reply_timeout,
+                                   {}, job.stop);
   }
   out = sweep::SweepOnLinks(mine, *link_, tx_link.get());
   out.port = job.port;
@@ -436,16 +453,24 @@ sweep::BoardResult SweepPanel::SweepOnWindow(const sweep::BoardJob& job) {
   if (link_->PortFault()) {
     out.port_error = link_->FailureText();
   } else if (tx_link && tx_link->PortFault()) {
-    out.port_error = tx_link->FailureText();
+    out.port_error = sweep::LinkFailureText(*tx_link);
   }
   return out;
 }
 
-void SweepPanel::Launch(std::function<void()> work, std::chrono::milliseconds reply_timeout) {
+wire::Protocol SweepPanel::ChosenProtocol() const {
+  return wire::ParseProtocol(Protocol->currentData().toString().toStdString())
+      .value_or(wire::Protocol::kHci);
+}
+
+void SweepPanel::Launch(std::function<void()> work, std::chrono::milliseconds reply_timeout,
+                        wire::Protocol protocol) {
   stop_ = std::make_unique<sweep::StopRequest>();
   run_start_ = std::chrono::steady_clock::now();
   reply_timeout_ = reply_timeout;
-  link_ = std::make_unique<WindowLink>(port_, comm_, form_, run_start_, reply_timeout, stop_.get());
+  link_ = std::make_unique<WindowLink>(port_, comm_, form_, protocol, run_start_, reply_timeout,
+                                       stop_.get());
+  if (protocol == wire::Protocol::kTwoWire) emit TwoWireRunning(true);
   worker_ = QThread::create(std::move(work));
   connect(worker_, &QThread::finished, this, &SweepPanel::WorkerDone);
   Progress->setText(QCoreApplication::translate("SweepPanel", "Starting..."));
@@ -459,6 +484,7 @@ void SweepPanel::WorkerDone() {
   delete worker_;
   worker_ = nullptr;
   link_.reset();
+  emit TwoWireRunning(false);
   if (pending_is_plan_) {
     plan_report_ = pending_plan_;
   } else {

@@ -21,6 +21,7 @@
 #include "sweep/plan_report.h"
 #include "sweep/run_report.h"
 #include "sweep/stop_request.h"
+#include "wire/protocol.h"
 
 class QComboBox;
 class QGridLayout;
@@ -46,6 +47,7 @@ class SweepPanel : public QWidget {
   ~SweepPanel() override;
 
   // The controls, for the tests and the shortcuts.
+  QComboBox* Protocol = nullptr;
   QComboBox* Direction = nullptr;
   QComboBox* Channels = nullptr;
   QLineEdit* Dwell = nullptr;
@@ -90,6 +92,9 @@ class SweepPanel : public QWidget {
 
  signals:
   void Finished();
+  // A 2-wire sweep starts (true) or ends (false) on the window's port: the decoded pane reads
+  // its words as 2-wire meanwhile.
+  void TwoWireRunning(bool running);
 
  private:
   void CreateSettings(QWidget* column);
@@ -104,7 +109,9 @@ class SweepPanel : public QWidget {
   void ShowChannel(const sweep::ChannelResult& result);
   void ShowProgress(const QString& line);
   // Starts `work` on the worker thread with a fresh link and stop request.
-  void Launch(std::function<void()> work, std::chrono::milliseconds reply_timeout);
+  void Launch(std::function<void()> work, std::chrono::milliseconds reply_timeout,
+              wire::Protocol protocol);
+  wire::Protocol ChosenProtocol() const;
   void WorkerDone();
   void closeEvent(QCloseEvent* event) override;
   // On the worker: the sweep with the window's link (and the second board's, if any).

@@ -14,8 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -58,8 +58,13 @@ TForm2::TForm2(QWidget* parent)
       Exchange(new ExchangeMonitor(this)),
       ObservedPort_(std::make_unique<rf::ObservedPort>(*VaComm1, *Exchange)),
       SessionLog_(std::make_unique<app::SessionLog>()),
-      Bench_{rf::SharedState, *this,    *ObservedPort_, *VaConfigDialog1,
-             *Timer1,         *Timer2, &Exchange->Session().Tracker()} {
+      Bench_{rf::SharedState,
+             *this,
+             *ObservedPort_,
+             *VaConfigDialog1,
+             *Timer1,
+             *Timer2,
+             &Exchange->Session().Tracker()} {
   setWindowTitle(app::Tr(app::kWindowCaption));
   SetWindowFont();
 
@@ -85,20 +90,36 @@ TForm2::TForm2(QWidget* parent)
   ListLeave_ = new app::ListLeaveFilter(this);
   // Before the window's own handlers: a lost port must end the sweep's waits before the
   // window's error box opens.
-  SweepWindow = new app::SweepPanel(*ObservedPort_, *VaComm1, *this, this);
-  connect(VaComm1, &TVaComm::PortLost, SweepWindow, &app::SweepPanel::PortLost);
-  connect(Exchange, &ExchangeMonitor::Received, SweepWindow, &app::SweepPanel::Received);
-  connect(SweepButton, &QToolButton::clicked, SweepWindow, [this] {
-    SweepWindow->show();
-    SweepWindow->raise();
-    SweepWindow->activateWindow();
+  connect(VaComm1, &TVaComm::PortLost, this, [this](const QString& reason) {
+    if (SweepWindow != nullptr) SweepWindow->PortLost(reason);
   });
+  connect(Exchange, &ExchangeMonitor::Received, this, [this](const QByteArray& bytes) {
+    if (SweepWindow != nullptr) SweepWindow->Received(bytes);
+  });
+  connect(SweepButton, &QToolButton::clicked, this, &TForm2::ShowSweepWindow);
   ConnectEvents();
   CreateShortcuts();
 }
 
+// Built on first use: most sessions never open it, and its many controls would lengthen
+// every start.
+void TForm2::ShowSweepWindow() {
+  if (SweepWindow == nullptr) {
+    SweepWindow = new app::SweepPanel(*ObservedPort_, *VaComm1, *this, this);
+    connect(SweepWindow, &app::SweepPanel::TwoWireRunning, Exchange,
+            &ExchangeMonitor::DecodeTwoWire);
+  }
+  SweepWindow->show();
+  SweepWindow->raise();
+  SweepWindow->activateWindow();
+}
+
+void TForm2::EndSweep() {
+  if (SweepWindow != nullptr) SweepWindow->EndNow();
+}
+
 TForm2::~TForm2() {
-  SweepWindow->EndNow();
+  EndSweep();
   // Children are destroyed by ~QWidget, after this object has stopped being
   // a TForm2; no signal they raise on the way out may reach a handler.
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
@@ -114,7 +135,7 @@ void TForm2::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {
-  SweepWindow->EndNow();
+  EndSweep();
   QWidget::closeEvent(event);
 }
 
@@ -218,7 +239,7 @@ void TForm2::Button1Click(QObject*) {
 }
 void TForm2::Button2Click(QObject*) {
   // Closing the port under a sweep ends the test on the board first.
-  if (VaComm1->Active()) SweepWindow->EndNow();
+  if (VaComm1->Active()) EndSweep();
   const bool was_open = VaComm1->Active();
   Forward<&rf::Button2Click>();
   // A note beside the log's own lines, which stay as they are: the operator

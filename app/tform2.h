@@ -5,15 +5,13 @@
 
 #include <QString>
 #include <QWidget>
-
-#include "commands/bench.h"
-#include "commands/form_view.h"
-
 #include <memory>
 
 #include "app/log_file.h"
 #include "app/refresh_pacer.h"
 #include "app/status_label.h"
+#include "commands/bench.h"
+#include "commands/form_view.h"
 
 class QAction;
 class QComboBox;
@@ -105,11 +103,11 @@ class TForm2 : public QWidget, public rf::FormView {
   // (hideable), and saving the session.
   QSplitter* LogSplitter = nullptr;
   StatusLabel* StatusLine = nullptr;
-  QToolButton* SessionButton = nullptr;  // its menu holds the actions below
-  QToolButton* HelpButton = nullptr;     // first steps and the About box
-  QToolButton* SweepButton = nullptr;    // shows the channel sweep's window
-  app::SweepPanel* SweepWindow = nullptr;
-  QAction* DecodedAction = nullptr;       // shows or hides the decoded pane
+  QToolButton* SessionButton = nullptr;    // its menu holds the actions below
+  QToolButton* HelpButton = nullptr;       // first steps and the About box
+  QToolButton* SweepButton = nullptr;      // shows the channel sweep's window
+  app::SweepPanel* SweepWindow = nullptr;  // null until first shown
+  QAction* DecodedAction = nullptr;        // shows or hides the decoded pane
   QAction* SaveLogAction = nullptr;
   QAction* SaveCaptureAction = nullptr;
   QAction* LogToFileAction = nullptr;  // checked while the session log is written
@@ -176,6 +174,9 @@ class TForm2 : public QWidget, public rf::FormView {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void ShowSweepWindow();
+  // Ends a running sweep on the board, if the sweep window was ever opened.
+  void EndSweep();
   void SaveCaptureClick();
   void LogToFileClick();
   // Writes the log's newest line to the session log, if one is kept.
@@ -205,7 +206,7 @@ class TForm2 : public QWidget, public rf::FormView {
   QPlainTextEdit* MemoControl(rf::MemoId memo) const;
   app::RadioGroup* GroupControl(rf::RadioGroupId group) const;
 
-  app::ListLeaveFilter* ListLeave_ = nullptr;  // tells focus losses from picks
+  app::ListLeaveFilter* ListLeave_ = nullptr;       // tells focus losses from picks
   std::unique_ptr<rf::ObservedPort> ObservedPort_;  // the port as the handlers see it
   LogTimes LogTimes_;
   // The log and the decoded pane beside it redraw together: one paint of the

@@ -3,6 +3,10 @@
 // thread and waits there; every frame goes out, and every byte comes in, on the window's
 // thread through the port its handlers use, so the sweep's exchange reaches the hex log and
 // the decoded pane as a button's frame does, and the window never waits for a reply.
+//
+// A 2-wire board gets each HCI command as its 2-wire words, one word at a time, each waiting
+// for its event (sweep::TwoWireFolder, the runner's own pairing), written and read the same
+// way on the window's thread.
 
 #include <QObject>
 #include <chrono>
@@ -18,6 +22,8 @@
 #include "sweep/hci_link.h"
 #include "sweep/reply_router.h"
 #include "sweep/stop_request.h"
+#include "sweep/two_wire_folder.h"
+#include "wire/protocol.h"
 
 class TVaComm;
 
@@ -29,7 +35,7 @@ class WindowLink : public QObject, public sweep::HciLink {
  public:
   // Made on the window's thread. `port` is the window's port as its handlers see it, `comm`
   // the device behind it, `form` takes the sent lines of the hex log. `stop` ends waits.
-  WindowLink(rf::CommPort& port, TVaComm& comm, rf::FormView& form,
+  WindowLink(rf::CommPort& port, TVaComm& comm, rf::FormView& form, wire::Protocol protocol,
              std::chrono::steady_clock::time_point run_start, sweep::Millis timeout,
              sweep::StopRequest* stop);
   ~WindowLink() override;
@@ -49,9 +55,12 @@ class WindowLink : public QObject, public sweep::HciLink {
   std::string FailureText() const;
 
  private:
+  // Bytes as they came, or the moment a 2-wire word left: in the order the window's thread
+  // saw them, so the bytes before a word are never taken for its event.
   struct Chunk {
     wire::Bytes bytes;
     sweep::Micros at{0};
+    std::optional<std::uint16_t> word_sent;
   };
   struct WriteDone {
     bool finished = false;
@@ -60,17 +69,34 @@ class WindowLink : public QObject, public sweep::HciLink {
   };
 
   sweep::Micros SinceStart() const;
-  // Hands the frame to the window's thread and waits until it has gone out or could not.
-  bool Write(const wire::Bytes& frame, std::uint16_t opcode, sweep::Micros& sent_at);
-  void WriteNow(const wire::Bytes& frame, std::uint16_t opcode, WriteDone& done);
+  // What goes out: an HCI frame, or one 2-wire word; `name` is the hex log's.
+  struct Outgoing {
+    wire::Bytes bytes;
+    std::string name;
+    std::optional<std::uint16_t> word;
+  };
+  // Hands the bytes to the window's thread and waits until they have gone out or could not.
+  bool Write(const Outgoing& out, sweep::Micros& sent_at);
+  void WriteNow(const Outgoing& out, WriteDone& done);
+  sweep::Exchange TransactHci(const wire::Bytes& frame, std::uint16_t opcode,
+                              const sweep::StopRequest* stop);
+  sweep::Exchange TransactTwoWire(const wire::Bytes& frame, std::uint16_t opcode,
+                                  const sweep::StopRequest* stop);
+  // One 2-wire word and its event, within the reply timeout.
+  sweep::TwoWireFolder::Answer Ask(std::uint16_t word, const sweep::StopRequest* stop);
+  // Waits for `done` (checked after each drain) until `limit`, a failure or `stop`.
+  template <typename Done>
+  void WaitLocked(std::unique_lock<std::mutex>& hold, Done done,
+                  std::chrono::steady_clock::time_point limit, const sweep::StopRequest* stop);
   void FailLocked(const rf::PortFault& fault, const std::string& text);
-  // Moves what arrived into the router; `lock_` held.
+  // Moves what arrived into the router or the folder; `lock_` held.
   void DrainLocked();
   bool Stopping(const sweep::StopRequest* stop) const;
 
   rf::CommPort& port_;
   TVaComm& comm_;
   rf::FormView& form_;
+  wire::Protocol protocol_;
   std::chrono::steady_clock::time_point run_start_;
   sweep::Millis timeout_;
   sweep::StopRequest* stop_;
@@ -82,6 +108,7 @@ class WindowLink : public QObject, public sweep::HciLink {
   std::optional<rf::PortFault> failure_;
   std::string failure_text_;
   sweep::ReplyRouter router_;  // the worker's; fed under the lock
+  sweep::TwoWireFolder folder_{nullptr};  // the worker's, as the router
 };
 
 }  // namespace app

@@ -4,7 +4,7 @@
 //   rf-bench --json              the figures as JSON on stdout, the text on stderr
 //   rf-bench [...] NAME...       only the named sections:
 //                                startup flood responsive quiet log copy save reader timers
-//                                bridge memory
+//                                bridge memory sweep
 //   rf-bench --flood-mb N        flood size of the flood section
 // The window sections run on $DISPLAY, or on an Xvfb started for the run.
 #include <QApplication>
@@ -21,9 +21,9 @@
 namespace {
 
 constexpr int kExitUsage = 2;
-constexpr const char* kSections[] = {"startup", "flood",  "responsive", "quiet",  "log",
-                                     "copy",    "save",   "reader",     "timers", "bridge",
-                                     "memory"};
+constexpr const char* kSections[] = {"startup", "flood",  "responsive", "quiet",
+                                     "log",     "copy",   "save",       "reader",
+                                     "timers",  "bridge", "memory",     "sweep"};
 
 constexpr const char* kUsage =
     "usage: rf-bench [--quick] [--json] [--flood-mb N] [SECTION...]\n"
@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     "  --flood-mb N   flood size of the flood section (default 200)\n"
     "  --help         show this text\n"
     "  SECTION        only these: startup flood responsive quiet log copy save reader timers\n"
-    "                 bridge memory\n"
+    "                 bridge memory sweep\n"
     "The window sections run on $DISPLAY, or on an Xvfb started for the run.\n";
 
 bool IsSection(const char* name) {
@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
   if (wanted("save")) bench::RunSaveCaptureSection(report, quick ? 100'000 : 1'000'000, self);
   if (wanted("reader")) bench::RunReaderSection(report, 100'000);
   if (wanted("timers")) bench::RunTimerSection(report, quick ? 5 : 20, quick ? 5 : 20);
+  if (wanted("sweep")) bench::RunSweepSection(report, quick ? 1 : 3);
   if (wanted("bridge")) bench::RunBridgeSection(report, quick ? 100 : 1000);
   if (wanted("memory")) bench::RunMemorySection(report, quick);
   const std::string load_after = bench::LoadAverage();

@@ -16,20 +16,22 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/log_view.h"
 #include "app/qt_timer.h"
 #include "app/radio_group.h"
 #include "app/tform2.h"
-#include "serial/tvacomm.h"
 #include "bench/clock_and_memory.h"
 #include "bench/flood_check.h"
+#include "bench/machine_stall_watch.h"
 #include "bench/pty_pair.h"
 #include "bench/report.h"
 #include "bench/sections.h"
@@ -37,6 +39,7 @@
 #include "bench/window_probe.h"
 #include "bench/x_display.h"
 #include "commands/shared_state.h"
+#include "serial/tvacomm.h"
 
 namespace bench {
 namespace {
@@ -58,10 +61,18 @@ constexpr double kGrowthTargetMb = 4;
 
 // Posts a call to the UI thread, waits for it to run, and notes how long that
 // took and how much of it the UI thread sat runnable waiting for a processor
-// (the machine's share, not the tool's). Calls still queued when it goes are
-// dropped with it (their context).
+// (the machine's share, not the tool's) or ran; the rest it was blocked (the
+// X server's replies, a lock). Calls still queued when it goes are dropped
+// with it (their context).
 class Pinger : public QObject {
  public:
+  struct Answer {
+    double wall_ms = 0;
+    ThreadSchedStat::Times ui;  // the UI thread meanwhile
+    Clock::time_point sent, answered;
+    // Less the run-queue wait: the tool's own share.
+    double OwnMs() const { return std::max(0.0, wall_ms - ui.run_queue_ms); }
+  };
   // Made on the UI thread, whose scheduler record it reads.
   Pinger() : thread_([this] { Run(); }) {}
   ~Pinger() override {
@@ -72,21 +83,9 @@ class Pinger : public QObject {
     cv_.notify_one();
     thread_.join();
   }
-  std::vector<double> Answers() {
+  std::vector<Answer> Answers() {
     const std::lock_guard lock(mutex_);
     return answers_;
-  }
-  // Each answer less the run-queue wait of the UI thread meanwhile.
-  std::vector<double> OwnStalls() {
-    const std::lock_guard lock(mutex_);
-    return own_;
-  }
-  // The UI thread's run-queue wait and its own running time while the
-  // slowest answer was awaited; the rest it was blocked (the X server's
-  // replies, a lock).
-  ThreadSchedStat::Times Slowest() {
-    const std::lock_guard lock(mutex_);
-    return slowest_;
   }
 
  private:
@@ -101,14 +100,14 @@ class Pinger : public QObject {
       QMetaObject::invokeMethod(
           this,
           [this, sent, at_sent, id] {
-            const double wall = Millis(Clock::now() - sent);
+            const auto answered = Clock::now();
             const ThreadSchedStat::Times now = ui_.Read();
-            const ThreadSchedStat::Times spent{now.on_cpu_ms - at_sent.on_cpu_ms,
-                                               now.run_queue_ms - at_sent.run_queue_ms};
             const std::lock_guard lock(mutex_);
-            if (answers_.empty() || wall > Max(answers_)) slowest_ = spent;
-            answers_.push_back(wall);
-            own_.push_back(std::max(0.0, wall - spent.run_queue_ms));
+            answers_.push_back(
+                {Millis(answered - sent),
+                 {now.on_cpu_ms - at_sent.on_cpu_ms, now.run_queue_ms - at_sent.run_queue_ms},
+                 sent,
+                 answered});
             answered_ = id;
             cv_.notify_one();
           },
@@ -121,8 +120,7 @@ class Pinger : public QObject {
   ThreadSchedStat ui_;
   std::mutex mutex_;
   std::condition_variable cv_;
-  std::vector<double> answers_, own_;
-  ThreadSchedStat::Times slowest_;
+  std::vector<Answer> answers_;
   std::uint64_t sent_ = 0, answered_ = 0;
   bool stop_ = false;
   std::thread thread_;
@@ -244,6 +242,7 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
       report.Line("a click on the radio buttons changed nothing on the screen");
   }
 
+  const MachineStallWatch machine;
   SimProcess writer(self, "--child-writer 0");
   OpenOn(form, writer.Path());
   const rf::CommLog& log = form.Memo4->Log();
@@ -254,6 +253,7 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
   std::vector<double> lag;
   std::vector<ThreadSchedStat::Times> lag_ui;
   double worst_lag_at_s = 0;
+  std::vector<std::pair<Clock::time_point, Clock::time_point>> lag_span;
   const ThreadSchedStat ui_sched;
   ThreadSchedStat::Times ui_at_tick;
   QTimer lag_timer;
@@ -264,8 +264,11 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
     const auto now = Clock::now();
     const double late = std::max(0.0, Millis(now - last_tick) - kLagTimerMs);
     const ThreadSchedStat::Times ui = ui_sched.Read();
-    if (lag.empty() || late > Max(lag)) worst_lag_at_s = Seconds(last_tick - flood_start);
+    if (lag.empty() || late > Max(lag)) {
+      worst_lag_at_s = Seconds(last_tick - flood_start);
+    }
     lag.push_back(late);
+    lag_span.emplace_back(last_tick, now);
     lag_ui.push_back({ui.on_cpu_ms - ui_at_tick.on_cpu_ms, ui.run_queue_ms - ui_at_tick.run_queue_ms});
     last_tick = now;
     ui_at_tick = ui;
@@ -288,9 +291,9 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
   ui_at_tick = ui_sched.Read();
   lag_timer.start(kLagTimerMs);
   memory_timer.start(kMemoryEveryMs);
-  std::vector<double> pings, ping_own, clicks;
+  std::vector<Pinger::Answer> answers;
+  std::vector<double> clicks;
   std::vector<ThreadSchedStat::Times> click_ui;
-  ThreadSchedStat::Times slowest_ping;
   int missed = 0, unchanged = 0;
   {
     Pinger pinger;
@@ -304,9 +307,7 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
       missed = clicker->Missed();
       unchanged = clicker->Unchanged();
     }
-    pings = pinger.Answers();
-    ping_own = pinger.OwnStalls();
-    slowest_ping = pinger.Slowest();
+    answers = pinger.Answers();
   }
   lag_timer.stop();
   memory_timer.stop();
@@ -326,6 +327,47 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
     }
   }
 
+  std::vector<double> pings, ping_own;
+  std::size_t slowest = 0, slowest_own = 0;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    pings.push_back(answers[i].wall_ms);
+    ping_own.push_back(answers[i].OwnMs());
+    if (answers[i].wall_ms > answers[slowest].wall_ms) slowest = i;
+    if (answers[i].OwnMs() > answers[slowest_own].OwnMs()) slowest_own = i;
+  }
+  std::size_t worst_tick = 0, worst_own_tick = 0;
+  std::vector<double> lag_own;
+  for (std::size_t i = 0; i < lag.size(); ++i) {
+    if (lag[i] > lag[worst_tick]) worst_tick = i;
+    lag_own.push_back(std::max(0.0, lag[i] - lag_ui[i].run_queue_ms));
+    if (lag_own[i] > lag_own[worst_own_tick]) worst_own_tick = i;
+  }
+  // Each own share less the time the machine itself stood still within it.
+  std::vector<double> ping_own_less_stopped, lag_own_less_stopped;
+  for (const Pinger::Answer& a : answers)
+    ping_own_less_stopped.push_back(
+        std::max(0.0, a.OwnMs() - machine.StoppedMsWithin(a.sent, a.answered)));
+  for (std::size_t i = 0; i < lag.size(); ++i)
+    lag_own_less_stopped.push_back(
+        std::max(0.0, lag_own[i] - machine.StoppedMsWithin(lag_span[i].first, lag_span[i].second)));
+  const Pinger::Answer none;
+  const Pinger::Answer& slowest_ping = answers.empty() ? none : answers[slowest];
+  const Pinger::Answer& slowest_own_ping = answers.empty() ? none : answers[slowest_own];
+  // The steady clock is CLOCK_MONOTONIC: these match the samples of `perf record -k mono`,
+  // so what the window's thread ran in the slowest stretch can be looked up afterwards.
+  auto span = [](const std::pair<Clock::time_point, Clock::time_point>& s) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f to %.6f", Seconds(s.first.time_since_epoch()),
+                  Seconds(s.second.time_since_epoch()));
+    return std::string(text);
+  };
+  report.Line("slowest answer " + span({slowest_ping.sent, slowest_ping.answered}) +
+              ", slowest own answer " + span({slowest_own_ping.sent, slowest_own_ping.answered}) +
+              ", latest tick's interval " +
+              (lag.empty() ? std::string("none") : span(lag_span[worst_tick])) +
+              ", latest own tick's interval " +
+              (lag.empty() ? std::string("none") : span(lag_span[worst_own_tick])) +
+              " (CLOCK_MONOTONIC s, window thread " + std::to_string(ui_sched.Tid()) + ")");
   report.Add(
       "responsive.flood_bytes", "MB", static_cast<double>(flooded) / 1e6,
       std::string(intact ? "every byte logged once, in order" : "BYTES MISSING OR OUT OF ORDER") +
@@ -334,20 +376,22 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
   report.AddTarget("responsive.ping_median", "ms", Median(pings), Goal::AtMost, kPingMedianTarget,
                    std::to_string(pings.size()) + " calls posted to the UI thread");
   report.Add("responsive.ping_max", "ms", Max(pings), "the machine's wait included");
-  report.Add("responsive.ping_max_run_queue", "ms", slowest_ping.run_queue_ms,
+  report.Add("responsive.ping_max_run_queue", "ms", slowest_ping.ui.run_queue_ms,
              "the UI thread runnable but waiting for a processor during the slowest answer");
-  report.Add("responsive.ping_max_ui_ran", "ms", slowest_ping.on_cpu_ms,
+  report.Add("responsive.ping_max_ui_ran", "ms", slowest_ping.ui.on_cpu_ms,
              "the UI thread running during the slowest answer; the rest it was blocked");
   report.AddTarget("responsive.ping_max_own", "ms", Max(ping_own), Goal::AtMost, kPingMaxTarget,
                    "slowest answer less the UI thread's run-queue wait meanwhile");
+  report.Add("responsive.ping_max_own_ui_ran", "ms", slowest_own_ping.ui.on_cpu_ms,
+             "the UI thread running during that answer; the rest of its own share it was blocked");
+  report.Add("responsive.ping_max_own_machine_stopped", "ms",
+             machine.StoppedMsWithin(slowest_own_ping.sent, slowest_own_ping.answered),
+             "of that answer, the time nothing on the machine ran (charged to the UI thread as "
+             "running, blocked or queued)");
+  report.Add("responsive.ping_max_own_less_stopped", "ms", Max(ping_own_less_stopped),
+             "each answer's own share less the machine's stops within it; the slowest");
   report.Add("responsive.ping_p99", "ms", Percentile(pings, 99));
   report.Add("responsive.timer10_late_median", "ms", Median(lag), "10 ms timer");
-  std::size_t worst_tick = 0;
-  std::vector<double> lag_own;
-  for (std::size_t i = 0; i < lag.size(); ++i) {
-    if (lag[i] > lag[worst_tick]) worst_tick = i;
-    lag_own.push_back(std::max(0.0, lag[i] - lag_ui[i].run_queue_ms));
-  }
   report.Add("responsive.timer10_late_max", "ms", Max(lag),
              "the latest tick was due " + std::to_string(worst_lag_at_s).substr(0, 5) +
                  " s into the flood");
@@ -359,6 +403,20 @@ void RunResponsivenessSection(Report& report, const std::string& self, double se
              "the UI thread running in that interval; the rest it was blocked");
   report.AddTarget("responsive.timer10_late_max_own", "ms", Max(lag_own), Goal::AtMost,
                    kPingMaxTarget, "latest tick less the run-queue wait in its interval");
+  report.Add("responsive.timer10_late_max_own_ui_ran", "ms",
+             lag_ui.empty() ? 0.0 : lag_ui[worst_own_tick].on_cpu_ms,
+             "the UI thread running in that interval; the rest of its own share it was blocked");
+  report.Add("responsive.timer10_late_max_own_machine_stopped", "ms",
+             lag.empty() ? 0.0
+                         : machine.StoppedMsWithin(lag_span[worst_own_tick].first,
+                                                   lag_span[worst_own_tick].second),
+             "of that interval, the time nothing on the machine ran");
+  report.Add("responsive.timer10_late_max_own_less_stopped", "ms", Max(lag_own_less_stopped),
+             "each tick's own share less the machine's stops in its interval; the latest");
+  report.Add("responsive.machine_stopped_longest", "ms", machine.LongestMs(),
+             std::to_string(machine.Count()) + " stops of 5 ms or more, " +
+                 std::to_string(static_cast<int>(machine.TotalMs())) +
+                 " ms in all: a thread's 1 ms sleeps late beyond its own run-queue wait");
   // No click measured, or one never shown, fails the target rather than passing it empty.
   const bool clicks_whole = !missed && !clicks.empty();
   std::size_t worst_click = 0;

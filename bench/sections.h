@@ -21,6 +21,8 @@ void RunCopySection(Report& report, std::size_t lines);
 void RunSaveCaptureSection(Report& report, std::size_t packets, const std::string& self);
 void RunReaderSection(Report& report, std::size_t lines);
 void RunBridgeSection(Report& report, int commands);
+// `sweeps` 40-channel receiver sweeps in the window's sweep window.
+void RunSweepSection(Report& report, int sweeps);
 // The bytes of 8 hours at 115200 baud; a tenth of them when `quick`.
 void RunMemorySection(Report& report, bool quick);
 

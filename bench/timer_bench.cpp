@@ -16,19 +16,21 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <string>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "app/log_view.h"
 #include "app/qt_timer.h"
 #include "app/tform2.h"
-#include "serial/tvacomm.h"
 #include "bench/clock_and_memory.h"
 #include "bench/pty_pair.h"
 #include "bench/report.h"
 #include "bench/sections.h"
 #include "bench/window_probe.h"
+#include "bench/x_display.h"
 #include "commands/shared_state.h"
+#include "serial/tvacomm.h"
 
 namespace bench {
 namespace {
@@ -93,6 +95,17 @@ void RunTimerSection(Report& report, int bursts, int probes) {
   form.show();
   PtyPair pty;
   OpenOn(form, pty.Path());
+  // The evaluation's result shows first as the burst's line in the log, which nothing else
+  // draws into while a burst's window is open: the log's first damage on the server after
+  // the tick is that line reaching the screen.
+  Spin(kGapMs);
+  const QPoint log_at = form.Memo4->viewport()->mapTo(&form, QPoint(0, 0));
+  DamageWatch screen(form.winId(), {log_at.x(), log_at.y(), form.Memo4->viewport()->width(),
+                                    form.Memo4->viewport()->height()});
+  // Anything of the window drawn after the tick, the decoded pane's line included.
+  DamageWatch whole(form.winId(), {0, 0, form.width(), form.height()});
+  std::vector<double> on_screen, screen_after_tick, any_after_tick;
+  int early_damage = 0, never_shown = 0;
 
   std::vector<double> windows, evaluations;
   Clock::time_point first_rx{};
@@ -102,10 +115,12 @@ void RunTimerSection(Report& report, int bursts, int probes) {
     if (first_rx == Clock::time_point{}) first_rx = Clock::now();
   });
   // Runs after the window's own tick handler.
+  Clock::time_point burst_rx{};
   QObject::connect(form.Timer1, &app::QtTimer::OnTimer, [&] {
     if (watch.ticks.empty()) return;
     windows.push_back(Millis(watch.ticks.back() - first_rx));
     evaluations.push_back(Millis(Clock::now() - watch.ticks.back()));
+    burst_rx = first_rx;
     first_rx = {};
   });
   const std::uint8_t reply[] = {0x04, 0x0E, 0x04, 0x01, 0x03, 0x0C, 0x00};
@@ -113,8 +128,26 @@ void RunTimerSection(Report& report, int bursts, int probes) {
   for (int round = 0; round < kRounds; ++round) {
     const int share = bursts / kRounds + (round < bursts % kRounds ? 1 : 0);
     for (int i = 0; i < share; ++i) {
+      const std::size_t evaluated = windows.size();
+      screen.Mark(Clock::now());
+      // The whole window is looked at from the burst window's nominal end on: what it draws
+      // while the burst is open (the status line, a caret) is not the result.
+      whole.Mark(Clock::now() + std::chrono::milliseconds(kBurstWindowMs));
       ::write(pty.Master(), reply, sizeof reply);
       Spin(kBurstWindowMs + kGapMs);
+      if (windows.size() == evaluated) continue;
+      const auto damage = screen.FirstDamageSinceMark();
+      const auto any = whole.FirstDamageSinceMark();
+      if (any && *any >= watch.ticks.back())
+        any_after_tick.push_back(Millis(*any - watch.ticks.back()));
+      if (!damage) {
+        ++never_shown;
+      } else if (*damage < watch.ticks.back()) {
+        ++early_damage;  // something else drew into the log: not this burst's line
+      } else {
+        on_screen.push_back(Millis(*damage - burst_rx) - kBurstWindowMs);
+        screen_after_tick.push_back(Millis(*damage - watch.ticks.back()));
+      }
     }
     BareTimers(share, bare);
   }
@@ -148,6 +181,21 @@ void RunTimerSection(Report& report, int bursts, int probes) {
                    Goal::AtMost, kMedianTargetMs, "Timer1's median lateness less the bare one's");
   report.Add("timers.timer1_lateness_p99", "ms", Percentile(lateness, 99), load);
   report.Add("timers.bare_timer_lateness_p99", "ms", Percentile(bare, 99));
+  const std::string screen_note =
+      std::to_string(on_screen.size()) + " bursts' lines seen in the log's X DAMAGE reports" +
+      (never_shown ? ", " + std::to_string(never_shown) + " NEVER SHOWN" : "") +
+      (early_damage
+           ? ", " + std::to_string(early_damage) + " left out: the log drew before the tick"
+           : "");
+  report.Add("timers.timer1_screen_lateness_median", "ms",
+             on_screen.empty() ? std::numeric_limits<double>::infinity() : Median(on_screen),
+             "burst's first byte to its line on the X server, less 300 ms; " + screen_note);
+  report.Add("timers.timer1_screen_lateness_p99", "ms", Percentile(on_screen, 99));
+  report.Add("timers.timer1_screen_after_tick_median", "ms", Median(screen_after_tick),
+             "Timer1's tick to the evaluation's line on the X server");
+  report.Add("timers.timer1_window_change_after_tick_median", "ms", Median(any_after_tick),
+             "Timer1's tick to the window's first change on the X server after it; " +
+                 std::to_string(any_after_tick.size()) + " bursts");
   report.Add("timers.timer1_evaluation_median", "ms", Median(evaluations),
              "the tick's handler: log line, evaluation, decoded pane; " +
                  std::to_string(watch.timers.size()) + " timer(s) watched");

@@ -217,12 +217,28 @@ void DamageWatch::Run() {
       const bool inside = de->area.x < area_.x + area_.width && area_.x < de->area.x + de->area.width &&
                           de->area.y < area_.y + area_.height && area_.y < de->area.y + de->area.height;
       if (!inside) continue;
-      last_ = Clock::now().time_since_epoch().count();
+      const Clock::rep at = Clock::now().time_since_epoch().count();
+      last_ = at;
+      Clock::rep none = 0;
+      if (at >= mark_.load()) first_since_mark_.compare_exchange_strong(none, at);
       ++reports_;
     }
     pollfd p{ConnectionNumber(d), POLLIN, 0};
     poll(&p, 1, kPollMs);
   }
+}
+
+void DamageWatch::Mark(Clock::time_point since) {
+  // Cleared before the new mark is set, so a damage before `since` is never taken for one after.
+  mark_ = Clock::time_point::max().time_since_epoch().count();
+  first_since_mark_ = 0;
+  mark_ = since.time_since_epoch().count();
+}
+
+std::optional<DamageWatch::Clock::time_point> DamageWatch::FirstDamageSinceMark() const {
+  const Clock::rep at = first_since_mark_.load();
+  if (at == 0) return std::nullopt;
+  return Clock::time_point(Clock::duration(at));
 }
 
 std::optional<DamageWatch::Clock::time_point> DamageWatch::LastDamageAfter(

@@ -98,6 +98,11 @@ class DamageWatch {
                                                    std::chrono::milliseconds quiet,
                                                    std::chrono::milliseconds limit) const;
   std::size_t Reports() const { return reports_; }
+  // Forgets earlier damage and notes the first one at or after `since`, which
+  // FirstDamageSinceMark() returns (nothing until it has come): the moment one
+  // change reached the server, where LastDamageAfter() waits out a series.
+  void Mark(Clock::time_point since);
+  std::optional<Clock::time_point> FirstDamageSinceMark() const;
 
  private:
   void Run();
@@ -107,6 +112,8 @@ class DamageWatch {
   unsigned long damage_ = 0;
   ScreenRect area_;
   std::atomic<Clock::rep> last_{0};
+  std::atomic<Clock::rep> mark_{Clock::time_point::max().time_since_epoch().count()};
+  std::atomic<Clock::rep> first_since_mark_{0};
   std::atomic<std::size_t> reports_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;

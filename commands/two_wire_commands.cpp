@@ -174,7 +174,9 @@ FoldedReply FoldTwoWireEvents(std::uint16_t opcode, const std::vector<std::uint1
     const std::string step = tw::CommandText(words[i]);
     if (wants_report != (event.code == tw::EventCode::kPacketReport) || event.error) {
       reply.status = kTwoWireFailedStatus;
-      reply.problem = step + " answered " + tw::EventText(events[i]);
+      reply.problem = event.error ? "the 2-wire board refused " + step
+                                  : "the 2-wire board answered " + step + " with " +
+                                        tw::EventText(events[i]);
       return reply;
     }
     if (wants_report && opcode == wire::kOpLeTestEnd) {

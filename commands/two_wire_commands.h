@@ -34,7 +34,8 @@ TwoWireSteps TwoWireStepsFor(wire::ByteView hci_frame);
 struct FoldedReply {
   std::uint8_t status = 0;
   wire::Bytes return_parameters;  // LE Test End: the count, little-endian
-  std::string problem;            // which step failed, or which event did not fit
+  // "the 2-wire board refused LE_Test_Setup PHY 0x02", or which event did not fit
+  std::string problem;
 };
 
 // The events that answered `words`, one each (fewer when the board fell silent), as the

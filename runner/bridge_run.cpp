@@ -126,39 +126,43 @@ class Bridge {
       ++commands_;
       const rf::BridgeStep step = bridge_.OnCommand(word);
       Log("> " + Hex4(word) + " " + tw::CommandText(word) + " -> " + step.note);
-      std::uint16_t event = 0;
-      if (step.event) {
-        event = *step.event;
-      } else {
+      // A read may take a second HCI command before its event can be given.
+      std::optional<std::uint16_t> event = step.event;
+      for (rf::BridgeStep asked = step; !event;) {
         const sweep::Exchange e =
-            link_.Transact(step.hci_frame, step.hci_opcode, sweep::OnStop::kAbandon);
-        if (link_.PortFault()) {
-          // The board is gone: nothing more can be bridged.
-          loop_->quit();
-          break;
-        }
+            link_.Transact(asked.hci_frame, asked.hci_opcode, sweep::OnStop::kAbandon);
+        if (link_.PortFault()) break;
         if (e.reply) {
-          event = bridge_.OnReply(*e.reply);
+          asked = bridge_.OnReply(*e.reply);
+          event = asked.event;
+          if (!asked.note.empty()) Log("  " + asked.note);
           if (silent_) std::cerr << "the board answers again" << std::endl;
           silent_ = false;
         } else {
           event = bridge_.OnNoReply();
           if (!silent_) {
             std::cerr << "the board stopped answering: no reply to "
-                      << wire::CommandShortName(step.hci_opcode) << " within "
+                      << wire::CommandShortName(asked.hci_opcode) << " within "
                       << options_.reply_timeout.count() << " ms" << std::endl;
           }
           silent_ = true;
         }
       }
-      const tw::WordBytes bytes = tw::BytesOf(event);
+      if (link_.PortFault()) {
+        // The board is gone: nothing more can be bridged.
+        loop_->quit();
+        break;
+      }
+      const tw::WordBytes bytes = tw::BytesOf(*event);
       tester_.WriteBuf(bytes.data(), static_cast<int>(bytes.size()));
       tester_.PushOutput();
       const auto took = std::chrono::duration_cast<Micros>(Clock::now() - came);
       char text[48];
       std::snprintf(text, sizeof text, " after %.3f ms", took.count() / 1000.0);
-      Log("< " + Hex4(event) + " " + tw::EventText(event) + text +
-          (took > tw::kEventDeadline ? " (past the 50 ms deadline)" : ""));
+      Log("< " + Hex4(*event) + " " + tw::EventText(*event, word) + text +
+          (took > tw::kEventDeadline
+               ? " (past the " + std::to_string(tw::kEventDeadline.count()) + " ms deadline)"
+               : ""));
       // Bytes that came while the board was asked are served now, in order.
       Take();
     }

@@ -156,7 +156,10 @@ void AddOptions(QCommandLineParser& p, const std::string& command) {
                "(HCI Reset, then the 2-wire reset, at --baud).",
                "hci|2wire|auto"});
   p.addOption({"timeout", "Wait this long for each reply (default 2s).", "time"});
-  p.addOption({"capture", "Write the btsnoop capture of the run to this file.", "file"});
+  p.addOption({"capture",
+               "Write the btsnoop capture of the run to this file (HCI only; a 2-wire board's "
+               "words are in the --report).",
+               "file"});
   const bool test = Takes(command, {"tx", "rx", "sweep"});
   if (test) {
     p.addOption({{"q", "quiet"}, "No progress lines on stderr."});
@@ -447,7 +450,10 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& ve
            (command == "addr" ? "BD_ADDR" : "HCI frames"));
   }
   if (request.protocol == wire::Protocol::kTwoWire && !request.capture_path.empty()) {
-    r.Fail("--capture writes HCI packets (btsnoop); a 2-wire board's words are in the report");
+    // A btsnoop file holds HCI packets; the report already holds every word with its time.
+    r.Fail("--capture writes HCI packets (btsnoop) and a 2-wire board sends none: use --report "
+           "run.json (or .html, .csv), whose steps hold every 2-wire word sent and received, "
+           "with its time");
   }
   request.arguments.reserve(static_cast<std::size_t>(arguments.size()));
   for (const QString& argument : arguments) request.arguments.push_back(argument.toStdString());

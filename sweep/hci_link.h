@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "commands/port_fault.h"
@@ -47,6 +48,9 @@ struct Exchange {
   std::vector<wire::Bytes> received;
   // The Command Complete or Command Status for the command; none within the timeout.
   std::optional<wire::CommandReply> reply;
+  // What the reply means beyond its status, where the protocol says more than HCI's status
+  // can: a 2-wire board's refused step ("the 2-wire board refused LE_Test_Setup PHY 0x02").
+  std::string reply_text;
   // Replies that came meanwhile for earlier commands that had timed out.
   std::vector<LateReply> late;
   Millis at{0};    // since the run started

@@ -81,13 +81,16 @@ void ReadTwoWireValues(TwoWireLink& link, ProbeFound& found) {
     return e.response;
   };
   found.features = read(tw::SetupControl::kReadSupportedFeatures, 0);
+  const auto maximum = [&read](std::uint8_t which) -> std::optional<std::uint16_t> {
+    const auto response = read(tw::SetupControl::kReadMaximumValues, which);
+    if (!response) return std::nullopt;
+    return static_cast<std::uint16_t>(tw::MaximumValueOf(which, *response));
+  };
   for (const MaximumRow& row : kMaxima) {
-    found.maxima.push_back(
-        {row.name, row.unit, read(tw::SetupControl::kReadMaximumValues, row.parameter)});
+    found.maxima.push_back({row.name, row.unit, maximum(row.parameter)});
   }
   if (found.features && (*found.features & kCteFeature)) {
-    found.maxima.push_back({"maximum CTE length", " x 8 us",
-                            read(tw::SetupControl::kReadMaximumValues, tw::kMaxCteLength)});
+    found.maxima.push_back({"maximum CTE length", " x 8 us", maximum(tw::kMaxCteLength)});
   }
 }
 

@@ -193,7 +193,10 @@ bool Sweep::Step(ChannelResult& result, HciLink& link, const char* board, std::u
     step.status = exchange.reply->status;
     if (*step.status != wire::kStatusSuccess && !any_status) {
       result.outcome = ChannelOutcome::kRejected;
-      result.reason = where + " rejected: " + wire::StatusText(*step.status);
+      // A 2-wire board's refusal names its step; its HCI status (0x1F) would not.
+      result.reason = where + " rejected: " +
+                      (exchange.reply_text.empty() ? wire::StatusText(*step.status)
+                                                   : exchange.reply_text);
       ok = false;
     } else if (opcode == TestEndCommand().opcode && *step.status == wire::kStatusSuccess) {
       const wire::Bytes& rest = exchange.reply->return_parameters;

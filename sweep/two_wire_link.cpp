@@ -1,6 +1,5 @@
 #include "sweep/two_wire_link.h"
 
-#include "commands/two_wire_commands.h"
 #include "sweep/board_port.h"
 #include "wire/two_wire.h"
 
@@ -18,7 +17,7 @@ Duration Since(std::chrono::steady_clock::time_point start) {
 
 TwoWireLink::TwoWireLink(TVaComm& comm, std::chrono::steady_clock::time_point run_start,
                          Millis timeout, std::vector<TwoWireLogLine>* log, StopRequest* stop)
-    : comm_(comm), run_start_(run_start), timeout_(timeout), log_(log), stop_(stop) {
+    : comm_(comm), run_start_(run_start), timeout_(timeout), stop_(stop), folder_(log) {
   rx_ = QObject::connect(&comm_, &TVaComm::OnRxChar, &comm_, [this] { TakeBytes(); });
   lost_ = QObject::connect(&comm_, &TVaComm::PortLost, &comm_, [this](const QString& reason) {
     Fail(comm_.LossFault(), reason.toStdString());
@@ -44,13 +43,7 @@ void TwoWireLink::TakeBytes() {
   wire::Bytes chunk;
   std::uint8_t byte = 0;
   while (comm_.ReadChar(byte)) chunk.push_back(byte);
-  if (chunk.empty()) return;
-  raw_.insert(raw_.end(), chunk.begin(), chunk.end());
-  const Micros now = Now();
-  for (const std::uint16_t word : reader_.Feed(chunk, now)) {
-    if (log_) log_->push_back(TwoWireLogLine{now, false, word});
-    words_.push_back(word);
-  }
+  folder_.Take(chunk, Now());
 }
 
 bool TwoWireLink::Write(std::uint16_t word) {
@@ -60,7 +53,7 @@ bool TwoWireLink::Write(std::uint16_t word) {
     Fail(failed->fault, failed->text);
     return false;
   }
-  if (log_) log_->push_back(TwoWireLogLine{Now(), true, word});
+  folder_.WordSent(word, Now());
   return true;
 }
 
@@ -70,71 +63,36 @@ void TwoWireLink::RunUntil(Done done, Millis limit, StopRequest* stop) {
   WaitForBytes(comm_, done, limit, stop);
 }
 
-std::optional<std::uint16_t> TwoWireLink::Ask(std::uint16_t word, Millis limit, StopRequest* stop) {
+TwoWireFolder::Answer TwoWireLink::Ask(std::uint16_t word, Millis limit, StopRequest* stop) {
   TakeBytes();
-  // Nothing that came before the command can be half of its event.
-  words_.clear();
-  reader_.Clear();
-  if (failure_ || !Write(word)) return std::nullopt;
-  ++owed_;
+  folder_.BeforeWord();
+  if (failure_ || !Write(word)) return {};
   RunUntil(
       [&] {
         TakeBytes();
-        return !words_.empty();
+        return folder_.HasEvent();
       },
       limit, stop);
-  if (words_.empty()) return std::nullopt;
-  --owed_;
-  const std::uint16_t event = words_.front();
-  words_.erase(words_.begin());
-  return event;
+  return {true, folder_.TakeEvent()};
 }
 
 Exchange TwoWireLink::Transact(const wire::Bytes& frame, std::uint16_t opcode, OnStop on_stop) {
-  Exchange exchange;
-  const auto started = std::chrono::steady_clock::now();
-  exchange.at = Since<Millis>(run_start_);
   StopRequest* stop = on_stop == OnStop::kAbandon ? stop_ : nullptr;
   if (failure_ || (stop && stop->Requested())) {
-    exchange.fault = failure_ ? LinkFault::kPortFailed : LinkFault::kStopped;
-    return exchange;
+    Exchange refused;
+    refused.at = Since<Millis>(run_start_);
+    refused.fault = failure_ ? LinkFault::kPortFailed : LinkFault::kStopped;
+    return refused;
   }
-  exchange.command = ++last_command_;
   TakeBytes();
-  if (!raw_.empty()) exchange.received.push_back(std::exchange(raw_, {}));
-  const rf::TwoWireSteps steps = rf::TwoWireStepsFor(frame);
-  exchange.sent_at = Now();
-  std::vector<std::uint16_t> events;
-  for (const std::uint16_t word : steps.words) {
-    const tw::WordBytes bytes = tw::BytesOf(word);
-    exchange.sent.insert(exchange.sent.end(), bytes.begin(), bytes.end());
-    const auto event = Ask(word, timeout_, stop);
-    if (!failure_) exchange.written = true;
-    if (!event) break;
-    events.push_back(*event);
-    const auto tail = std::exchange(raw_, {});
-    if (!tail.empty()) exchange.received.push_back(tail);
-    // A refused setup ends the command: the test word would run with the wrong values.
-    if (tw::DecodeEvent(*event).error) break;
+  Exchange exchange = folder_.Transact(
+      frame, opcode, [this] { return Now(); },
+      [&](std::uint16_t word) { return Ask(word, timeout_, stop); });
+  if (!exchange.reply && failure_) {
+    exchange.fault = LinkFault::kPortFailed;
+  } else if (!exchange.reply && stop && stop->Requested()) {
+    exchange.fault = LinkFault::kStopped;
   }
-  if (!raw_.empty()) exchange.received.push_back(std::exchange(raw_, {}));
-  const bool answered =
-      !steps.words.empty() && (events.size() == steps.words.size() ||
-                               (!events.empty() && tw::DecodeEvent(events.back()).error));
-  if (answered) {
-    const rf::FoldedReply folded = rf::FoldTwoWireEvents(opcode, steps.words, events);
-    exchange.reply = wire::CommandReply{wire::ReplyKind::CommandComplete, 1, opcode, folded.status,
-                                        folded.return_parameters};
-    exchange.answered_at = Now();
-  } else {
-    exchange.answered_at = Now();
-    if (failure_) {
-      exchange.fault = LinkFault::kPortFailed;
-    } else if (stop && stop->Requested()) {
-      exchange.fault = LinkFault::kStopped;
-    }
-  }
-  exchange.took = Since<Millis>(started);
   return exchange;
 }
 
@@ -150,11 +108,7 @@ std::vector<LateReply> TwoWireLink::AwaitLateReplies(Millis limit) {
   RunUntil(
       [&] {
         TakeBytes();
-        while (owed_ > 0 && !words_.empty()) {
-          words_.erase(words_.begin());
-          --owed_;
-        }
-        return owed_ == 0;
+        return folder_.DropLate();
       },
       limit, stop_);
   return {};

@@ -57,11 +57,32 @@ inline constexpr Field kAntennaIds{"Antenna_IDs[i]", 1, FieldKind::CountedList};
 inline constexpr Field kTransmitPowerLevel{"Transmit_Power_Level", 1, FieldKind::Signed};
 inline constexpr Field kBdAddr{"BD_ADDR", 6, FieldKind::Address};
 inline constexpr Field kNumPackets{"Num_Packets", 2, FieldKind::Unsigned};
+inline constexpr Field kLeFeatures{"LE_Features", 8, FieldKind::Unsigned};
+inline constexpr Field kSupportedMaxTxOctets{"Supported_Max_TX_Octets", 2, FieldKind::Unsigned};
+inline constexpr Field kSupportedMaxTxTime{"Supported_Max_TX_Time", 2, FieldKind::Unsigned};
+inline constexpr Field kSupportedMaxRxOctets{"Supported_Max_RX_Octets", 2, FieldKind::Unsigned};
+inline constexpr Field kSupportedMaxRxTime{"Supported_Max_RX_Time", 2, FieldKind::Unsigned};
+inline constexpr Field kMinTxPower{"Min_TX_Power", 1, FieldKind::Signed};
+inline constexpr Field kMaxTxPower{"Max_TX_Power", 1, FieldKind::Signed};
+inline constexpr Field kSwitchingSamplingRates{"Supported_Switching_Sampling_Rates", 1,
+                                               FieldKind::Unsigned};
+inline constexpr Field kNumAntennae{"Num_Antennae", 1, FieldKind::Unsigned};
+inline constexpr Field kMaxSwitchingPatternLength{"Max_Switching_Pattern_Length", 1,
+                                                  FieldKind::Unsigned};
+inline constexpr Field kMaxCteLength{"Max_CTE_Length", 1, FieldKind::Unsigned};
 
 inline constexpr std::array<Field, 0> kNone{};
 inline constexpr std::array kStatusOnly{kStatus};
 inline constexpr std::array kReadBdAddrReturn{kStatus, kBdAddr};
 inline constexpr std::array kTestEndReturn{kStatus, kNumPackets};
+inline constexpr std::array kLeFeaturesReturn{kStatus, kLeFeatures};
+inline constexpr std::array kMaximumDataLengthReturn{kStatus, kSupportedMaxTxOctets,
+                                                     kSupportedMaxTxTime, kSupportedMaxRxOctets,
+                                                     kSupportedMaxRxTime};
+inline constexpr std::array kTransmitPowerReturn{kStatus, kMinTxPower, kMaxTxPower};
+inline constexpr std::array kAntennaInformationReturn{kStatus, kSwitchingSamplingRates,
+                                                      kNumAntennae, kMaxSwitchingPatternLength,
+                                                      kMaxCteLength};
 
 inline constexpr std::array kRxV1{kRxChannel};
 inline constexpr std::array kTxV1{kTxChannel, kTestDataLength, kPacketPayload};
@@ -100,6 +121,18 @@ inline constexpr std::array kCommands{
                 true, fields::kTxV3, fields::kStatusOnly},
     CommandInfo{kOpLeTransmitterTestV4, "HCI_LE_Transmitter_Test [v4]", "LE Transmitter Test v4", 8,
                 true, fields::kTxV4, fields::kStatusOnly},
+    // What the bridge asks an HCI board for a 2-wire tester's reads.
+    CommandInfo{kOpLeReadLocalSupportedFeatures, "HCI_LE_Read_Local_Supported_Features",
+                "LE Read Local Supported Features", 0, false, fields::kNone,
+                fields::kLeFeaturesReturn},
+    CommandInfo{kOpLeReadMaximumDataLength, "HCI_LE_Read_Maximum_Data_Length",
+                "LE Read Maximum Data Length", 0, false, fields::kNone,
+                fields::kMaximumDataLengthReturn},
+    CommandInfo{kOpLeReadTransmitPower, "HCI_LE_Read_Transmit_Power", "LE Read Transmit Power", 0,
+                false, fields::kNone, fields::kTransmitPowerReturn},
+    CommandInfo{kOpLeReadAntennaInformation, "HCI_LE_Read_Antenna_Information",
+                "LE Read Antenna Information", 0, false, fields::kNone,
+                fields::kAntennaInformationReturn},
 };
 
 // The fixed part of a layout: every field but the counted lists.

@@ -28,13 +28,18 @@ inline constexpr std::uint8_t kOgfLeController = 0x08;
 inline constexpr std::uint16_t kOpNoOperation = 0x0000;
 inline constexpr std::uint16_t kOpReset = MakeOpcode(kOgfControllerBaseband, 0x003);
 inline constexpr std::uint16_t kOpReadBdAddr = MakeOpcode(kOgfInformational, 0x009);
+inline constexpr std::uint16_t kOpLeReadLocalSupportedFeatures =
+    MakeOpcode(kOgfLeController, 0x003);
 inline constexpr std::uint16_t kOpLeReceiverTestV1 = MakeOpcode(kOgfLeController, 0x01D);
 inline constexpr std::uint16_t kOpLeTransmitterTestV1 = MakeOpcode(kOgfLeController, 0x01E);
 inline constexpr std::uint16_t kOpLeTestEnd = MakeOpcode(kOgfLeController, 0x01F);
+inline constexpr std::uint16_t kOpLeReadMaximumDataLength = MakeOpcode(kOgfLeController, 0x02F);
 inline constexpr std::uint16_t kOpLeReceiverTestV2 = MakeOpcode(kOgfLeController, 0x033);
 inline constexpr std::uint16_t kOpLeTransmitterTestV2 = MakeOpcode(kOgfLeController, 0x034);
+inline constexpr std::uint16_t kOpLeReadTransmitPower = MakeOpcode(kOgfLeController, 0x04B);
 inline constexpr std::uint16_t kOpLeReceiverTestV3 = MakeOpcode(kOgfLeController, 0x04F);
 inline constexpr std::uint16_t kOpLeTransmitterTestV3 = MakeOpcode(kOgfLeController, 0x050);
+inline constexpr std::uint16_t kOpLeReadAntennaInformation = MakeOpcode(kOgfLeController, 0x058);
 inline constexpr std::uint16_t kOpLeTransmitterTestV4 = MakeOpcode(kOgfLeController, 0x07B);
 
 static_assert(kOpReset == 0x0C03);
@@ -44,6 +49,8 @@ static_assert(kOpLeTestEnd == 0x201F);
 static_assert(kOpLeReceiverTestV2 == 0x2033 && kOpLeTransmitterTestV2 == 0x2034);
 static_assert(kOpLeReceiverTestV3 == 0x204F && kOpLeTransmitterTestV3 == 0x2050);
 static_assert(kOpLeTransmitterTestV4 == 0x207B);
+static_assert(kOpLeReadLocalSupportedFeatures == 0x2003 && kOpLeReadMaximumDataLength == 0x202F);
+static_assert(kOpLeReadTransmitPower == 0x204B && kOpLeReadAntennaInformation == 0x2058);
 static_assert(OgfOf(kOpLeTestEnd) == kOgfLeController && OcfOf(kOpLeTestEnd) == 0x01F);
 
 // Transmit_Power_Level of LE Transmitter Test v4: a signed dBm value, or one

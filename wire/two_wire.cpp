@@ -68,4 +68,33 @@ std::string EventText(std::uint16_t word) {
   return text;
 }
 
+std::string EventText(std::uint16_t word, std::uint16_t command) {
+  const Event e = DecodeEvent(word);
+  if (e.code != EventCode::kTestStatus || e.error || CodeOf(command) != CommandCode::kTestSetup) {
+    return EventText(word);
+  }
+  const SetupFields f = SetupFieldsOf(command);
+  std::string text = "LE_Test_Status success, ";
+  switch (static_cast<SetupControl>(f.control)) {
+    case SetupControl::kReadSupportedFeatures:
+      return text + "features: " + FeaturesText(e.response);
+    case SetupControl::kReadMaximumValues: {
+      constexpr std::array<std::string_view, 5> kNames{
+          "supportedMaxTxOctets", "supportedMaxTxTime", "supportedMaxRxOctets",
+          "supportedMaxRxTime", "maximum CTE length"};
+      if (f.parameter >= kNames.size()) return EventText(word);
+      const unsigned value = MaximumValueOf(f.parameter, e.response);
+      return text + std::string(kNames[f.parameter]) + " " + std::to_string(value) +
+             (IsMaximumTime(f.parameter) ? " us" : f.parameter == kMaxCteLength ? " x 8 us" : "");
+    }
+    case SetupControl::kTransmitPower: {
+      const PowerResponse p = DecodePowerResponse(e.response);
+      return text + "transmit power " + std::to_string(p.dbm) + " dBm" +
+             (p.at_minimum ? " (minimum)" : "") + (p.at_maximum ? " (maximum)" : "");
+    }
+    default:
+      return EventText(word);
+  }
+}
+
 }  // namespace wire::two_wire

@@ -7,7 +7,12 @@
 // Command word:  bits 15-14 CMD
 //   LE_Receiver_Test, LE_Transmitter_Test:  13-8 Frequency (channel), 7-2 Length (its low six
 //                                            bits), 1-0 PKT (payload)
-//   LE_Test_Setup, LE_Test_End:             13-8 Control, 7-0 Parameter
+//   LE_Test_Setup, LE_Test_End:             13-8 Control, then the Parameter: Controls 0x00 to
+//                                            0x05 and LE_Test_End carry six bits in 7-2 with
+//                                            1-0 don't care (the layout of the first
+//                                            generation, which the later Core keeps by giving
+//                                            each value a range of four: LE 2M is 0x08-0x0B);
+//                                            Controls 0x06 to 0x09 use all of 7-0
 // Event word:    bit 15 EV
 //   LE_Test_Status:    14-1 Response (what a read asked for; else reserved), 0 ST (1 = error)
 //   LE_Packet_Report:  14-0 the packet count
@@ -64,7 +69,8 @@ inline constexpr std::uint8_t kMaxUpperLength = 0x03;
 inline constexpr std::uint8_t kPacketPrbs9 = 0b00;
 inline constexpr std::uint8_t kPacket11110000 = 0b01;
 inline constexpr std::uint8_t kPacket10101010 = 0b10;
-inline constexpr std::uint8_t kPacket11111111 = 0b11;  // the vendor's own payload on the LE Coded PHY
+// 11b is '11111111' on the LE Coded PHY; on LE 1M and 2M it is the vendor's own.
+inline constexpr std::uint8_t kPacket11111111 = 0b11;
 
 // LE_Test_Setup's Control values.
 enum class SetupControl : std::uint8_t {
@@ -80,7 +86,17 @@ enum class SetupControl : std::uint8_t {
   kTransmitPower = 0x09,
 };
 
-// Parameters of the controls, where they are values rather than numbers.
+// Controls up to this one keep their Parameter in bits 7-2 of the word.
+inline constexpr std::uint8_t kLastShortParameterControl = 0x05;
+inline constexpr unsigned kShortParameterShift = 2;
+inline constexpr std::uint8_t kShortParameterMask = 0x3F;
+
+constexpr bool HasShortParameter(std::uint8_t control) {
+  return control <= kLastShortParameterControl;
+}
+
+// Parameters of the controls, where they are values rather than numbers (for Controls 0x00 to
+// 0x05 the value of the six Parameter bits, not the low byte of the word).
 inline constexpr std::uint8_t kSetupPhy1M = 0x01;
 inline constexpr std::uint8_t kSetupPhy2M = 0x02;
 inline constexpr std::uint8_t kSetupPhyCodedS8 = 0x03;
@@ -92,6 +108,9 @@ inline constexpr std::uint8_t kMaxTxTime = 0x01;
 inline constexpr std::uint8_t kMaxRxOctets = 0x02;
 inline constexpr std::uint8_t kMaxRxTime = 0x03;
 inline constexpr std::uint8_t kMaxCteLength = 0x04;
+// The times come in units of 2 us, so that LE Coded's 17040 us fits the 14-bit Response; the
+// octets and the constant tone extension length (in 8 us units) come as they are.
+inline constexpr unsigned kMaxTimeUnitUs = 2;
 // Control 0x06: 0x00 is no constant tone extension; otherwise bits 4-0 the length in 8 us
 // units, bit 5 reserved, bits 7-6 the type.
 inline constexpr std::uint8_t kCteLengthMask = 0x1F;
@@ -189,15 +208,22 @@ constexpr bool ParameterAllowed(std::uint8_t control, std::uint8_t parameter) {
   return false;  // a reserved Control
 }
 
+constexpr std::uint8_t ParameterByte(std::uint8_t control, std::uint8_t parameter) {
+  return HasShortParameter(control)
+             ? static_cast<std::uint8_t>((parameter & kShortParameterMask) << kShortParameterShift)
+             : parameter;
+}
+// The don't-care bits of a short Parameter go out as 0.
 constexpr std::uint16_t EncodeSetup(std::uint8_t control, std::uint8_t parameter) {
   return static_cast<std::uint16_t>(
       (static_cast<unsigned>(CommandCode::kTestSetup) << kCommandShift) |
-      ((control & kUpperMask) << kUpperShift) | parameter);
+      ((control & kUpperMask) << kUpperShift) | ParameterByte(control, parameter));
 }
 constexpr std::uint16_t EncodeSetup(SetupControl control, std::uint8_t parameter) {
   return EncodeSetup(static_cast<std::uint8_t>(control), parameter);
 }
-// LE_Test_End's Control and Parameter are both 0x00; anything else is reserved.
+// LE_Test_End's Control and Parameter are both 0x00 (bits 1-0 don't care); anything else is
+// reserved.
 constexpr std::uint16_t EncodeTestEnd() {
   return static_cast<std::uint16_t>(static_cast<unsigned>(CommandCode::kTestEnd)
                                     << kCommandShift);
@@ -213,7 +239,7 @@ constexpr std::uint16_t EncodeTest(CommandCode code, std::uint8_t channel, std::
 
 struct SetupFields {
   std::uint8_t control;
-  std::uint8_t parameter;
+  std::uint8_t parameter;  // the six bits for Controls 0x00-0x05 and LE_Test_End
 };
 struct TestFields {
   std::uint8_t channel;
@@ -222,8 +248,12 @@ struct TestFields {
 };
 
 constexpr SetupFields SetupFieldsOf(std::uint16_t word) {
-  return {static_cast<std::uint8_t>((word >> kUpperShift) & kUpperMask),
-          static_cast<std::uint8_t>(word & kParameterMask)};
+  const auto control = static_cast<std::uint8_t>((word >> kUpperShift) & kUpperMask);
+  const auto low = static_cast<std::uint8_t>(word & kParameterMask);
+  const bool short_parameter =
+      HasShortParameter(control) || CodeOf(word) == CommandCode::kTestEnd;
+  return {control, short_parameter ? static_cast<std::uint8_t>(low >> kShortParameterShift)
+                                   : low};
 }
 constexpr TestFields TestFieldsOf(std::uint16_t word) {
   return {static_cast<std::uint8_t>((word >> kUpperShift) & kUpperMask),
@@ -282,6 +312,39 @@ constexpr Event DecodeEvent(std::uint16_t word) {
                static_cast<std::uint16_t>((word >> kResponseShift) & kResponseMask), 0};
 }
 
+// A maximum value as the Response carries it, and back: `which` is the read's Parameter.
+constexpr bool IsMaximumTime(std::uint8_t which) {
+  return which == kMaxTxTime || which == kMaxRxTime;
+}
+constexpr std::uint16_t MaximumResponse(std::uint8_t which, unsigned value) {
+  return static_cast<std::uint16_t>(
+      (IsMaximumTime(which) ? value / kMaxTimeUnitUs : value) & kResponseMask);
+}
+constexpr unsigned MaximumValueOf(std::uint8_t which, std::uint16_t response) {
+  return IsMaximumTime(which) ? unsigned{response} * kMaxTimeUnitUs : response;
+}
+
+// The Response after "Transmit power": bits 7-0 the level now set (signed dBm), bit 8 set when
+// it is the board's minimum, bit 9 its maximum (event bits 8-1, 9, 10).
+inline constexpr std::uint16_t kPowerLevelMask = 0x00FF;
+inline constexpr std::uint16_t kPowerAtMinimumBit = 1U << 8;
+inline constexpr std::uint16_t kPowerAtMaximumBit = 1U << 9;
+struct PowerResponse {
+  int dbm = 0;
+  bool at_minimum = false;
+  bool at_maximum = false;
+  friend bool operator==(const PowerResponse&, const PowerResponse&) = default;
+};
+constexpr std::uint16_t EncodePowerResponse(const PowerResponse& p) {
+  return static_cast<std::uint16_t>((static_cast<std::uint8_t>(p.dbm) & kPowerLevelMask) |
+                                    (p.at_minimum ? kPowerAtMinimumBit : 0) |
+                                    (p.at_maximum ? kPowerAtMaximumBit : 0));
+}
+constexpr PowerResponse DecodePowerResponse(std::uint16_t response) {
+  return {static_cast<std::int8_t>(response & kPowerLevelMask),
+          (response & kPowerAtMinimumBit) != 0, (response & kPowerAtMaximumBit) != 0};
+}
+
 // The Response of LE_Test_Status after "Read supported features", as bits of the Response
 // field (event bit n is Response bit n - 1).
 struct FeatureInfo {
@@ -310,5 +373,8 @@ std::string FeaturesText(std::uint16_t response);
 std::string CommandText(std::uint16_t word);
 // "LE_Test_Status success", "LE_Test_Status error", "LE_Packet_Report 1234 packets".
 std::string EventText(std::uint16_t word);
+// The same, with the Response read as the command that asked for it means it:
+// "LE_Test_Status success, supportedMaxTxTime 17040 us", "..., transmit power -10 dBm".
+std::string EventText(std::uint16_t word, std::uint16_t command);
 
 }  // namespace wire::two_wire

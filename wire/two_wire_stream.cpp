@@ -20,7 +20,7 @@ std::vector<std::uint16_t> WordReader::Feed(ByteView chunk, Micros now) {
 }
 
 bool WordReader::Expire(Micros now) {
-  if (!held_ || now - held_at_ <= kMaxByteGap) return false;
+  if (!held_ || now - held_at_ <= max_gap_) return false;
   Clear();
   return true;
 }

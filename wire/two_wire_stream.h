@@ -20,12 +20,25 @@
 #include <vector>
 
 #include "wire/bytes.h"
+#include "wire/two_wire.h"
 
 namespace wire::two_wire {
+
+// How far apart a host may read the two bytes of one event. The board keeps to kMaxByteGap on
+// the line, but the host sees a byte only when it reads it: a USB serial adapter holds bytes
+// for up to its latency timer (16 ms by default on FTDI chips) and a busy reading thread adds
+// its own delay, so judged by read times at kMaxByteGap a whole event can look broken. A host
+// that clears its reader before each command (nothing older can pair) allows the event
+// deadline instead.
+inline constexpr std::chrono::milliseconds kHostReadGap = kEventDeadline;
 
 class WordReader {
  public:
   using Micros = std::chrono::microseconds;
+
+  // `max_gap`: how long a half word waits for its partner; the line's kMaxByteGap for a
+  // reader that sees the bytes as they come, kHostReadGap for a host reading a board.
+  explicit WordReader(Micros max_gap = kMaxByteGap) : max_gap_(max_gap) {}
 
   // The words completed by this chunk, which came at `now`.
   std::vector<std::uint16_t> Feed(ByteView chunk, Micros now);
@@ -39,6 +52,7 @@ class WordReader {
   std::uint64_t Dropped() const { return dropped_; }
 
  private:
+  Micros max_gap_;
   std::optional<std::uint8_t> held_;
   Micros held_at_{0};
   std::uint64_t dropped_ = 0;

@@ -353,6 +353,38 @@
         <source>no receiver test was running: nothing was measured</source>
         <translation>no receiver test was running: nothing was measured</translation>
     </message>
+    <message>
+        <source> packets</source>
+        <translation> packets</translation>
+    </message>
+    <message>
+        <source> received byte(s) without a partner within the 2-wire byte gap, dropped</source>
+        <translation> received byte(s) without a partner within the 2-wire byte gap, dropped</translation>
+    </message>
+    <message>
+        <source>half a 2-wire word: </source>
+        <translation>half a 2-wire word: </translation>
+    </message>
+    <message>
+        <source> success</source>
+        <translation> success</translation>
+    </message>
+    <message>
+        <source> error</source>
+        <translation> error</translation>
+    </message>
+    <message>
+        <source>, response </source>
+        <translation>, response </translation>
+    </message>
+    <message>
+        <source> ch </source>
+        <translation> ch </translation>
+    </message>
+    <message>
+        <source>, length </source>
+        <translation>, length </translation>
+    </message>
 </context>
 <context>
     <name>Help</name>
@@ -604,6 +636,18 @@
     <message>
         <source>No sweep has run yet.</source>
         <translation>No sweep has run yet.</translation>
+    </message>
+    <message>
+        <source>2-wire</source>
+        <translation>2-wire</translation>
+    </message>
+    <message>
+        <source>How the board is spoken to: HCI commands, or the 2-wire UART interface of Direct Test Mode (ble-rf-run --protocol hci|2wire)</source>
+        <translation>How the board is spoken to: HCI commands, or the 2-wire UART interface of Direct Test Mode (ble-rf-run --protocol hci|2wire)</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>Protocol</translation>
     </message>
 </context>
 <context>

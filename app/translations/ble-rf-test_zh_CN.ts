@@ -353,6 +353,38 @@
         <source>no receiver test was running: nothing was measured</source>
         <translation>没有正在进行的接收机测试：没有测到任何结果</translation>
     </message>
+    <message>
+        <source> packets</source>
+        <translation> 个包</translation>
+    </message>
+    <message>
+        <source> received byte(s) without a partner within the 2-wire byte gap, dropped</source>
+        <translation> 个收到的字节在 2-wire 字节间隔内没有配对，已丢弃</translation>
+    </message>
+    <message>
+        <source>half a 2-wire word: </source>
+        <translation>半个 2-wire 字：</translation>
+    </message>
+    <message>
+        <source> success</source>
+        <translation> 成功</translation>
+    </message>
+    <message>
+        <source> error</source>
+        <translation> 错误</translation>
+    </message>
+    <message>
+        <source>, response </source>
+        <translation>，响应 </translation>
+    </message>
+    <message>
+        <source> ch </source>
+        <translation> 信道 </translation>
+    </message>
+    <message>
+        <source>, length </source>
+        <translation>，长度 </translation>
+    </message>
 </context>
 <context>
     <name>Help</name>
@@ -604,6 +636,18 @@
     <message>
         <source>No sweep has run yet.</source>
         <translation>尚未运行过扫描。</translation>
+    </message>
+    <message>
+        <source>2-wire</source>
+        <translation>二线制 (2-wire)</translation>
+    </message>
+    <message>
+        <source>How the board is spoken to: HCI commands, or the 2-wire UART interface of Direct Test Mode (ble-rf-run --protocol hci|2wire)</source>
+        <translation>与板子通信的方式：HCI 命令，或直接测试模式 (DTM) 的 2-wire UART 接口 (ble-rf-run --protocol hci|2wire)</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>协议</translation>
     </message>
 </context>
 <context>

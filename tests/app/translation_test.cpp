@@ -11,9 +11,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -24,10 +24,9 @@
 #include "app/decoded_words.h"
 #include "app/exchange_monitor.h"
 #include "commands/vendor_commands.h"
-#include "link/exchange_session.h"
-
 #include "form_fixture.h"
 #include "link/device_detection.h"
+#include "link/exchange_session.h"
 #include "link/port_toggle.h"
 
 namespace app::test {
@@ -88,7 +87,8 @@ TEST(ChooseLanguage, OptionFirstThenTheFirstLocaleVariableSetAsTheCLibraryReadsT
       {kEn, {"zh_CN", "zh_CN.UTF-8", "", "zh_CN.UTF-8"}, kEn},
   };
   for (const LanguageCase& c : cases) {
-    EXPECT_EQ(app::ChooseLanguage(c.option, c.environment), c.chosen) << ::testing::PrintToString(c);
+    EXPECT_EQ(app::ChooseLanguage(c.option, c.environment), c.chosen)
+        << ::testing::PrintToString(c);
   }
   EXPECT_EQ(app::ParseLanguage(QStringLiteral("en")), Language::kEnglish);
   EXPECT_EQ(app::ParseLanguage(QStringLiteral("zh")), Language::kChinese);
@@ -151,6 +151,8 @@ using ChineseTest = TranslatedTest<kChineseQm>;
 TEST_F(EnglishTest, TheWindowShowsNoChineseText) {
   EXPECT_EQ(form_->windowTitle(), QStringLiteral("FCC/CE/BQB Certification Test Commands Rev1.9"));
   EXPECT_EQ(form_->Button2->text(), QStringLiteral("Open port"));
+  Click(form_->SweepButton);  // its window is built on first use; its texts count too
+  ASSERT_NE(form_->SweepWindow, nullptr);
   for (const QString& text : ShownTexts(form_.get())) {
     EXPECT_FALSE(HasHan(text)) << text.toStdString();
   }
@@ -188,8 +190,8 @@ TEST_F(FormTest, WithoutATranslationTheLogicsCaptionsShowAsTheyAre) {
 
 // The bench tool's own English captions, which its operators know as they are.
 const QStringList kBenchEnglishCaptions{QStringLiteral("Read MAC"), QStringLiteral("Test Tpye"),
-                                        QStringLiteral("HCI Version"),
-                                        QStringLiteral("PHY Select"), QStringLiteral("PER")};
+                                        QStringLiteral("HCI Version"), QStringLiteral("PHY Select"),
+                                        QStringLiteral("PER")};
 
 // Words of the tool's own English: all lower case and at least two letters
 // long. The Bluetooth Core's names (HCI_Reset, Success, LE Test End) start
@@ -208,7 +210,10 @@ TEST_F(ChineseTest, TheBenchToolsTextsStayExactlyAndEveryAddedTextIsChinese) {
   // The same window without any translation shows the source texts.
   QTranslator* installed = &translator_;
   QCoreApplication::removeTranslator(installed);
-  const TForm2 source_window;
+  TForm2 source_window;
+  // The sweep window is built on first use; its texts count too.
+  Click(source_window.SweepButton);
+  ASSERT_NE(source_window.SweepWindow, nullptr);
   const QStringList source_texts = ShownTexts(&source_window);
   const QStringList source_menu = MenuTexts(&source_window);
   QStringList bench_texts = kBenchEnglishCaptions;
@@ -218,6 +223,7 @@ TEST_F(ChineseTest, TheBenchToolsTextsStayExactlyAndEveryAddedTextIsChinese) {
   }
   QCoreApplication::installTranslator(installed);
 
+  Click(form_->SweepButton);
   const QStringList shown = ShownTexts(form_.get());
   ASSERT_EQ(shown.size(), source_texts.size());
   for (qsizetype i = 0; i < shown.size(); ++i) {
@@ -225,7 +231,8 @@ TEST_F(ChineseTest, TheBenchToolsTextsStayExactlyAndEveryAddedTextIsChinese) {
     if (HasHan(source) || bench_texts.contains(source) || source.isEmpty()) {
       EXPECT_EQ(shown[i], source) << "a text of the bench tool changed";
     } else if (!EnglishWords(source).isEmpty()) {
-      EXPECT_TRUE(HasHan(shown[i])) << source.toStdString() << " shows as " << shown[i].toStdString();
+      EXPECT_TRUE(HasHan(shown[i]))
+          << source.toStdString() << " shows as " << shown[i].toStdString();
     }
   }
   const QStringList menu = MenuTexts(form_.get());
@@ -343,6 +350,39 @@ TEST_F(ChineseTest, ThePaneAndTheStatusLineShowTheirLinesInChinese) {
   EXPECT_TRUE(form_->Decoded->LineText(1).contains(QStringLiteral("回复 HCI_Reset")))
       << form_->Decoded->LineText(1).toStdString();
   EXPECT_EQ(form_->StatusLine->text(), QStringLiteral("✖ Reset 被拒绝：0x0C Command Disallowed"));
+  form_->Exchange->PortClosed();
+}
+
+// A 2-wire sweep's words in the pane: the names of the Core's words stay, the rest is Chinese.
+TEST_F(ChineseTest, TwoWireWordsInThePaneKeepOnlyTheStandardsNames) {
+  QTemporaryDir captures;
+  form_->Exchange->SetCaptureDirectory(captures.path());
+  form_->Exchange->PortOpened();
+  form_->Exchange->DecodeTwoWire(true);
+  const struct {
+    std::vector<std::uint8_t> sent;
+    std::vector<std::uint8_t> event;
+    const char* named;
+  } exchanges[] = {{{0xC0, 0x00}, {0x85, 0xD2}, "LE_Packet_Report 1490"},
+                   {{0x00, 0x00}, {0x00, 0x00}, "LE_Test_Status"},
+                   {{0x53, 0x94}, {0x00, 0x01}, "LE_Test_Status"}};
+  for (const auto& e : exchanges) {
+    form_->Exchange->BytesSent(e.sent);
+    form_->Exchange->BytesReceived(e.event);
+  }
+  form_->Exchange->DecodeTwoWire(false);
+  form_->Decoded->Flush();
+  ASSERT_EQ(form_->Decoded->count(), 6);
+  for (int row = 0; row < 6; ++row) {
+    const QString shown = form_->Decoded->LineText(row);
+    EXPECT_TRUE(EnglishWords(shown).isEmpty())
+        << shown.toStdString() << " still has "
+        << EnglishWords(shown).join(QLatin1Char(' ')).toStdString();
+  }
+  EXPECT_TRUE(form_->Decoded->LineText(1).contains(QStringLiteral("LE_Packet_Report 1490 个包")))
+      << form_->Decoded->LineText(1).toStdString();
+  EXPECT_TRUE(form_->Decoded->LineText(4).contains(QStringLiteral("LE_Receiver_Test")))
+      << form_->Decoded->LineText(4).toStdString();
   form_->Exchange->PortClosed();
 }
 

@@ -27,18 +27,17 @@
 #include "app/sweep_panel.h"
 #include "event_loop_wait.h"
 #include "operator_fixture.h"
+#include "sweep_panel_fixture.h"
 #include "sim_process.h"
 
 namespace app::test {
 namespace {
 
-constexpr int kSweepDoneMs = 30000;
 constexpr int kPingPeriodMs = 5;
 constexpr int kPingLimitMs = 50;
 constexpr int kInterval1mUs = 625;
 constexpr double kLossPercent = 5;
 const QByteArray kTestEnd = QByteArray::fromHex("011F2000");
-constexpr int kIntoDwellMs = 300;
 // A stop costs one LE Test End exchange; waiting out the rest of a 2 s dwell would not fit.
 constexpr int kEndingLimitMs = 1000;
 constexpr int kH4Command = 0x01;
@@ -56,68 +55,6 @@ std::vector<QByteArray> CommandFrames(const QByteArray& bytes) {
   if (at != bytes.size()) frames.push_back(bytes.mid(at));  // a stray tail shows in the failure
   return frames;
 }
-
-enum Column { kChannel, kMhz, kReceived, kExpected, kPer, kVerdict, kReason };
-
-class SweepPanelTest : public OperatorTest {
- protected:
-  SweepPanel& Panel() { return *form_->SweepWindow; }
-
-  void OpenPanel() {
-    Click(form_->SweepButton);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Panel()));
-  }
-
-  static void Type(QLineEdit* field, const QString& text) {
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
-  }
-  static void TypeInList(QComboBox* box, const QString& text) {
-    Type(box->lineEdit(), text);
-  }
-
-  // Channel, dwell and count typed; with a board that reports `packets` on every channel the
-  // first two rows pass, the third channel is then in its dwell.
-  void StartUntilThirdDwell(const QString& dwell) {
-    TypeInList(Panel().Channels, QStringLiteral("0-5"));
-    Type(Panel().Dwell, dwell);
-    TypeInList(Panel().Expected, QStringLiteral("50"));
-    Click(Panel().StartButton);
-    ASSERT_TRUE(Panel().Running()) << Panel().Refusal->text().toStdString();
-    ASSERT_TRUE(RunUntil([this] { return Cell(1, kVerdict).contains(QStringLiteral("passed")); },
-                         kSweepDoneMs));
-    RunFor(kIntoDwellMs);
-    ASSERT_TRUE(Panel().Running());
-  }
-
-  bool WaitForSweepEnd() {
-    return RunUntil([this] { return !Panel().Running(); }, kSweepDoneMs);
-  }
-
-  QString Cell(int row, int column) const {
-    const QTableWidgetItem* item = form_->SweepWindow->Table->item(row, column);
-    return item ? item->text() : QString();
-  }
-
-  // The chart's bar of each row equals the table's PER (both from the same result).
-  void ExpectBarsEqualTable() {
-    const auto& bars = Panel().Chart->Bars();
-    ASSERT_EQ(static_cast<int>(bars.size()), Panel().Table->rowCount());
-    for (int row = 0; row < Panel().Table->rowCount(); ++row) {
-      SCOPED_TRACE(row);
-      EXPECT_EQ(QString::number(bars[row].channel), Cell(row, kChannel));
-      ASSERT_TRUE(bars[row].value.has_value());
-      const QString per = Cell(row, kPer);
-      if (per == QLatin1String("-")) {
-        EXPECT_EQ(*bars[row].value, 0.0);
-      } else {
-        EXPECT_EQ(QString::number(*bars[row].value, 'f', 2) + QLatin1Char('%'), per);
-      }
-      EXPECT_EQ(bars[row].failed, Cell(row, kVerdict).startsWith(QStringLiteral("\u2717")));
-    }
-  }
-};
 
 // A receiver sweep on low, mid and high: the table's PER is exact against the tester's count,
 // the failed channel is marked, and the chart draws the very figures of the table.
@@ -146,12 +83,7 @@ TEST_P(ReceiverSweep, PerIsExactAndTheChartMatchesTheTable) {
   ASSERT_TRUE(Panel().Running()) << Panel().Refusal->text().toStdString();
   ASSERT_TRUE(WaitForSweepEnd());
   ASSERT_EQ(Panel().Table->rowCount(), 3);
-  QTemporaryDir dir;
-  const QString json_path = dir.filePath(QStringLiteral("sweep.json"));
-  ASSERT_EQ(Panel().SaveReportTo(json_path), QString());
-  QFile json_file(json_path);
-  ASSERT_TRUE(json_file.open(QIODevice::ReadOnly));
-  const QJsonDocument report = QJsonDocument::fromJson(json_file.readAll());
+  const QJsonDocument report = SavedReport();
   const char* channels[] = {"0", "19", "39"};
   const char* mhz[] = {"2402", "2440", "2480"};
   for (int row = 0; row < 3; ++row) {

@@ -139,6 +139,68 @@ TEST_F(TwoWireRunner, ALateEventIsNeverTakenForTheNextCommands) {
   EXPECT_EQ(channels[1]["per_text"].toString().toStdString(), "0.00%") << run.out;
 }
 
+// A 2-wire board's faults read as over HCI, named by the HCI step the engine sent: an event
+// that comes late (past the 200 ms timeout) or never, and a step the board refuses with
+// ST = 1, named by its own word rather than the HCI status the fold gives it (0x1F).
+struct FaultCase {
+  const char* name;
+  Args board;
+  Args run;
+  int exit_code;
+  const char* reason;   // the first channel's
+  int next_received;    // the second channel's count, or -1 for a run of one channel
+};
+
+class TwoWireFaults : public TwoWireRunner, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(TwoWireFaults, ReasonNamesTheStep) {
+  const FaultCase& c = GetParam();
+  Args board{"--protocol", "2wire", "--packets-per-channel", "0:100,19:200"};
+  board.insert(board.end(), c.board.begin(), c.board.end());
+  const std::string port = StartBoard(board);
+  const std::string report = TempPath(std::string(c.name) + ".json");
+  Args run{"--port", port, "--protocol", "2wire", "--timeout", "200ms", "--report", report};
+  run.insert(run.begin(), c.run.begin(), c.run.end());
+  const RunOutput out = RunRunner(run);
+  EXPECT_EQ(out.exit_code, c.exit_code) << out.out << out.err;
+  const QJsonArray channels = Channels(ReadJson(report));
+  ASSERT_EQ(channels.size(), c.next_received < 0 ? 1 : 2) << out.out;
+  EXPECT_EQ(channels[0]["reason"].toString().toStdString(), c.reason) << out.out;
+  EXPECT_TRUE(Contains(out.out, c.reason)) << out.out;
+  if (c.next_received >= 0) {
+    EXPECT_EQ(channels[1]["packets_received"].toInt(), c.next_received) << out.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Board, TwoWireFaults,
+    testing::Values(
+        // channel 0's receiver word (0x4000) answered 300 ms late: no reply; channel 19 counts
+        FaultCase{"late_event",
+                  {"--late", "0x4000:300"},
+                  {"sweep", "--channels", "0,19", "--dwell", "100ms"},
+                  4,
+                  "no reply to LE Receiver Test v2 within 200 ms",
+                  200},
+        // LE_Test_End never answered: the first step of the channel has no reply
+        FaultCase{"muted_event",
+                  {"--mute", "0xC000"},
+                  {"sweep", "--channels", "5", "--dwell", "0"},
+                  4,
+                  "no reply to LE Test End within 200 ms",
+                  -1},
+        // a board without a constant tone extension refuses LE_Test_Setup 0x06 (AoD 1 us,
+        // 2 x 8 us: 0x42); the receiver word never goes out
+        FaultCase{"refused_step",
+                  {},
+                  {"rx", "--channel", "19", "--dwell", "100ms", "--hci-version", "3",
+                   "--cte-length", "2", "--cte-type", "aod1"},
+                  5,
+                  "LE Receiver Test v3 rejected: the 2-wire board refused LE_Test_Setup "
+                  "Constant tone extension 0x42",
+                  -1}),
+    [](const auto& i) { return std::string(i.param.name); });
+
 // The board check tries each speed from the fastest down and both protocols; it finds each
 // simulated board at its own speed within the time it states, and leaves the port there.
 struct ProbeCase {
@@ -177,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ProbeCase{"two_wire_19200",
                               {"--protocol", "2wire", "--baud", "19200"},
                               "2-wire board at 19200 baud",
-                              "supportedMaxTxOctets: 251\nsupportedMaxTxTime: 2120 us",
+                              "supportedMaxTxOctets: 251\nsupportedMaxTxTime: 17040 us",
                               "19200"},
                     ProbeCase{"two_wire_1000000",
                               {"--protocol", "2wire", "--baud", "1000000"},

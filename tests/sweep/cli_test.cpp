@@ -61,7 +61,7 @@ TEST(CommandLine, AnOptionThatWouldChangeNothingIsAUsageError) {
       // 2-wire: no BD_ADDR, no HCI frames, no btsnoop, and only what a word can carry.
       {{"addr", "--protocol", "2wire"}, {"addr is HCI only"}},
       {{"send", "01 03 0C 00", "--protocol", "auto"}, {"send is HCI only"}},
-      {{"end", "--protocol", "2wire", "--capture", "c.btsnoop"}, {"--capture"}},
+      {{"end", "--protocol", "2wire", "--capture", "c.btsnoop"}, {"--capture", "use --report"}},
       {{"end", "--protocol", "hci", "--capture", "c.btsnoop"}, {}},
       {{"tx", "--channel", "1", "--protocol", "2wire", "--payload", "prbs15"},
        {"over 2-wire", "Packet_Payload 3"}},

@@ -95,6 +95,28 @@ INSTANTIATE_TEST_SUITE_P(
                               ControllerConfig{.packets_received = 0xFFFF},
                               {0x01, 0x1F, 0x20, 0x00},
                               {0x04, 0x0E, 0x06, 0x01, 0x1F, 0x20, 0x00, 0xFF, 0xFF}},
+                    // What a bridge asks for a 2-wire tester's reads. LE_Features: bits 5,
+                    // 8, 9, 11 and 19-23.
+                    ReplyCase{"LeReadLocalSupportedFeatures",
+                              kStandard,
+                              {0x01, 0x03, 0x20, 0x00},
+                              {0x04, 0x0E, 0x0C, 0x01, 0x03, 0x20, 0x00,  //
+                               0x20, 0x0B, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x00}},
+                    // 251 octets (0x00FB) and 17040 us (0x4290) each way, LSB first.
+                    ReplyCase{"LeReadMaximumDataLength",
+                              kStandard,
+                              {0x01, 0x2F, 0x20, 0x00},
+                              {0x04, 0x0E, 0x0C, 0x01, 0x2F, 0x20, 0x00,  //
+                               0xFB, 0x00, 0x90, 0x42, 0xFB, 0x00, 0x90, 0x42}},
+                    // Min_TX_Power -20 dBm, Max_TX_Power +8 dBm.
+                    ReplyCase{"LeReadTransmitPower",
+                              kStandard,
+                              {0x01, 0x4B, 0x20, 0x00},
+                              {0x04, 0x0E, 0x06, 0x01, 0x4B, 0x20, 0x00, 0xEC, 0x08}},
+                    ReplyCase{"LeReadAntennaInformation",
+                              kStandard,
+                              {0x01, 0x58, 0x20, 0x00},
+                              {0x04, 0x0E, 0x08, 0x01, 0x58, 0x20, 0x00, 0x07, 0x04, 0x4B, 0x14}},
                     // Carrier mode only adds the vendor packets; HCI stays as it is.
                     ReplyCase{"ResetInCarrierMode",
                               kCarrier,

@@ -62,12 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"read_features", kPlain, {{Ms(0), {0x04, 0x00}}}, {0x001E}},
         // supportedMaxTxOctets 251 (0xFB) << 1
         BoardCase{"read_max_tx_octets", kPlain, {{Ms(0), {0x05, 0x00}}}, {0x01F6}},
-        // supportedMaxRxTime 2120 (0x848) << 1
-        BoardCase{"read_max_rx_time", kPlain, {{Ms(0), {0x05, 0x03}}}, {0x1090}},
-        BoardCase{"read_max_reserved", kPlain, {{Ms(0), {0x05, 0x05}}}, {0x0001}},
+        // supportedMaxRxTime (Parameter 0x0C-0x0F) 17040 us in units of 2 us: 8520 << 1
+        BoardCase{"read_max_rx_time", kPlain, {{Ms(0), {0x05, 0x0C}}}, {0x4290}},
+        BoardCase{"read_max_tx_time_dont_care_bits", kPlain, {{Ms(0), {0x05, 0x07}}}, {0x4290}},
+        BoardCase{"read_max_reserved", kPlain, {{Ms(0), {0x05, 0x14}}}, {0x0001}},
         BoardCase{"reserved_control", kPlain, {{Ms(0), {0x0A, 0x00}}}, {0x0001}},
-        BoardCase{"reserved_phy", kPlain, {{Ms(0), {0x02, 0x05}}}, {0x0001}},
-        BoardCase{"reset_reserved_parameter", kPlain, {{Ms(0), {0x00, 0x01}}}, {0x0001}},
+        // PHY 0x14: six-bit value 5, reserved; 0x08-0x0B LE 2M
+        BoardCase{"reserved_phy", kPlain, {{Ms(0), {0x02, 0x14}}}, {0x0001}},
+        BoardCase{"phy_2m", kPlain, {{Ms(0), {0x02, 0x0B}}}, {0x0000}},
+        BoardCase{"reset_dont_care_bits", kPlain, {{Ms(0), {0x00, 0x03}}}, {0x0000}},
+        BoardCase{"reset_reserved_parameter", kPlain, {{Ms(0), {0x00, 0x04}}}, {0x0001}},
         // no constant tone extension on this board
         BoardCase{"cte_unsupported", kPlain, {{Ms(0), {0x06, 0x94}}}, {0x0001}},
         // +20 dBm asked: the board's highest, 8 dBm, with the maximum flag (event bit 10)
@@ -77,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"power_reserved", kPlain, {{Ms(0), {0x09, 0x15}}}, {0x0001}},
         BoardCase{"receiver_channel_40", kPlain, {{Ms(0), {0x68, 0x00}}}, {0x0001}},
         // LE_Test_End's Control and Parameter are 0x00
-        BoardCase{"end_reserved", kPlain, {{Ms(0), {0xC0, 0x01}}}, {0x0001}},
+        BoardCase{"end_reserved", kPlain, {{Ms(0), {0xC0, 0x04}}}, {0x0001}},
+        BoardCase{"end_dont_care_bits", kPlain, {{Ms(0), {0xC0, 0x03}}}, {0x8000}},
         BoardCase{"end_without_test", kPlain, {{Ms(0), {0xC0, 0x00}}}, {0x8000}},
         // 1500 = 0x05DC
         BoardCase{"receiver_counts",

@@ -73,6 +73,26 @@ INSTANTIATE_TEST_SUITE_P(
                    0}),
     [](const auto& i) { return std::string(i.param.name); });
 
+// A host reading a board sees an event's halves when it reads them: an adapter's latency
+// timer or a busy thread can put 20 ms between reads of bytes the board sent together.
+TEST(HostWordReader, PairsHalvesReadApartUpToTheHostGap) {
+  struct Case {
+    microseconds second_at;
+    std::vector<std::uint16_t> words;
+    std::uint64_t dropped;
+  };
+  const Case cases[] = {{microseconds{20000}, {0x8005}, 0},
+                        {microseconds{50000}, {0x8005}, 0},
+                        {microseconds{50001}, {}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second_at.count());
+    WordReader reader(kHostReadGap);
+    EXPECT_TRUE(reader.Feed(Bytes{0x80}, microseconds{0}).empty());
+    EXPECT_EQ(reader.Feed(Bytes{0x05}, c.second_at), c.words);
+    EXPECT_EQ(reader.Dropped(), c.dropped);
+  }
+}
+
 TEST(WordReaderState, ExpireAndClearDropTheHeldHalf) {
   WordReader reader;
   EXPECT_TRUE(reader.Feed(Bytes{0x80}, microseconds{0}).empty());

@@ -15,6 +15,11 @@ inline constexpr std::uint16_t kOpLeTransmitterTestV2 = 0x2034;
 inline constexpr std::uint16_t kOpLeReceiverTestV3 = 0x204F;
 inline constexpr std::uint16_t kOpLeTransmitterTestV3 = 0x2050;
 inline constexpr std::uint16_t kOpLeTransmitterTestV4 = 0x207B;
+// What a bridge asks of the board for a 2-wire tester's reads.
+inline constexpr std::uint16_t kOpLeReadLocalSupportedFeatures = 0x2003;
+inline constexpr std::uint16_t kOpLeReadMaximumDataLength = 0x202F;
+inline constexpr std::uint16_t kOpLeReadTransmitPower = 0x204B;
+inline constexpr std::uint16_t kOpLeReadAntennaInformation = 0x2058;
 
 inline constexpr std::uint8_t kStatusSuccess = 0x00;
 inline constexpr std::uint8_t kStatusUnknownCommand = 0x01;

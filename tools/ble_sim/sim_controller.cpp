@@ -24,6 +24,28 @@ constexpr KnownCommand kKnownCommands[] = {
     {kOpReset, 0},
     {kOpReadBdAddr, 0},
     {kOpLeTestEnd, 0},
+    {kOpLeReadLocalSupportedFeatures, 0},
+    {kOpLeReadMaximumDataLength, 0},
+    {kOpLeReadTransmitPower, 0},
+    {kOpLeReadAntennaInformation, 0},
+};
+
+// What the board says of itself, as the return parameters after the status (little-endian).
+struct FixedAnswer {
+  std::uint16_t opcode;
+  std::vector<std::uint8_t> returned;
+};
+const FixedAnswer kFixedAnswers[] = {
+    // LE_Features: length extension (bit 5); LE 2M, stable modulation index transmitter, LE
+    // Coded (8, 9, 11); connectionless CTE transmitter and receiver, antenna switching both
+    // ways, receiving CTE (19 to 23)
+    {kOpLeReadLocalSupportedFeatures, {0x20, 0x0B, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    // 251 octets and 17040 us (LE Coded S=8) both ways
+    {kOpLeReadMaximumDataLength, {0xFB, 0x00, 0x90, 0x42, 0xFB, 0x00, 0x90, 0x42}},
+    // -20 to +8 dBm
+    {kOpLeReadTransmitPower, {0xEC, 0x08}},
+    // all three 1 us rates, 4 antennas, patterns up to 75, CTE up to 20 x 8 us
+    {kOpLeReadAntennaInformation, {0x07, 0x04, 0x4B, 0x14}},
 };
 
 // Boards of the 4730 family take the window's mode bits in the upper half of
@@ -80,6 +102,11 @@ std::vector<std::uint8_t> SimController::AnswerHci(const HciCommand& command) {
   // A rejected command carries no return parameters: a client must read the status first.
   if (command.parameters.size() != known->parameter_length) {
     return CommandComplete(command.opcode, kStatusInvalidParameters);
+  }
+  for (const FixedAnswer& a : kFixedAnswers) {
+    if (a.opcode == command.opcode) {
+      return CommandComplete(command.opcode, kStatusSuccess, a.returned);
+    }
   }
   if (command.opcode == kOpReadBdAddr) {
     BdAddr wire = config_.address;

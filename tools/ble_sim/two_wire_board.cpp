@@ -13,6 +13,10 @@ constexpr std::uint16_t kCmdReceiver = 1;
 constexpr std::uint16_t kCmdTransmitter = 2;
 constexpr std::uint16_t kCmdEnd = 3;
 constexpr unsigned kSixBits = 0x3F;
+// LE_Test_Setup Controls 0x00-0x05 and LE_Test_End: the Parameter's six bits sit in 7-2, and
+// 1-0 are don't care; the later Controls take the whole low byte.
+constexpr std::uint8_t kLastSixBitControl = 0x05;
+constexpr unsigned kSixBitParameterShift = 2;
 constexpr unsigned kHighChannel = 39;
 
 // Events: LE_Test_Status 0, Response in 14-1, ST in 0; LE_Packet_Report 1 in bit 15, count in
@@ -74,9 +78,10 @@ std::vector<TwoWireExchange> TwoWireBoard::Take(std::span<const std::uint8_t> by
 std::uint16_t TwoWireBoard::Answer(std::uint16_t command, Clock::time_point now) {
   const auto upper = static_cast<std::uint8_t>((command >> 8) & kSixBits);
   const auto low = static_cast<std::uint8_t>(command & 0xFF);
+  const auto six = static_cast<std::uint8_t>(low >> kSixBitParameterShift);
   switch (command >> kCmdShift) {
     case kCmdSetup:
-      return Setup(upper, low);
+      return Setup(upper, upper <= kLastSixBitControl ? six : low);
     case kCmdReceiver:
       return Start(true, command, now);
     case kCmdTransmitter:
@@ -84,7 +89,7 @@ std::uint16_t TwoWireBoard::Answer(std::uint16_t command, Clock::time_point now)
     case kCmdEnd:
     default:
       // Control and Parameter of LE_Test_End are 0; anything else is reserved.
-      if (upper != 0 || low != 0) return kStatusError;
+      if (upper != 0 || six != 0) return kStatusError;
       return End(now);
   }
 }
@@ -124,9 +129,11 @@ std::uint16_t TwoWireBoard::Setup(std::uint8_t control, std::uint8_t parameter) 
       if (parameter != 0) return kStatusError;
       return StatusWith(capabilities_.features);
     case 0x05: {
-      const std::uint16_t values[] = {capabilities_.max_tx_octets, capabilities_.max_tx_time,
-                                      capabilities_.max_rx_octets, capabilities_.max_rx_time,
-                                      capabilities_.max_cte_length};
+      // The times in units of 2 us: 17040 us would not fit the 14 bits.
+      const std::uint16_t values[] = {
+          capabilities_.max_tx_octets, static_cast<std::uint16_t>(capabilities_.max_tx_time / 2),
+          capabilities_.max_rx_octets, static_cast<std::uint16_t>(capabilities_.max_rx_time / 2),
+          capabilities_.max_cte_length};
       if (parameter >= std::size(values)) return kStatusError;
       return StatusWith(values[parameter]);
     }

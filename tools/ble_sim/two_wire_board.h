@@ -23,9 +23,9 @@ inline constexpr std::chrono::milliseconds kTwoWireByteGap{5};
 struct TwoWireCapabilities {
   std::uint16_t features = 0x000F;
   std::uint16_t max_tx_octets = 251;
-  std::uint16_t max_tx_time = 2120;
+  std::uint16_t max_tx_time = 17040;  // LE Coded S=8 at 251 octets
   std::uint16_t max_rx_octets = 251;
-  std::uint16_t max_rx_time = 2120;
+  std::uint16_t max_rx_time = 17040;
   std::uint16_t max_cte_length = 0;
   bool operator==(const TwoWireCapabilities&) const = default;
 };
