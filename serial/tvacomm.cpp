@@ -329,6 +329,7 @@ void TVaComm::ResetSession() {
   deferred_read_->stop();
   deferring_ = false;
   last_delivery_ = 0;
+  answer_awaited_ = false;
   loss_pending_ = false;
   pending_loss_reason_.clear();
   refused_ = 0;
@@ -336,8 +337,10 @@ void TVaComm::ResetSession() {
 
 int TVaComm::WriteBuf(const std::uint8_t* buf, int count) {
   if (!Active() || count <= 0) return 0;
-  // A frame may be answered at once, and whoever sent it waits for the answer.
+  // A frame may be answered at once, and whoever sent it waits for the answer, in
+  // whatever pieces it comes: prompt until the burst it lands in has been taken.
   ReadPromptly();
+  answer_awaited_ = true;
   // Once the device is known to be lost, the loss alone is reported (PortLost, one
   // error box); these bytes are counted among those never sent.
   if (loss_pending_ || !WaitForQueueRoom(count)) {
@@ -449,7 +452,7 @@ void TVaComm::DeferReading() {
   // A line faster than the period allows for (a flood, a pseudo terminal, which
   // no baud rate paces) would wait on the system's buffer, which gives a few KB
   // a read: it is read as it comes, as long as it keeps that pace.
-  if (last_delivery_ >= kDeferredReadBytes) return;
+  if (last_delivery_ >= kDeferredReadBytes || answer_awaited_) return;
   QSocketNotifier* notifier = ReadNotifier();
   // A notifier QSerialPort turned off itself (its buffer full, the device failing)
   // stays as it set it.
@@ -468,6 +471,7 @@ void TVaComm::ReadPromptly() {
 
 void TVaComm::DeliverWaiting() {
   ReadPromptly();
+  answer_awaited_ = false;
   if (!Active()) return;
   // QSerialPort takes bytes from the system only when its notifier fires; this is
   // that read, made now. Its readyRead delivers them, unless a handler is running.

@@ -55,7 +55,8 @@ class TVaComm : public QObject, public rf::CommPort {
   // of being delivered as each piece comes: a program with no use for them sooner is
   // woken a few times a second on a line that never falls silent, not at every write
   // of the device. Ends with ReadPromptly, DeliverWaiting, a write or closing the
-  // port; the timer's delivery ends it too, so the program asks again after each.
+  // port, and after a write is refused until the next DeliverWaiting (the end of the
+  // burst its answer lands in); the timer's delivery ends it too, so the program asks again after each.
   // Does nothing where QSerialPort's reading cannot be paused, nor while the line
   // brings more at a time than a deferred read may take.
   void DeferReading();
@@ -117,6 +118,7 @@ class TVaComm : public QObject, public rf::CommPort {
   QTimer* deferred_read_;
   bool deferring_ = false;
   qint64 last_delivery_ = 0;  // bytes the last OnRxChar announced
+  bool answer_awaited_ = false;  // written since the last DeliverWaiting
   bool loss_pending_ = false;
   QString pending_loss_reason_;
   rf::PortFault loss_fault_;
