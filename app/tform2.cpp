@@ -297,6 +297,9 @@ void TForm2::PaceReading() {
   // A burst's bytes are evaluated and logged at its end, whenever they were read;
   // the decoded pane and the status line are redrawn at the log's pace. A reply
   // awaited is read as it comes: its deadline and whoever sent the command wait.
+  // A board that streams on after answering closes its bursts by a full buffer.
+  if (ReceivedBursts_ != PacedBursts_) VaComm1->AnswersTaken();
+  PacedBursts_ = ReceivedBursts_;
   if (VaComm1->Active() && Timer1->Enabled() && !Exchange->Session().NextDeadline()) {
     VaComm1->DeferReading();
   } else {

@@ -220,5 +220,6 @@ class TForm2 : public QWidget, public rf::FormView {
   qint64 BurstStartMs_ = 0;
   // Received bursts logged so far: a burst closed early, by a full buffer, shows here.
   std::uint64_t ReceivedBursts_ = 0;
+  std::uint64_t PacedBursts_ = 0;  // ReceivedBursts_ when reading was last paced
   rf::Bench Bench_;
 };

@@ -62,6 +62,9 @@ class TVaComm : public QObject, public rf::CommPort {
   void DeferReading();
   void ReadPromptly();
   bool ReadingDeferred() const { return deferring_; }
+  // The program has taken the answers to what it wrote (a burst closed early, by a
+  // full buffer, without DeliverWaiting): reading may be deferred again.
+  void AnswersTaken() { answer_awaited_ = false; }
   // Delivers now, before returning (OnRxChar), every byte the device has sent so
   // far, also those the system still holds; reading is prompt afterwards.
   void DeliverWaiting();
