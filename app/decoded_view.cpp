@@ -47,11 +47,11 @@ void DecodedView::Append(const rf::DecodedLine& line) {
   // the pace the hex log beside it is drawn.
   pending_.push_back(line);
   if (pending_.size() > static_cast<std::size_t>(kDecodedLineCap)) pending_.pop_front();
-  pacer_.Schedule(this, [this] { Flush(); });
+  pacer_->Schedule(this, [this] { Flush(); });
 }
 
 void DecodedView::Flush() {
-  pacer_.Refreshing();
+  pacer_->Refreshing(this);
   if (pending_.empty()) return;
   QScrollBar* bar = verticalScrollBar();
   const bool follow = bar->value() == bar->maximum();

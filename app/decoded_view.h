@@ -32,10 +32,13 @@ class DecodedView : public QListWidget {
   void Flush();
   // Drops every line, shown or waiting.
   void Clear();
-  void SetRefreshDelays(RefreshDelays delays) { pacer_.SetDelays(delays); }
+  void SetRefreshDelays(RefreshDelays delays) { pacer_->SetDelays(delays); }
+  // Adds its lines at the pace of `pacer`, with the other views that share it.
+  void SharePacer(RefreshPacer& pacer) { pacer_ = &pacer; }
 
  private:
   std::deque<rf::DecodedLine> pending_;
-  RefreshPacer pacer_;
+  RefreshPacer own_pacer_;
+  RefreshPacer* pacer_ = &own_pacer_;
   app::DecodedWords words_;
 };

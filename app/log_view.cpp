@@ -75,11 +75,11 @@ QString LogView::ToPlainText() const {
 }
 
 void LogView::ScheduleRefresh() {
-  pacer_.Schedule(this, [this] { Refresh(); });
+  pacer_->Schedule(this, [this] { Refresh(); });
 }
 
 void LogView::Refresh() {
-  pacer_.Refreshing();
+  pacer_->Refreshing(this);
   const int top = KeptTop();
   const int last_top = LastTop();
   {

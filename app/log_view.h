@@ -28,7 +28,9 @@ class LogView : public QAbstractScrollArea {
   void AppendLine(std::string_view line);
   void AppendHexLine(std::string_view prefix, std::span<const std::uint8_t> bytes);
   void Clear();
-  void SetRefreshDelays(RefreshDelays delays) { pacer_.SetDelays(delays); }
+  void SetRefreshDelays(RefreshDelays delays) { pacer_->SetDelays(delays); }
+  // Redraws at the pace of `pacer`, with the other views that share it.
+  void SharePacer(RefreshPacer& pacer) { pacer_ = &pacer; }
 
   const rf::CommLog& Log() const { return log_; }
   QString ToPlainText() const;  // all kept lines, as a plain-text memo gives them
@@ -38,7 +40,7 @@ class LogView : public QAbstractScrollArea {
   // The rows line `index` is drawn in at the view's width.
   QStringList RowTexts(std::size_t index);
   // Appended lines wait for the next refresh to be drawn.
-  bool RefreshPending() const { return pacer_.Pending(); }
+  bool RefreshPending() const { return pacer_->Pending(this); }
 
  signals:
   // The text of the last copy has been rendered; pasting it no longer waits.
@@ -79,7 +81,8 @@ class LogView : public QAbstractScrollArea {
   std::optional<std::uint64_t> Serial(std::size_t index) const;
 
   rf::CommLog log_;
-  RefreshPacer pacer_;
+  RefreshPacer own_pacer_;
+  RefreshPacer* pacer_ = &own_pacer_;
   std::map<std::uint64_t, std::vector<QStaticText>> row_cache_;
   int cache_columns_ = 0;
   std::vector<QStaticText> scratch_;

@@ -4,12 +4,17 @@
 // them, at most once per `steady`. Every redraw of a view wakes the event
 // loop, fills and blends its rows and sends them to the display, so on a
 // line that never falls silent the pace of the redraws is what the window
-// costs.
+// costs. Views that share a pacer are redrawn in the same turn, so the
+// window paints and sends them to the display once, not once each.
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
 #include <chrono>
 #include <functional>
+#include <utility>
+#include <vector>
 
 struct RefreshDelays {
   std::chrono::milliseconds first{30};
@@ -18,17 +23,25 @@ struct RefreshDelays {
 
 class RefreshPacer {
  public:
-  explicit RefreshPacer(RefreshDelays delays = {}) : delays_(delays) {}
+  explicit RefreshPacer(RefreshDelays delays = {});
+  RefreshPacer(const RefreshPacer&) = delete;
+  RefreshPacer& operator=(const RefreshPacer&) = delete;
 
   void SetDelays(RefreshDelays delays) { delays_ = delays; }
-  // Calls `refresh` once, when the pace allows; nothing if one is already due.
+  // Calls `refresh` once, when the pace allows, together with every other
+  // refresh then due; nothing if `context` has one due already.
   void Schedule(QObject* context, std::function<void()> refresh);
-  // The view redraws now (on schedule or not); the pace counts from here.
-  void Refreshing();
-  bool Pending() const { return pending_; }
+  // A view redraws now (on schedule or not); the pace counts from here. With
+  // its context, that view's due refresh is done; the others' stay due.
+  void Refreshing(const QObject* context = nullptr);
+  bool Pending() const { return !due_.empty(); }
+  bool Pending(const QObject* context) const;
 
  private:
+  void RunDue();
+
   RefreshDelays delays_;
-  bool pending_ = false;
+  std::vector<std::pair<QPointer<QObject>, std::function<void()>>> due_;
+  QTimer timer_;
   QElapsedTimer last_;
 };

@@ -84,6 +84,8 @@ TForm2::TForm2(QWidget* parent)
   // Below the layout's minimum, controls would overlap or leave the window.
   bands->setSizeConstraint(QLayout::SetMinimumSize);
   resize(geo::kClientSize);
+  Memo4->SharePacer(ViewPacer_);
+  Decoded->SharePacer(ViewPacer_);
 
   ListLeave_ = new app::ListLeaveFilter(this);
   // Before the window's own handlers: a lost port must end the sweep's waits before the
@@ -194,9 +196,7 @@ void TForm2::ConnectEvents() {
     // Stamped and logged as every other line.
     AppendLine(rf::MemoId::Memo4, serial::UnsentBytesLine(count).toStdString());
   });
-  connect(Timer1, &app::QtTimer::OnTimer, this, &TForm2::Timer1Timer);
-  // After the burst's evaluation: what the stream parser still holds is decoded.
-  connect(Timer1, &app::QtTimer::OnTimer, Exchange, &ExchangeMonitor::EndBurst);
+  connect(Timer1, &app::QtTimer::OnTimer, this, &TForm2::CloseBurst);
   connect(DecodedAction, &QAction::toggled, Decoded, &QWidget::setVisible);
   connect(SaveLogAction, &QAction::triggered, this, &TForm2::SaveLog);
   connect(SaveCaptureAction, &QAction::triggered, this, [this] { SaveCaptureClick(); });
@@ -275,6 +275,7 @@ void TForm2::VaComm1RxChar(QObject*, int Count) {
   RxEventMs_ = QDateTime::currentMSecsSinceEpoch();
   if (rf::SharedState.ReceiveCount == 0) BurstStartMs_ = RxEventMs_;
   Forward<&rf::VaComm1RxChar>(Count);
+  PaceReading();
 }
 void TForm2::VaComm1PortLost(const QString& Reason) {
   Forward<&rf::PortLost>(Reason.toStdString());
@@ -282,6 +283,35 @@ void TForm2::VaComm1PortLost(const QString& Reason) {
 void TForm2::Timer1Timer(QObject*) {
   Forward<&rf::Timer1Timer>();
 }
+void TForm2::CloseBurst() {
+  // Bytes read late are no bytes come late: what the device sent before the tick
+  // belongs to the burst it closes, however the port was read meanwhile.
+  const std::uint64_t logged = ReceivedBursts_;
+  VaComm1->DeliverWaiting();
+  // They filled the buffer, which closed the burst; the rest opened one with a
+  // window of its own.
+  if (ReceivedBursts_ == logged) {
+    Timer1Timer(Timer1);
+    // After the burst's evaluation: what the stream parser still holds is decoded.
+    Exchange->EndBurst();
+  }
+  PaceReading();
+}
+
+void TForm2::PaceReading() {
+  // A burst's bytes are evaluated and logged at its end, whenever they were read;
+  // the decoded pane and the status line are redrawn at the log's pace. A reply
+  // awaited is read as it comes: its deadline and whoever sent the command wait.
+  // A board that streams on after answering closes its bursts by a full buffer.
+  if (ReceivedBursts_ != PacedBursts_) VaComm1->AnswersTaken();
+  PacedBursts_ = ReceivedBursts_;
+  if (VaComm1->Active() && Timer1->Enabled() && !Exchange->Session().NextDeadline()) {
+    VaComm1->DeferReading();
+  } else {
+    VaComm1->ReadPromptly();
+  }
+}
+
 void TForm2::Timer2Timer(QObject*) {
   Forward<&rf::Timer2Timer>();
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/log_file.h"
+#include "app/refresh_pacer.h"
 #include "app/status_label.h"
 #include "commands/bench.h"
 #include "commands/form_view.h"
@@ -193,6 +194,12 @@ class TForm2 : public QWidget, public rf::FormView {
   void CreateShortcuts();
   void ConnectEvents();
 
+  // Timer1's tick: the burst it closes takes what came before it first.
+  void CloseBurst();
+  // Reads the port as each piece comes only while the window has a use for the
+  // bytes before the next tick: no burst open, or a reply awaited.
+  void PaceReading();
+
   // Runs the logic's handler on the window's bench, guarded.
   template <auto Handler, typename... Args>
   void Forward(Args&&... args);
@@ -206,11 +213,17 @@ class TForm2 : public QWidget, public rf::FormView {
   std::optional<wire::Protocol> BoardProtocol_;
   std::unique_ptr<rf::ObservedPort> ObservedPort_;  // the port as the handlers see it
   LogTimes LogTimes_;
+  // The log and the decoded pane beside it redraw together: one paint of the
+  // window and one trip to the display for both.
+  RefreshPacer ViewPacer_;
   std::unique_ptr<app::SessionLog> SessionLog_;
   // When the received-data event being handled came, and when the first byte
   // of the burst being collected did: a burst is logged a burst window after
   // its first byte, and its saved time is that byte's.
   qint64 RxEventMs_ = 0;
   qint64 BurstStartMs_ = 0;
+  // Received bursts logged so far: a burst closed early, by a full buffer, shows here.
+  std::uint64_t ReceivedBursts_ = 0;
+  std::uint64_t PacedBursts_ = 0;  // ReceivedBursts_ when reading was last paced
   rf::Bench Bench_;
 };

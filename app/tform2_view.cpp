@@ -107,6 +107,7 @@ void TForm2::AppendHexLine(rf::MemoId memo, std::string_view prefix,
       // A full buffer ends its burst inside a received-data event; the rest
       // of that event's bytes start the next one.
       BurstStartMs_ = RxEventMs_;
+      ++ReceivedBursts_;
     } else {
       LogTimes_.Add(QDateTime::currentMSecsSinceEpoch());
     }

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
+#include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -31,6 +33,14 @@ constexpr std::chrono::milliseconds kQueueWait{1000};
 // holds the line longer has stopped taking bytes.
 constexpr std::chrono::milliseconds kCloseDrainWait{200};
 constexpr unsigned long kDrainPollMs = 5;
+
+// Deferred reading: bytes wait at most this long, and on a fast line no longer than
+// it takes the line to bring this many, half the 4 KB the system's line discipline
+// holds; past that a device would be throttled (RTS) or overrun.
+constexpr std::chrono::milliseconds kLongestDeferredRead{100};
+constexpr std::chrono::milliseconds kShortestDeferredRead{5};
+constexpr qint64 kDeferredReadBytes = 2048;
+constexpr int kStartBits = 1;
 
 // open() runs with a line every device accepts, so that a failing open() is about the
 // device itself; the real settings follow once it is open and are reported apart.
@@ -78,6 +88,20 @@ qint64 SystemOutputQueue(qintptr handle) {
   int queued = 0;
   if (handle < 0 || ::ioctl(static_cast<int>(handle), TIOCOUTQ, &queued) != 0) return 0;
   return queued;
+#endif
+}
+
+// Whether the device has sent bytes the system holds for us. poll(), not an ioctl
+// counting the line discipline's bytes: it also takes in what the driver has
+// received but not yet handed on.
+bool HasInput(qintptr handle) {
+#ifdef _WIN32
+  Q_UNUSED(handle);
+  return false;
+#else
+  if (handle < 0) return false;
+  pollfd in{static_cast<int>(handle), POLLIN, 0};
+  return ::poll(&in, 1, 0) == 1 && (in.revents & POLLIN) != 0;
 #endif
 }
 
@@ -144,7 +168,10 @@ class TVaComm::RxHold {
 TVaComm::TVaComm(QObject* parent)
     : QObject(parent),
       lock_directories_(serial::DefaultLockDirectories()),
-      serial_(new QSerialPort(this)) {
+      serial_(new QSerialPort(this)),
+      deferred_read_(new QTimer(this)) {
+  deferred_read_->setSingleShot(true);
+  connect(deferred_read_, &QTimer::timeout, this, &TVaComm::DeliverWaiting);
   connect(serial_, &QSerialPort::readyRead, this, &TVaComm::DeliverReceived);
   connect(serial_, &QSerialPort::errorOccurred, this, &TVaComm::OnSerialError);
 }
@@ -298,6 +325,11 @@ void TVaComm::ResetSession() {
   ++session_;
   delivery_owed_ = false;
   delivery_scheduled_ = false;
+  // The notifier of a closed port goes with it; a new one watches from the open on.
+  deferred_read_->stop();
+  deferring_ = false;
+  last_delivery_ = 0;
+  answer_awaited_ = false;
   loss_pending_ = false;
   pending_loss_reason_.clear();
   refused_ = 0;
@@ -305,6 +337,10 @@ void TVaComm::ResetSession() {
 
 int TVaComm::WriteBuf(const std::uint8_t* buf, int count) {
   if (!Active() || count <= 0) return 0;
+  // A frame may be answered at once, and whoever sent it waits for the answer, in
+  // whatever pieces it comes: prompt until the burst it lands in has been taken.
+  ReadPromptly();
+  answer_awaited_ = true;
   // Once the device is known to be lost, the loss alone is reported (PortLost, one
   // error box); these bytes are counted among those never sent.
   if (loss_pending_ || !WaitForQueueRoom(count)) {
@@ -365,6 +401,7 @@ void TVaComm::DeliverReceived() {
   }
   const qint64 waiting = serial_->bytesAvailable();
   if (waiting <= 0) return;
+  last_delivery_ = waiting;
   const RxHold hold(*this);
   emit OnRxChar(this, static_cast<int>(std::min<qint64>(waiting, std::numeric_limits<int>::max())));
 }
@@ -389,6 +426,57 @@ void TVaComm::ScheduleDelivery() {
         DeliverReceived();
       },
       Qt::QueuedConnection);
+}
+
+QSocketNotifier* TVaComm::ReadNotifier() const {
+  const qintptr handle = serial_->handle();
+  const auto notifiers = serial_->findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly);
+  for (QSocketNotifier* notifier : notifiers) {
+    // A closed port's notifier may linger until deleted; it watches another descriptor.
+    if (notifier->type() == QSocketNotifier::Read && notifier->socket() == handle) return notifier;
+  }
+  return nullptr;
+}
+
+std::chrono::milliseconds TVaComm::DeferredReadPeriod() const {
+  const int bits = kStartBits + serial_->dataBits() +
+                   (serial_->parity() == QSerialPort::NoParity ? 0 : 1) +
+                   (serial_->stopBits() == QSerialPort::TwoStop ? 2 : 1);
+  const qint64 baud = std::max<qint64>(1, serial_->baudRate());
+  const std::chrono::milliseconds filling{kDeferredReadBytes * bits * 1000 / baud};
+  return std::clamp(filling, kShortestDeferredRead, kLongestDeferredRead);
+}
+
+void TVaComm::DeferReading() {
+  if (deferring_ || !Active() || loss_pending_) return;
+  // A line faster than the period allows for (a flood, a pseudo terminal, which
+  // no baud rate paces) would wait on the system's buffer, which gives a few KB
+  // a read: it is read as it comes, as long as it keeps that pace.
+  if (last_delivery_ >= kDeferredReadBytes || answer_awaited_) return;
+  QSocketNotifier* notifier = ReadNotifier();
+  // A notifier QSerialPort turned off itself (its buffer full, the device failing)
+  // stays as it set it.
+  if (notifier == nullptr || !notifier->isEnabled()) return;
+  notifier->setEnabled(false);
+  deferring_ = true;
+  deferred_read_->start(DeferredReadPeriod());
+}
+
+void TVaComm::ReadPromptly() {
+  deferred_read_->stop();
+  if (!deferring_) return;
+  deferring_ = false;
+  if (QSocketNotifier* notifier = ReadNotifier()) notifier->setEnabled(true);
+}
+
+void TVaComm::DeliverWaiting() {
+  ReadPromptly();
+  answer_awaited_ = false;
+  if (!Active()) return;
+  // QSerialPort takes bytes from the system only when its notifier fires; this is
+  // that read, made now. Its readyRead delivers them, unless a handler is running.
+  if (HasInput(serial_->handle())) serial_->waitForReadyRead(0);
+  DeliverReceived();
 }
 
 void TVaComm::OnSerialError(QSerialPort::SerialPortError error) {

@@ -7,6 +7,7 @@
 #include <QSerialPort>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,9 @@
 #include "serial/port_settings.h"
 #include "serial/serial_line.h"
 #include "commands/comm_port.h"
+
+class QSocketNotifier;
+class QTimer;
 
 class TVaComm : public QObject, public rf::CommPort {
   Q_OBJECT
@@ -47,6 +51,27 @@ class TVaComm : public QObject, public rf::CommPort {
   // is still queued: the device holds it back, or is gone (then PortLost follows).
   bool PushOutput();
 
+  // Received bytes wait for a timer of the port's own (DeferredReadPeriod()) instead
+  // of being delivered as each piece comes: a program with no use for them sooner is
+  // woken a few times a second on a line that never falls silent, not at every write
+  // of the device. Ends with ReadPromptly, DeliverWaiting, a write or closing the
+  // port, and after a write is refused until the next DeliverWaiting (the end of the
+  // burst its answer lands in); the timer's delivery ends it too, so the program asks again after each.
+  // Does nothing where QSerialPort's reading cannot be paused, nor while the line
+  // brings more at a time than a deferred read may take.
+  void DeferReading();
+  void ReadPromptly();
+  bool ReadingDeferred() const { return deferring_; }
+  // The program has taken the answers to what it wrote (a burst closed early, by a
+  // full buffer, without DeliverWaiting): reading may be deferred again.
+  void AnswersTaken() { answer_awaited_ = false; }
+  // Delivers now, before returning (OnRxChar), every byte the device has sent so
+  // far, also those the system still holds; reading is prompt afterwards.
+  void DeliverWaiting();
+  // How long deferred bytes wait at most: short enough on a fast line that the
+  // system's buffer never fills meanwhile.
+  std::chrono::milliseconds DeferredReadPeriod() const;
+
  signals:
   // `count` bytes are waiting (at least 1). Not raised again while a handler runs.
   void OnRxChar(QObject* sender, int count);
@@ -67,6 +92,8 @@ class TVaComm : public QObject, public rf::CommPort {
   void DeliverReceived();
   void ReleaseRx();
   void ScheduleDelivery();
+  // QSerialPort's watch on the line; none where it has no such notifier.
+  QSocketNotifier* ReadNotifier() const;
   void OnSerialError(QSerialPort::SerialPortError error);
   void HandleLoss(quint64 session);
   [[noreturn]] void Fail(const rf::PortFault& fault, const QString& location) const;
@@ -91,6 +118,10 @@ class TVaComm : public QObject, public rf::CommPort {
   bool holding_rx_ = false;
   bool delivery_owed_ = false;
   bool delivery_scheduled_ = false;
+  QTimer* deferred_read_;
+  bool deferring_ = false;
+  qint64 last_delivery_ = 0;  // bytes the last OnRxChar announced
+  bool answer_awaited_ = false;  // written since the last DeliverWaiting
   bool loss_pending_ = false;
   QString pending_loss_reason_;
   rf::PortFault loss_fault_;

@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+#include <vector>
 
 namespace app::test {
 namespace {
@@ -42,6 +44,51 @@ TEST(RefreshPacer, WhileLinesKeepComingRedrawsAreASteadyPeriodApart) {
   pacer.Schedule(&context, redraw);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !pacer.Pending(); }, kWaitMs));
   EXPECT_GE(static_cast<double>(asked.elapsed()), kEarliestShare * kSteady.count());
+}
+
+// The log and the decoded pane share a pacer: whichever asked first, both are
+// redrawn in one turn of the event loop, so the window paints once for both.
+TEST(RefreshPacer, ViewsSharingItRedrawInOneTurn) {
+  QObject log, decoded;
+  constexpr auto kSteady = 100ms;
+  RefreshPacer pacer({0ms, kSteady});
+  pacer.Refreshing();  // busy: the next redraw is a steady period away
+  int turn = 0;
+  QTimer turns;
+  QObject::connect(&turns, &QTimer::timeout, [&] { ++turn; });
+  turns.start(1);
+  std::vector<int> redrawn_in;
+  pacer.Schedule(&log, [&] {
+    pacer.Refreshing(&log);
+    redrawn_in.push_back(turn);
+  });
+  QTest::qWait(30);
+  pacer.Schedule(&decoded, [&] {
+    pacer.Refreshing(&decoded);
+    redrawn_in.push_back(turn);
+  });
+  EXPECT_TRUE(pacer.Pending(&log));
+  EXPECT_TRUE(pacer.Pending(&decoded));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pacer.Pending(); }, kWaitMs));
+  ASSERT_EQ(redrawn_in.size(), 2u);
+  EXPECT_EQ(redrawn_in[0], redrawn_in[1]);
+}
+
+// One view redrawn out of turn (a resize, a clear) leaves the other's redraw due.
+TEST(RefreshPacer, OneViewRedrawnOutOfTurnLeavesTheOtherDue) {
+  QObject log, decoded;
+  RefreshPacer pacer({0ms, 50ms});
+  int decoded_redraws = 0;
+  pacer.Schedule(&log, [&] { pacer.Refreshing(&log); });
+  pacer.Schedule(&decoded, [&] {
+    pacer.Refreshing(&decoded);
+    ++decoded_redraws;
+  });
+  pacer.Refreshing(&log);
+  EXPECT_FALSE(pacer.Pending(&log));
+  EXPECT_TRUE(pacer.Pending(&decoded));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pacer.Pending(); }, kWaitMs));
+  EXPECT_EQ(decoded_redraws, 1);
 }
 
 }  // namespace

@@ -419,3 +419,135 @@ TEST_F(TVaCommOnPty, WriteCutShortByTheDevicesLossRaisesNoErrorOfItsOwn) {
 }
 
 }  // namespace
+
+// --- Deferred reading --------------------------------------------------------------
+// While the program has no use for bytes before a later moment, the port reads them on
+// a timer of its own; none is lost, reordered or kept past that timer, a synchronous
+// take gets every byte the device sent, and anything that needs prompt bytes ends it.
+
+class DeferredReading : public TVaCommOnPty {
+ protected:
+  void SetUp() override {
+    TVaCommOnPty::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenWith());
+  }
+
+  // The port defers from the moment the first piece has been delivered, as the window
+  // asks after a burst's first bytes.
+  void DeliverFirstThenDefer(RxRecorder& rx, const QByteArray& first) {
+    const qsizetype before = rx.bytes.size();
+    rx.inside_next_event = [this] { comm_.DeferReading(); };
+    peer_.Write(first);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return rx.bytes.size() == before + first.size(); }, kArrivalMs));
+    ASSERT_TRUE(comm_.ReadingDeferred());
+  }
+};
+
+TEST_F(DeferredReading, BytesWaitForThePortsTimerThenComeInOneEventInOrder) {
+  RxRecorder rx(comm_);
+  ASSERT_NO_FATAL_FAILURE(DeliverFirstThenDefer(rx, "head"));
+  const auto period = comm_.DeferredReadPeriod();
+  QElapsedTimer since;
+  since.start();
+  // A board writing in small pieces, as a USB adapter hands them over.
+  for (const char* piece : {"a", "bc", "def"}) {
+    peer_.Write(piece);
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes.size() == 10; }, kArrivalMs));
+  EXPECT_GE(since.elapsed(), period.count() * 3 / 4) << "delivered before the port's timer";
+  EXPECT_EQ(rx.bytes, QByteArray("headabcdef"));
+  EXPECT_EQ(rx.counts, (std::vector<int>{4, 6}));
+  EXPECT_FALSE(comm_.ReadingDeferred()) << "the timer's delivery ends the deferral";
+  EXPECT_EQ(rx.failed_reads, 0);
+}
+
+TEST_F(DeferredReading, DeliverWaitingTakesEverythingTheDeviceSentBeforeReturning) {
+  RxRecorder rx(comm_);
+  ASSERT_NO_FATAL_FAILURE(DeliverFirstThenDefer(rx, "head"));
+  peer_.Write(EveryByteValue());
+  // Handed to the line; the port has not looked at it, its timer is far off.
+  std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(rx.bytes.size(), 4);
+  comm_.DeliverWaiting();
+  EXPECT_EQ(rx.bytes, QByteArray("head") + EveryByteValue());
+  EXPECT_FALSE(comm_.ReadingDeferred());
+  // Prompt again: the next piece comes without the port's timer.
+  QElapsedTimer since;
+  since.start();
+  peer_.Write("next");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes.endsWith("next"); }, kArrivalMs));
+  EXPECT_LT(since.elapsed(), comm_.DeferredReadPeriod().count());
+}
+
+TEST_F(DeferredReading, AWriteEndsItSoTheAnswerIsReadAsItComes) {
+  RxRecorder rx(comm_);
+  ASSERT_NO_FATAL_FAILURE(DeliverFirstThenDefer(rx, "head"));
+  EXPECT_EQ(Write(comm_, Bytes({0x01, 0x03, 0x0C, 0x00})), 4);
+  EXPECT_FALSE(comm_.ReadingDeferred());
+  ASSERT_EQ(peer_.ReadExactly(4, kArrival).size(), 4);
+  QElapsedTimer since;
+  since.start();
+  peer_.Write(Bytes({0x04, 0x0E, 0x04, 0x01, 0x03, 0x0C, 0x00}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes.size() == 11; }, kArrivalMs));
+  EXPECT_LT(since.elapsed(), comm_.DeferredReadPeriod().count());
+}
+
+TEST_F(DeferredReading, DeviceVanishingMeanwhileIsStillReportedOnce) {
+  RxRecorder rx(comm_);
+  ASSERT_NO_FATAL_FAILURE(DeliverFirstThenDefer(rx, "head"));
+  QSignalSpy lost(&comm_, &TVaComm::PortLost);
+  peer_.Write("tail");
+  peer_.Close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lost.count() > 0; }, kArrivalMs));
+  EXPECT_FALSE(comm_.Active());
+  QTest::qWait(100);
+  EXPECT_EQ(lost.count(), 1);
+}
+
+// A flood (here a pseudo terminal, which no baud rate paces) brings more at a time than
+// a deferred read may take; waiting for the port's timer would throttle it to a few KB a
+// read, so it is read as it comes.
+TEST_F(DeferredReading, IsRefusedWhileTheLineBringsMoreThanADeferredReadTakes) {
+  RxRecorder rx(comm_);
+  const QByteArray flood(3000, 'x');
+  rx.inside_next_event = [this] { comm_.DeferReading(); };
+  peer_.Write(flood);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes.size() == flood.size(); }, kArrivalMs));
+  ASSERT_EQ(rx.counts.size(), 1u) << "premise: the flood came in one event";
+  EXPECT_FALSE(comm_.ReadingDeferred());
+  // Calm again: a small piece may wait.
+  ASSERT_NO_FATAL_FAILURE(DeliverFirstThenDefer(rx, "calm"));
+}
+
+// However fast the line, deferred bytes never fill the line discipline's 4 KB buffer,
+// where a device would be throttled or overrun; on a slow line they wait no longer
+// than the cap.
+struct LineCase {
+  const char* name;
+  qint32 baud;
+};
+
+class DeferredPeriod : public TVaCommOnPty, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(DeferredPeriod, KeepsTheSystemsBufferHalfEmpty) {
+  constexpr qint64 kLineDisciplineBuffer = 4096;
+  constexpr qint64 kBitsPerByte8N1 = 10;
+  serial::PortSettings s = SettingsFor();
+  s.baudrate = GetParam().baud;
+  comm_.SetSettings(s);
+  comm_.Open();
+  ASSERT_TRUE(comm_.Active());
+  const qint64 period_ms = comm_.DeferredReadPeriod().count();
+  const qint64 bytes_meanwhile = GetParam().baud / kBitsPerByte8N1 * period_ms / 1000;
+  EXPECT_LE(bytes_meanwhile, kLineDisciplineBuffer / 2);
+  EXPECT_GE(period_ms, 5);
+  EXPECT_LE(period_ms, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, DeferredPeriod,
+                         ::testing::Values(LineCase{"b9600", 9600}, LineCase{"b115200", 115200},
+                                           LineCase{"b921600", 921600},
+                                           LineCase{"b3000000", 3000000}),
+                         [](const auto& info) { return std::string(info.param.name); });
