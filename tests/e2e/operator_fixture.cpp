@@ -116,8 +116,13 @@ void OperatorTest::StartDevice(const QStringList& options) {
   ASSERT_FALSE(sim_->Path().isEmpty());
 }
 
-void OperatorTest::OpenThroughDialog(const QString& path, const QString& flow) {
-  DialogDriver driver([&path, &flow](QDialog& dialog) {
+namespace {
+
+// `opener` clicked, then in the dialog it shows: `path` typed into the port field, `between`
+// done on the form, OK pressed.
+void OpenThroughDialogWith(QAbstractButton* opener, const QString& path,
+                           const std::function<void(TVaConfigForm&)>& between) {
+  DialogDriver driver([&path, &between](QDialog& dialog) {
     auto* form = dialog.findChild<TVaConfigForm*>();
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     if (form == nullptr || buttons == nullptr) {
@@ -128,43 +133,37 @@ void OperatorTest::OpenThroughDialog(const QString& path, const QString& flow) {
     QLineEdit* port_field = form->PortBox()->lineEdit();
     port_field->selectAll();
     QTest::keyClicks(port_field, path);
-    if (!flow.isEmpty()) {
-      QAbstractButton* choice = nullptr;
-      for (QAbstractButton* button : form->FlowGroup()->buttons()) {
-        if (button->text() == flow) choice = button;
-      }
-      if (choice == nullptr) {
-        ADD_FAILURE() << "no flow control choice " << flow.toStdString();
-      } else {
-        QTest::mouseClick(choice, Qt::LeftButton);
-      }
-    }
+    between(*form);
     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
   });
-  Click(form_->Button2);
-  EXPECT_TRUE(driver.Drove()) << "Button2 showed no settings dialog";
+  Click(opener);
+  EXPECT_TRUE(driver.Drove()) << "the button showed no settings dialog";
+}
+
+}  // namespace
+
+void OperatorTest::OpenThroughDialog(const QString& path, const QString& flow) {
+  OpenThroughDialogWith(form_->Button2, path, [&flow](TVaConfigForm& form) {
+    if (flow.isEmpty()) return;
+    QAbstractButton* choice = nullptr;
+    for (QAbstractButton* button : form.FlowGroup()->buttons()) {
+      if (button->text() == flow) choice = button;
+    }
+    if (choice == nullptr) {
+      ADD_FAILURE() << "no flow control choice " << flow.toStdString();
+    } else {
+      QTest::mouseClick(choice, Qt::LeftButton);
+    }
+  });
 }
 
 void OperatorTest::CheckBoardThenOpen(const QString& path) {
-  DialogDriver driver([&path](QDialog& dialog) {
-    auto* form = dialog.findChild<TVaConfigForm*>();
-    auto* buttons = dialog.findChild<QDialogButtonBox*>();
-    if (form == nullptr || buttons == nullptr) {
-      ADD_FAILURE() << "no settings form or buttons in the dialog";
-      dialog.reject();
-      return;
-    }
-    QLineEdit* port_field = form->PortBox()->lineEdit();
-    port_field->selectAll();
-    QTest::keyClicks(port_field, path);
-    QPushButton* check = form->BoardChecker()->Button();
+  OpenThroughDialogWith(form_->Button2, path, [](TVaConfigForm& form) {
+    QPushButton* check = form.BoardChecker()->Button();
     QTest::mouseClick(check, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([check] { return check->isEnabled(); }, kBoardCheckMs))
         << "the board check did not end";
-    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
   });
-  Click(form_->Button2);
-  EXPECT_TRUE(driver.Drove()) << "Button2 showed no settings dialog";
 }
 
 QString OperatorTest::DevicePath() const {
