@@ -56,8 +56,14 @@ void DecodedView::Flush() {
   QScrollBar* bar = verticalScrollBar();
   const bool follow = bar->value() == bar->maximum();
   setUpdatesEnabled(false);
+  // Dropped in one step: taken one by one, each row removed is a signal to the view and its
+  // selection, and a flood replaces all ten thousand rows at every refresh.
   const int overflow = count() + static_cast<int>(pending_.size()) - kDecodedLineCap;
-  for (int i = 0; i < overflow && count() > 0; ++i) delete takeItem(0);
+  if (overflow >= count()) {
+    clear();
+  } else if (overflow > 0) {
+    model()->removeRows(0, overflow);
+  }
   for (const rf::DecodedLine& line : pending_) {
     auto* item = new QListWidgetItem(words_(rf::FormatDecodedLine(line)));
     item->setToolTip(item->text());  // a narrow pane cuts long lines short

@@ -90,6 +90,17 @@ TEST(DecodedPane, KeepsTheNewestLinesUpToItsCapAcrossBatches) {
   EXPECT_TRUE(view.LineText(0).endsWith(QStringLiteral("line 5")));
   EXPECT_TRUE(view.LineText(kDecodedLineCap - 1)
                   .endsWith(QString::fromStdString("line " + std::to_string(kDecodedLineCap + 4))));
+
+  // A flood between two refreshes: more than the cap came, every shown line gives way.
+  constexpr int kFloodFrom = 100'000;
+  for (int n = kFloodFrom; n < kFloodFrom + 2 * kDecodedLineCap; ++n) view.Append(line(n));
+  view.Flush();
+  ASSERT_EQ(view.count(), kDecodedLineCap);
+  EXPECT_TRUE(view.LineText(0).endsWith(
+      QString::fromStdString("line " + std::to_string(kFloodFrom + kDecodedLineCap))));
+  EXPECT_TRUE(view.LineText(kDecodedLineCap - 1)
+                  .endsWith(QString::fromStdString(
+                      "line " + std::to_string(kFloodFrom + 2 * kDecodedLineCap - 1))));
 }
 
 TEST(TimestampedLog, TheDroppedLineHasNoTimeAndTheNewestTimesGoWithTheNewestLines) {
@@ -105,8 +116,8 @@ TEST(TimestampedLog, TheDroppedLineHasNoTimeAndTheNewestTimesGoWithTheNewestLine
   EXPECT_EQ(lines[0], QString::fromStdString(rf::CommLog::DroppedLine(1)));
   EXPECT_TRUE(lines[1].endsWith(QStringLiteral("  line 1"))) << lines[1].toStdString();
   for (int i = 1; i <= 2; ++i) {
-    const QDateTime at = QDateTime::fromString(lines[i].section(QLatin1Char(' '), 0, 0),
-                                               Qt::ISODateWithMs);
+    const QDateTime at =
+        QDateTime::fromString(lines[i].section(QLatin1Char(' '), 0, 0), Qt::ISODateWithMs);
     EXPECT_EQ(at.toMSecsSinceEpoch(), i * 1000) << lines[i].toStdString();
   }
 }
@@ -127,7 +138,8 @@ TEST(LogTimeText, Iso8601WithTheOffsetFromUtc) {
   for (const auto& c : cases) {
     const QString text = LogTimeText(kInstant, c.offset_s);
     EXPECT_EQ(text, QString::fromLatin1(c.text));
-    EXPECT_EQ(QDateTime::fromString(text, Qt::ISODateWithMs).toMSecsSinceEpoch(), kInstant) << c.text;
+    EXPECT_EQ(QDateTime::fromString(text, Qt::ISODateWithMs).toMSecsSinceEpoch(), kInstant)
+        << c.text;
   }
 }
 
