@@ -25,6 +25,7 @@
 
 #include "app/tvaconfigdialog.h"
 #include "app/tvaconfigform.h"
+#include "dialog_driver.h"
 #include "pty_peer.h"
 #include "serial/tvacomm.h"
 #include "sim_process.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr int kPollMs = 10;
 constexpr int kTickMs = 20;
 // Opening the port at each speed comes on top of the check's own limit; on a loaded machine
 // that and the thread's start take a while, but never a second.
@@ -57,30 +57,11 @@ int CheckLimitMs() {
   return static_cast<int>(sweep::ProbeLimit().count()) + kOpensMs;
 }
 
-// Runs `drive` on the modal dialog as soon as it is up; returns Execute's result.
 int ExecuteDriven(TVaConfigDialog& dialog, const std::function<void(QDialog&)>& drive) {
-  QTimer poll;
-  poll.setInterval(kPollMs);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (shown == nullptr) return;
-    poll.stop();
-    drive(*shown);
-  });
-  poll.start();
-  QTimer rescue;
-  rescue.setSingleShot(true);
-  QObject::connect(&rescue, &QTimer::timeout, [] {
-    ADD_FAILURE() << "dialog still open";
-    if (auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget())) shown->reject();
-  });
-  rescue.start(kRescueMs);
-  return dialog.Execute();
+  return app::test::ExecuteDriven(dialog, drive, kRescueMs);
 }
 
-QPushButton* Button(QDialog& d, QDialogButtonBox::StandardButton which) {
-  return d.findChild<QDialogButtonBox*>()->button(which);
-}
+using app::test::Button;
 
 // Types `path` over whatever the port field holds, then clicks "Check board".
 BoardCheck* TypePortAndCheck(QDialog& d, const QString& path) {

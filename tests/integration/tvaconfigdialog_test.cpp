@@ -8,28 +8,28 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QProcess>
-#include <QSysInfo>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
-#include "serial/tvacomm.h"
 #include "app/tvaconfigform.h"
+#include "dialog_driver.h"
 #include "dialog_probe.h"
 #include "pty_peer.h"
+#include "serial/tvacomm.h"
 
 namespace {
 
-constexpr int kPollMs = 10;
 // Ends a dialog that a broken test never closed, so that the run cannot hang.
 constexpr int kRescueMs = 5000;
 
@@ -39,30 +39,11 @@ struct SeenDialog {
   bool ok_is_default = false;
 };
 
-// Runs `drive` on the modal dialog as soon as it is up, then `Execute` returns.
 int ExecuteDriven(TVaConfigDialog& dialog, const std::function<void(QDialog&)>& drive) {
-  QTimer poll;
-  poll.setInterval(kPollMs);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (shown == nullptr) return;
-    poll.stop();
-    drive(*shown);
-  });
-  poll.start();
-  QTimer rescue;
-  rescue.setSingleShot(true);
-  QObject::connect(&rescue, &QTimer::timeout, [] {
-    ADD_FAILURE() << "dialog still open";
-    if (auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget())) shown->reject();
-  });
-  rescue.start(kRescueMs);
-  return dialog.Execute();
+  return app::test::ExecuteDriven(dialog, drive, kRescueMs);
 }
 
-QPushButton* Button(QDialog& d, QDialogButtonBox::StandardButton which) {
-  return d.findChild<QDialogButtonBox*>()->button(which);
-}
+using app::test::Button;
 
 // Where keys typed by the operator go: the focused field, else the dialog.
 QWidget* KeyTarget(QDialog& d) {
@@ -132,7 +113,7 @@ struct WarningCatcher {
       texts << box->text();
       QTest::keyClick(box, Qt::Key_Return);
     });
-    poll.start(kPollMs);
+    poll.start(app::test::kDialogPollMs);
   }
   QTimer poll;
   QStringList texts;
@@ -180,13 +161,13 @@ TEST_P(EmptyPortName, SaysSoAndKeepsTheDialogOpenUntilAPortIsGiven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, EmptyPortName,
-    ::testing::Values(
-        EmptyCase{"ok_button", "",
-                  [](QDialog& d) {
-                    QTest::mouseClick(Button(d, QDialogButtonBox::Ok), Qt::LeftButton);
-                  }},
-        EmptyCase{"enter_key_after_blanks", "   ",
-                  [](QDialog& d) { QTest::keyClick(KeyTarget(d), Qt::Key_Return); }}),
+    ::testing::Values(EmptyCase{"ok_button", "",
+                                [](QDialog& d) {
+                                  QTest::mouseClick(Button(d, QDialogButtonBox::Ok),
+                                                    Qt::LeftButton);
+                                }},
+                      EmptyCase{"enter_key_after_blanks", "   ",
+                                [](QDialog& d) { QTest::keyClick(KeyTarget(d), Qt::Key_Return); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- A lock on the port -----------------------------------------------------------
@@ -246,8 +227,8 @@ TEST_P(PortLockInDialog, OpensOrSaysWhichLockAndWhoseItIs) {
   QTemporaryDir locks;
   ASSERT_TRUE(locks.isValid());
   QString device_name = device.Path();
-  const QString lock_file =
-      locks.filePath(QStringLiteral("LCK..") + device_name.replace(QLatin1Char('/'), QLatin1Char('_')));
+  const QString lock_file = locks.filePath(QStringLiteral("LCK..") +
+                                           device_name.replace(QLatin1Char('/'), QLatin1Char('_')));
 
   QProcess running;
   qint64 owner = 0;
@@ -314,14 +295,14 @@ TEST_P(PortLockInDialog, OpensOrSaysWhichLockAndWhoseItIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locks, PortLockInDialog,
-    ::testing::Values(
-        LockCase{"no_lock", Owner::kNone, true, {}},
-        LockCase{"owner_gone", Owner::kGone, true, {}},
-        LockCase{"owner_gone_lock_of_another_user",
-                 Owner::kGoneOtherUsersLock,
-                 false,
-                 {"{lock}", "process {pid}", "no longer running", "may be removed"}},
-        LockCase{"owner_running", Owner::kRunning, false, {"Device or resource busy"}}),
+    ::testing::Values(LockCase{"no_lock", Owner::kNone, true, {}},
+                      LockCase{"owner_gone", Owner::kGone, true, {}},
+                      LockCase{"owner_gone_lock_of_another_user",
+                               Owner::kGoneOtherUsersLock,
+                               false,
+                               {"{lock}", "process {pid}", "no longer running", "may be removed"}},
+                      LockCase{
+                          "owner_running", Owner::kRunning, false, {"Device or resource busy"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
