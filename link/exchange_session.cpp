@@ -1,7 +1,8 @@
 #include "link/exchange_session.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
+#include <charconv>
 #include <variant>
 
 #include "commands/vendor_commands.h"
@@ -90,10 +91,17 @@ std::string SeveritySymbol(Severity severity) {
 }
 
 std::string FormatDecodedLine(const DecodedLine& line) {
-  char time[32];
-  std::snprintf(time, sizeof time, "%7lld ms ",
-                static_cast<long long>(line.at.count() / kMicrosPerMilli));
-  std::string text = time;
+  // Milliseconds right-aligned in seven places, as "%7lld" sets them, without a format call
+  // per line.
+  constexpr std::size_t kTimeWidth = 7;
+  std::array<char, 24> digits{};
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                  static_cast<long long>(line.at.count() / kMicrosPerMilli))
+                        .ptr;
+  const auto length = static_cast<std::size_t>(end - digits.data());
+  std::string text(length < kTimeWidth ? kTimeWidth - length : 0, ' ');
+  text.append(digits.data(), length);
+  text += " ms ";
   const std::string symbol = SeveritySymbol(line.severity);
   text += symbol.empty() ? " " : symbol;
   if (!line.direction) {

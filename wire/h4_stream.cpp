@@ -123,9 +123,45 @@ void H4StreamParser::Step(std::uint8_t byte, std::vector<H4Item>& out) {
   }
 }
 
+void H4StreamParser::SkipRun(ByteView run, std::vector<H4Item>& out) {
+  while (!run.empty()) {
+    const std::size_t room = kMaxSkippedRun - skipped_.size();
+    const std::size_t taken = std::min(room, run.size());
+    skipped_.insert(skipped_.end(), run.begin(), run.begin() + static_cast<std::ptrdiff_t>(taken));
+    run = run.subspan(taken);
+    if (skipped_.size() == kMaxSkippedRun) FlushSkipped(out);
+  }
+}
+
+std::size_t H4StreamParser::MissingBody() const {
+  if (pending_.empty() || pending_.size() < LayoutOf(pending_.front()).header_size) return 0;
+  std::size_t total = 0;
+  if (Examine(total) != Header::Known || pending_.size() >= total) return 0;
+  return total - pending_.size();
+}
+
 std::vector<H4Item> H4StreamParser::Feed(ByteView chunk) {
+  // A flood is mostly junk between indicators and packet bodies after a
+  // checked header; both are taken in runs, and only the bytes that may start
+  // or end a packet are looked at one by one. The items are the same.
   std::vector<H4Item> out;
-  for (std::uint8_t byte : chunk) Step(byte, out);
+  while (!chunk.empty()) {
+    std::size_t run = 0;
+    if (pending_.empty()) {
+      while (run < chunk.size() && !options_.indicators.Contains(chunk[run])) ++run;
+      SkipRun(chunk.first(run), out);
+    } else if (const std::size_t missing = MissingBody(); missing > 1) {
+      // All but the last byte: that one goes through Step, which hands the packet out.
+      run = std::min(missing - 1, chunk.size());
+      pending_.insert(pending_.end(), chunk.begin(),
+                      chunk.begin() + static_cast<std::ptrdiff_t>(run));
+    }
+    if (run == 0) {
+      Step(chunk.front(), out);
+      run = 1;
+    }
+    chunk = chunk.subspan(run);
+  }
   return out;
 }
 

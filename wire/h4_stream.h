@@ -104,6 +104,10 @@ class H4StreamParser {
   bool HeaderImpossible() const;
   void Step(std::uint8_t byte, std::vector<H4Item>& out);
   void Skip(std::uint8_t byte, std::vector<H4Item>& out);
+  void SkipRun(ByteView run, std::vector<H4Item>& out);
+  // Bytes still to come of a candidate whose header is checked and whose
+  // length is known; 0 otherwise.
+  std::size_t MissingBody() const;
   void FlushSkipped(std::vector<H4Item>& out);
 
   H4StreamOptions options_;

@@ -1,10 +1,10 @@
 #include "wire/value_text.h"
 
 #include <array>
-#include <cstdio>
 #include <string_view>
 
 #include "wire/command_table.h"
+#include "wire/hex_digits.h"
 #include "wire/opcodes.h"
 #include "wire/rf_channel.h"
 
@@ -36,14 +36,15 @@ std::string Reserved(unsigned value) {
 }  // namespace
 
 std::string HexByteText(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", value & kLowByteMask);
+  std::string text = "0x";
+  AppendHexByte(text, static_cast<std::uint8_t>(value & kLowByteMask));
   return text;
 }
 
 std::string OpcodeText(std::uint16_t opcode) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%04X", opcode);
+  std::string text = "0x";
+  AppendHexByte(text, static_cast<std::uint8_t>(opcode >> kByteBits));
+  AppendHexByte(text, static_cast<std::uint8_t>(opcode & kLowByteMask));
   return text;
 }
 
@@ -51,10 +52,8 @@ std::string HexBytesText(ByteView bytes) {
   std::string text;
   text.reserve(bytes.size() * 3);
   for (std::uint8_t b : bytes) {
-    char two[4];
-    std::snprintf(two, sizeof two, "%02X", b);
     if (!text.empty()) text.push_back(' ');
-    text += two;
+    AppendHexByte(text, b);
   }
   return text;
 }
@@ -62,10 +61,8 @@ std::string HexBytesText(ByteView bytes) {
 std::string BdAddrText(ByteView address) {
   std::string text;
   for (std::size_t i = address.size(); i > 0; --i) {
-    char two[4];
-    std::snprintf(two, sizeof two, "%02X", address[i - 1]);
     if (!text.empty()) text.push_back(':');
-    text += two;
+    AppendHexByte(text, address[i - 1]);
   }
   return address.size() == fields::kBdAddr.width ? text : text + " (not 6 bytes)";
 }

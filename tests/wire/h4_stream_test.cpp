@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,49 @@ TEST(H4StreamParser, LongNoiseComesInBoundedRuns) {
   ASSERT_EQ(during.size(), 1U);
   EXPECT_EQ(during[0], Skipped(Bytes(kMaxSkippedRun, 0x00)));
   EXPECT_EQ(parser.Finish(), Items{Skipped(Bytes(10, 0x00))});
+}
+
+// Junk, plausible packets, headers that turn out impossible and packets cut
+// short, in runs long enough to cross the bounded junk run: the stream a board
+// gives when its line speed is wrong or it floods.
+Bytes MixedStream(std::mt19937& random, std::size_t size) {
+  const std::vector<Bytes> pieces{
+      kTestEnd, kStatus, kAclIn, kIsoIn, kScoIn, kOverflow, {0x02, 0x03, 0x04}, {0x04, 0x00}};
+  Bytes stream;
+  std::uniform_int_distribution<int> byte(0, 0xFF), pick(0, 9), junk(0, 3 * kMaxSkippedRun / 2);
+  while (stream.size() < size) {
+    const int kind = pick(random);
+    if (kind < static_cast<int>(pieces.size())) {
+      const Bytes& p = pieces[static_cast<std::size_t>(kind)];
+      stream.insert(stream.end(), p.begin(), p.end());
+    } else {
+      // The long runs hold no indicator, so they reach the bound unbroken.
+      const bool long_run = kind == 8;
+      const int run = long_run ? junk(random) : 1 + pick(random);
+      for (int i = 0; i < run; ++i) {
+        const int b = byte(random);
+        stream.push_back(static_cast<std::uint8_t>(long_run ? 0x06 + b % 0xFA : b));
+      }
+    }
+  }
+  return stream;
+}
+
+TEST(H4StreamParser, LargeChunksGiveTheItemsOfByteByByteFeeding) {
+  std::mt19937 random(20261218);
+  for (int round = 0; round < 20; ++round) {
+    const StreamCase c{"mixed",
+                       round % 2 ? kFromController : kFromHost,
+                       MixedStream(random, 6 * kMaxSkippedRun),
+                       {}};
+    const Items one_by_one = FeedInChunks(c, std::vector<std::size_t>(c.stream.size(), 1));
+    std::size_t bytes = 0;
+    for (const H4Item& item : one_by_one) bytes += item.Count();
+    ASSERT_EQ(bytes, c.stream.size());
+    EXPECT_EQ(FeedInChunks(c, {}), one_by_one) << "round " << round;
+    EXPECT_EQ(FeedInChunks(c, std::vector<std::size_t>(c.stream.size() / 500, 500)), one_by_one)
+        << "round " << round;
+  }
 }
 
 TEST(H4StreamParser, FinishStartsAfresh) {
