@@ -5,30 +5,9 @@
 #include "app/quiet_scroll_bar.h"
 #include "app/window_geometry.h"
 
-namespace {
-
-constexpr QRgb kRejectedColor = 0xC00000;    // red
-constexpr QRgb kUnansweredColor = 0xB05A00;  // dark orange
-constexpr QRgb kNoticeColor = 0x806000;      // dark yellow
-
-}  // namespace
-
-QColor SeverityColor(rf::Severity severity) {
-  switch (severity) {
-    case rf::Severity::Rejected:
-      return QColor(kRejectedColor);
-    case rf::Severity::Unanswered:
-      return QColor(kUnansweredColor);
-    case rf::Severity::Notice:
-      return QColor(kNoticeColor);
-    case rf::Severity::Normal:
-      break;
-  }
-  return {};
-}
-
-DecodedView::DecodedView(QWidget* parent) : QListWidget(parent) {
+DecodedView::DecodedView(QWidget* parent) : QListView(parent) {
   setVerticalScrollBar(new QuietScrollBar(Qt::Vertical, this));
+  setModel(&lines_);
   setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setWordWrap(false);
@@ -41,12 +20,14 @@ DecodedView::DecodedView(QWidget* parent) : QListWidget(parent) {
   setFont(mono);
 }
 
-void DecodedView::Append(const rf::DecodedLine& line) {
-  // Adding and painting an item per packet costs the window more than the
+void DecodedView::Append(rf::DecodedLine line) {
+  // Adding and painting a row per packet costs the window more than the
   // whole receive path under a flood; lines are added in batches instead, at
   // the pace the hex log beside it is drawn.
-  pending_.push_back(line);
-  if (pending_.size() > static_cast<std::size_t>(kDecodedLineCap)) pending_.pop_front();
+  // Only the newest kDecodedLineCap can be shown; older ones go a cap's worth at a time.
+  constexpr auto kCap = static_cast<std::ptrdiff_t>(kDecodedLineCap);
+  pending_.push_back(std::move(line));
+  if (std::ssize(pending_) >= 2 * kCap) pending_.erase(pending_.begin(), pending_.end() - kCap);
   pacer_->Schedule(this, [this] { Flush(); });
 }
 
@@ -55,33 +36,12 @@ void DecodedView::Flush() {
   if (pending_.empty()) return;
   QScrollBar* bar = verticalScrollBar();
   const bool follow = bar->value() == bar->maximum();
-  setUpdatesEnabled(false);
-  // Dropped in one step: taken one by one, each row removed is a signal to the view and its
-  // selection, and a flood replaces all ten thousand rows at every refresh.
-  const int overflow = count() + static_cast<int>(pending_.size()) - kDecodedLineCap;
-  if (overflow >= count()) {
-    clear();
-  } else if (overflow > 0) {
-    model()->removeRows(0, overflow);
-  }
-  for (const rf::DecodedLine& line : pending_) {
-    auto* item = new QListWidgetItem(words_(rf::FormatDecodedLine(line)));
-    item->setToolTip(item->text());  // a narrow pane cuts long lines short
-    const QColor color = SeverityColor(line.severity);
-    if (color.isValid()) item->setForeground(color);
-    addItem(item);
-  }
+  lines_.Append(std::move(pending_));
   pending_.clear();
-  setUpdatesEnabled(true);
   if (follow) scrollToBottom();
 }
 
 void DecodedView::Clear() {
-  std::deque<rf::DecodedLine>().swap(pending_);
-  clear();
-}
-
-QString DecodedView::LineText(int row) const {
-  const QListWidgetItem* it = item(row);
-  return it ? it->text() : QString();
+  std::vector<rf::DecodedLine>().swap(pending_);
+  lines_.Clear();
 }

@@ -4,30 +4,22 @@
 // the newest kDecodedLineCap lines and follows the newest while the operator
 // has not scrolled up.
 
-#include <QColor>
-#include <QListWidget>
-#include <deque>
+#include <QListView>
+#include <vector>
 
-#include "app/decoded_words.h"
+#include "app/decoded_lines_model.h"
 #include "app/refresh_pacer.h"
 #include "link/exchange_session.h"
 
-// An item costs the pane some 270 bytes; 100,000 of them grew the window by
-// 27 MB during a long junk flood, long after the hex log had reached its cap.
-// The whole session stays in the capture ("Save capture...").
-inline constexpr int kDecodedLineCap = 10'000;
-
-// Text colour of a severity; invalid (the view's own) for normal lines.
-QColor SeverityColor(rf::Severity severity);
-
-class DecodedView : public QListWidget {
+class DecodedView : public QListView {
   Q_OBJECT
 
  public:
   explicit DecodedView(QWidget* parent = nullptr);
 
-  void Append(const rf::DecodedLine& line);
-  QString LineText(int row) const;
+  void Append(rf::DecodedLine line);
+  int count() const { return lines_.rowCount(); }
+  QString LineText(int row) const { return lines_.Text(row); }
   // Adds the lines that wait for the next batch now.
   void Flush();
   // Drops every line, shown or waiting.
@@ -37,8 +29,8 @@ class DecodedView : public QListWidget {
   void SharePacer(RefreshPacer& pacer) { pacer_ = &pacer; }
 
  private:
-  std::deque<rf::DecodedLine> pending_;
+  std::vector<rf::DecodedLine> pending_;
+  DecodedLinesModel lines_;
   RefreshPacer own_pacer_;
   RefreshPacer* pacer_ = &own_pacer_;
-  app::DecodedWords words_;
 };

@@ -37,11 +37,11 @@ rf::microseconds ExchangeMonitor::Now() const {
       std::chrono::nanoseconds(since_open_.nsecsElapsed()));
 }
 
-void ExchangeMonitor::Show(const std::vector<rf::DecodedLine>& lines) {
+void ExchangeMonitor::Show(std::vector<rf::DecodedLine> lines) {
   // Most received bytes complete nothing; they must cost next to nothing.
   if (lines.empty()) return;
   if (view_ != nullptr) {
-    for (const rf::DecodedLine& line : lines) view_->Append(line);
+    for (rf::DecodedLine& line : lines) view_->Append(std::move(line));
   }
   if (status_line_ != nullptr && session_.LastOutcome()) {
     const rf::CommandOutcome& outcome = *session_.LastOutcome();

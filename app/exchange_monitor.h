@@ -47,7 +47,7 @@ class ExchangeMonitor : public QObject, public rf::PortObserver {
 
  private:
   rf::microseconds Now() const;
-  void Show(const std::vector<rf::DecodedLine>& lines);
+  void Show(std::vector<rf::DecodedLine> lines);
   void ArmDeadline();
   void DeadlineReached();
 

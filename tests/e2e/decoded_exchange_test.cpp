@@ -2,6 +2,7 @@
 // silent or sends noise: the status line says what happened, the decoded
 // view marks it, a stray byte does not cost the result, and the saved
 // capture reads back in tshark as the tool showed it.
+#include <QBrush>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -74,7 +75,8 @@ TEST_F(DecodedExchange, ARejectedReceiverTestIsSaidInWordsAndItsResultIsNoMeasur
                      "0x12 Invalid HCI Command Parameters"));
   ASSERT_FALSE(reply.isEmpty()) << DecodedLines().join('\n').toStdString();
   EXPECT_TRUE(reply.contains(QStringLiteral("✖")));
-  EXPECT_EQ(form_->Decoded->item(form_->Decoded->count() - 1)->foreground().color(),
+  const QModelIndex last = form_->Decoded->model()->index(form_->Decoded->count() - 1, 0);
+  EXPECT_EQ(last.data(Qt::ForegroundRole).value<QBrush>().color(),
             SeverityColor(rf::Severity::Rejected));
   // The log shows a burst once its window closes, later than the decoded view.
   EXPECT_TRUE(RunUntil(
@@ -82,9 +84,8 @@ TEST_F(DecodedExchange, ARejectedReceiverTestIsSaidInWordsAndItsResultIsNoMeasur
       << "the hex log stays as it was";
 
   Click(form_->Button3);
-  EXPECT_TRUE(WaitForStatus(
-      QStringLiteral("⚠ no receiver test was running: nothing was measured"),
-      kReplyMs))
+  EXPECT_TRUE(WaitForStatus(QStringLiteral("⚠ no receiver test was running: nothing was measured"),
+                            kReplyMs))
       << Status().toStdString();
 }
 
@@ -213,11 +214,12 @@ TEST_F(DecodedExchange, PacketsInFrontOfTheReplyAreNamedSavedAndReadWholeByTshar
   Click(form_->Button1);
   ASSERT_TRUE(WaitForStatus(QStringLiteral("Reset done"), kReplyMs)) << Status().toStdString();
   for (const char* name :
-       {"← HCI_Number_Of_Completed_Packets: Num_Handles 1", "← HCI_Data_Buffer_Overflow: ",
-        "← HCI ACL Data packet: ", "← HCI ISO Data packet: ",
+       {"← HCI_Number_Of_Completed_Packets: Num_Handles 1",
+        "← HCI_Data_Buffer_Overflow: ", "← HCI ACL Data packet: ", "← HCI ISO Data packet: ",
         "← HCI_LE_Connectionless_IQ_Report: ", "← HCI_Command_Complete for HCI_Reset"}) {
     EXPECT_TRUE(DecodedLines().filter(QString::fromUtf8(name)).size() == 1)
-        << name << "\n" << DecodedLines().join('\n').toStdString();
+        << name << "\n"
+        << DecodedLines().join('\n').toStdString();
   }
 
   QTemporaryDir dir;
@@ -231,16 +233,14 @@ TEST_F(DecodedExchange, PacketsInFrontOfTheReplyAreNamedSavedAndReadWholeByTshar
     EXPECT_TRUE(reader.waitForFinished(30000));
     return QString::fromUtf8(reader.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   };
-  const QStringList rows = read({QStringLiteral("-T"), QStringLiteral("fields"),
-                                 QStringLiteral("-E"), QStringLiteral("separator=,"),
-                                 QStringLiteral("-e"), QStringLiteral("frame.p2p_dir"),
-                                 QStringLiteral("-e"), QStringLiteral("hci_h4.type")});
+  const QStringList rows =
+      read({QStringLiteral("-T"), QStringLiteral("fields"), QStringLiteral("-E"),
+            QStringLiteral("separator=,"), QStringLiteral("-e"), QStringLiteral("frame.p2p_dir"),
+            QStringLiteral("-e"), QStringLiteral("hci_h4.type")});
   // The start-up probe is no H4 packet and stays out; Reset, five packets, its reply.
-  EXPECT_EQ(rows, (QStringList{"0,0x01", "1,0x04", "1,0x04", "1,0x02", "1,0x05", "1,0x04",
-                               "1,0x04"}));
-  EXPECT_TRUE(read({QStringLiteral("-Y"),
-                    QStringLiteral("_ws.malformed")})
-                  .isEmpty());
+  EXPECT_EQ(rows,
+            (QStringList{"0,0x01", "1,0x04", "1,0x04", "1,0x02", "1,0x05", "1,0x04", "1,0x04"}));
+  EXPECT_TRUE(read({QStringLiteral("-Y"), QStringLiteral("_ws.malformed")}).isEmpty());
 }
 
 }  // namespace
