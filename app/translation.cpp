@@ -105,13 +105,29 @@ QString Tr(const char* source) {
   return QCoreApplication::translate(kWindowContext, source);
 }
 
+namespace {
+
+// The captions as the logic spells them, converted once: every field the
+// logic sets passes here, a flood's evaluation included.
+template <std::size_t N>
+std::array<QString, N> Converted(const std::array<const char*, N>& sources) {
+  std::array<QString, N> texts;
+  std::transform(sources.begin(), sources.end(), texts.begin(),
+                 [](const char* source) { return QString::fromUtf8(source); });
+  return texts;
+}
+
+}  // namespace
+
 QString CoreText(const QString& source) {
-  for (const char* caption : kCoreCaptions) {
-    if (source == QString::fromUtf8(caption)) return TranslateCore(caption);
+  static const auto captions = Converted(kCoreCaptions);
+  static const auto prefixes = Converted(kCorePrefixes);
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    if (source == captions[i]) return TranslateCore(kCoreCaptions[i]);
   }
-  for (const char* prefix : kCorePrefixes) {
-    const QString start = QString::fromUtf8(prefix);
-    if (source.startsWith(start)) return TranslateCore(prefix) + source.mid(start.size());
+  for (std::size_t i = 0; i < prefixes.size(); ++i) {
+    if (source.startsWith(prefixes[i]))
+      return TranslateCore(kCorePrefixes[i]) + source.mid(prefixes[i].size());
   }
   return source;
 }
