@@ -171,6 +171,7 @@ TVaComm::TVaComm(QObject* parent)
       serial_(new QSerialPort(this)),
       deferred_read_(new QTimer(this)) {
   deferred_read_->setSingleShot(true);
+  clock_.start();
   connect(deferred_read_, &QTimer::timeout, this, &TVaComm::DeliverWaiting);
   connect(serial_, &QSerialPort::readyRead, this, &TVaComm::DeliverReceived);
   connect(serial_, &QSerialPort::errorOccurred, this, &TVaComm::OnSerialError);
@@ -191,7 +192,7 @@ std::string TVaComm::PortName() const {
 
 QString TVaComm::SystemLocation() const {
   return serial::SystemLocation(serial::ChosenPortName(settings_, serial::kHostPortNaming),
-                             serial::kHostPortNaming);
+                                serial::kHostPortNaming);
 }
 
 void TVaComm::Fail(const rf::PortFault& fault, const QString& location) const {
@@ -215,7 +216,8 @@ void TVaComm::Open() {
          location);
   }
   const int refused = OpenPermissionError(DeviceBehind(location));
-  if (refused != 0) Fail({rf::PortFailure::kPermission, rf::PortOperation::kOpen, refused}, location);
+  if (refused != 0)
+    Fail({rf::PortFailure::kPermission, rf::PortOperation::kOpen, refused}, location);
   CheckLock(location, DeviceBehind(location));
 
   loss_fault_ = {};
@@ -330,6 +332,7 @@ void TVaComm::ResetSession() {
   deferring_ = false;
   last_delivery_ = 0;
   answer_awaited_ = false;
+  pace_.Reset();
   loss_pending_ = false;
   pending_loss_reason_.clear();
   refused_ = 0;
@@ -402,6 +405,8 @@ void TVaComm::DeliverReceived() {
   const qint64 waiting = serial_->bytesAvailable();
   if (waiting <= 0) return;
   last_delivery_ = waiting;
+  announced_ += waiting;
+  pace_.Delivered(waiting, Now(), DeferredReadPeriod());
   const RxHold hold(*this);
   emit OnRxChar(this, static_cast<int>(std::min<qint64>(waiting, std::numeric_limits<int>::max())));
 }
@@ -438,12 +443,19 @@ QSocketNotifier* TVaComm::ReadNotifier() const {
   return nullptr;
 }
 
-std::chrono::milliseconds TVaComm::DeferredReadPeriod() const {
+std::chrono::milliseconds TVaComm::Now() const {
+  return std::chrono::milliseconds(clock_.elapsed());
+}
+
+qint64 TVaComm::LineBytesPerSecond() const {
   const int bits = kStartBits + serial_->dataBits() +
                    (serial_->parity() == QSerialPort::NoParity ? 0 : 1) +
                    (serial_->stopBits() == QSerialPort::TwoStop ? 2 : 1);
-  const qint64 baud = std::max<qint64>(1, serial_->baudRate());
-  const std::chrono::milliseconds filling{kDeferredReadBytes * bits * 1000 / baud};
+  return std::max<qint64>(1, serial_->baudRate() / bits);
+}
+
+std::chrono::milliseconds TVaComm::DeferredReadPeriod() const {
+  const std::chrono::milliseconds filling{kDeferredReadBytes * 1000 / LineBytesPerSecond()};
   return std::clamp(filling, kShortestDeferredRead, kLongestDeferredRead);
 }
 
@@ -452,13 +464,18 @@ void TVaComm::DeferReading() {
   // A line faster than the period allows for (a flood, a pseudo terminal, which
   // no baud rate paces) would wait on the system's buffer, which gives a few KB
   // a read: it is read as it comes, as long as it keeps that pace.
-  if (last_delivery_ >= kDeferredReadBytes || answer_awaited_) return;
+  if (last_delivery_ >= kDeferredReadBytes || answer_awaited_ || pace_.Outrunning()) return;
   QSocketNotifier* notifier = ReadNotifier();
   // A notifier QSerialPort turned off itself (its buffer full, the device failing)
   // stays as it set it.
   if (notifier == nullptr || !notifier->isEnabled()) return;
   notifier->setEnabled(false);
   deferring_ = true;
+  pace_.SetSpeed(LineBytesPerSecond());
+  deferred_at_ = Now();
+  if (qEnvironmentVariableIsSet("XP_COUNT"))
+    fprintf(stderr, "defer at %lld after %lld\n", (long long)Now().count(),
+            (long long)last_delivery_);
   deferred_read_->start(DeferredReadPeriod());
 }
 
@@ -470,13 +487,18 @@ void TVaComm::ReadPromptly() {
 }
 
 void TVaComm::DeliverWaiting() {
+  const bool deferred = deferring_;
+  // Taken now: a handler run by this delivery may defer reading anew.
+  const std::chrono::milliseconds waited = Now() - deferred_at_;
   ReadPromptly();
   answer_awaited_ = false;
   if (!Active()) return;
   // QSerialPort takes bytes from the system only when its notifier fires; this is
   // that read, made now. Its readyRead delivers them, unless a handler is running.
+  const qint64 announced_before = announced_;
   if (HasInput(serial_->handle())) serial_->waitForReadyRead(0);
   DeliverReceived();
+  if (deferred) pace_.WaitedRead(announced_ - announced_before, waited, Now());
 }
 
 void TVaComm::OnSerialError(QSerialPort::SerialPortError error) {

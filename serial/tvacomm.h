@@ -3,6 +3,7 @@
 // uses. Received bytes are announced on the UI thread and taken straight from
 // QSerialPort's own buffer, one at a time or in runs.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
@@ -11,10 +12,11 @@
 #include <cstdint>
 #include <string>
 
+#include "commands/comm_port.h"
+#include "link/line_pace.h"
 #include "serial/port_lock.h"
 #include "serial/port_settings.h"
 #include "serial/serial_line.h"
-#include "commands/comm_port.h"
 
 class QSocketNotifier;
 class QTimer;
@@ -56,9 +58,9 @@ class TVaComm : public QObject, public rf::CommPort {
   // woken a few times a second on a line that never falls silent, not at every write
   // of the device. Ends with ReadPromptly, DeliverWaiting, a write or closing the
   // port, and after a write is refused until the next DeliverWaiting (the end of the
-  // burst its answer lands in); the timer's delivery ends it too, so the program asks again after each.
-  // Does nothing where QSerialPort's reading cannot be paused, nor while the line
-  // brings more at a time than a deferred read may take.
+  // burst its answer lands in); the timer's delivery ends it too, so the program asks again after
+  // each. Does nothing where QSerialPort's reading cannot be paused, nor while the line brings more
+  // at a time than a deferred read may take.
   void DeferReading();
   void ReadPromptly();
   bool ReadingDeferred() const { return deferring_; }
@@ -71,6 +73,9 @@ class TVaComm : public QObject, public rf::CommPort {
   // How long deferred bytes wait at most: short enough on a fast line that the
   // system's buffer never fills meanwhile.
   std::chrono::milliseconds DeferredReadPeriod() const;
+  // The line brought more while reading was deferred than its speed allows (a pseudo
+  // terminal, a USB board): it is read as it comes until it keeps to its speed again.
+  bool LineOutrunsItsSpeed() const { return pace_.Outrunning(); }
 
  signals:
   // `count` bytes are waiting (at least 1). Not raised again while a handler runs.
@@ -118,10 +123,18 @@ class TVaComm : public QObject, public rf::CommPort {
   bool holding_rx_ = false;
   bool delivery_owed_ = false;
   bool delivery_scheduled_ = false;
+  std::chrono::milliseconds Now() const;
+  qint64 LineBytesPerSecond() const;
+
   QTimer* deferred_read_;
   bool deferring_ = false;
-  qint64 last_delivery_ = 0;  // bytes the last OnRxChar announced
+  qint64 last_delivery_ = 0;     // bytes the last OnRxChar announced
+  qint64 announced_ = 0;         // bytes all OnRxChar announced
   bool answer_awaited_ = false;  // written since the last DeliverWaiting
+  // Whether the line keeps to its speed; a line that outruns it is not deferred.
+  rf::LinePace pace_;
+  QElapsedTimer clock_;
+  std::chrono::milliseconds deferred_at_{0};
   bool loss_pending_ = false;
   QString pending_loss_reason_;
   rf::PortFault loss_fault_;

@@ -5,16 +5,18 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <numeric>
 #include <string>
 #include <thread>
 
-#include "serial/tvacomm.h"
 #include "pty_peer.h"
 #include "rx_recorder.h"
+#include "serial/tvacomm.h"
 
 namespace {
 
@@ -277,12 +279,12 @@ TEST_P(RefusedSettings, FailTheOpenAndLeaveTheDeviceFree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, RefusedSettings,
-    ::testing::Values(RefusedCase{"user_rate_zero",
-                                  [](serial::PortSettings& s) { s.baudrate = serial::kBaudrateUser; }},
-                      RefusedCase{"four_data_bits", [](serial::PortSettings& s) { s.databits = 4; }},
-                      RefusedCase{
-                          "one_and_half_stop_bits_with_eight_data_bits",
-                          [](serial::PortSettings& s) { s.stopbits = serial::StopBits::kOneAndHalf; }}),
+    ::testing::Values(
+        RefusedCase{"user_rate_zero",
+                    [](serial::PortSettings& s) { s.baudrate = serial::kBaudrateUser; }},
+        RefusedCase{"four_data_bits", [](serial::PortSettings& s) { s.databits = 4; }},
+        RefusedCase{"one_and_half_stop_bits_with_eight_data_bits",
+                    [](serial::PortSettings& s) { s.stopbits = serial::StopBits::kOneAndHalf; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Failures while open -----------------------------------------------------------
@@ -519,6 +521,64 @@ TEST_F(DeferredReading, IsRefusedWhileTheLineBringsMoreThanADeferredReadTakes) {
   EXPECT_FALSE(comm_.ReadingDeferred());
   // Calm again: a small piece may wait.
   ASSERT_NO_FATAL_FAILURE(DeliverFirstThenDefer(rx, "calm"));
+}
+
+// A pseudo terminal, or a USB board whose baud rate is only a number, brings bytes far
+// faster than its speed: every time the program catches up, a deferred read would hold
+// the writer for the whole period behind a full buffer. Once a deferred read finds more
+// than the speed allows, the line is read as it comes; once it keeps to its speed again,
+// reading is deferred again.
+TEST_F(DeferredReading, ALineOutrunningItsSpeedIsReadAsItComesUntilItKeepsToIt) {
+  QByteArray got;
+  qsizetype wanted = 0;
+  int deferrals = 0;
+  QEventLoop loop;
+  QObject::connect(&comm_, &TVaComm::OnRxChar, &comm_, [&](QObject*, int count) {
+    QByteArray piece(count, 0);
+    piece.resize(comm_.ReadBuf(reinterpret_cast<std::uint8_t*>(piece.data()), count));
+    got += piece;
+    if (got.size() >= wanted) loop.quit();
+    // As the window asks while a burst is open.
+    comm_.DeferReading();
+    if (comm_.ReadingDeferred()) ++deferrals;
+  });
+  // Read by the event loop itself, as the window reads: no poll between looks.
+  auto receive = [&](qsizetype bytes) {
+    wanted = bytes;
+    QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+    if (got.size() < wanted) loop.exec();
+    return got.size() >= wanted;
+  };
+  QByteArray flood(1 << 22, 0);
+  for (qsizetype i = 0; i < flood.size(); ++i) flood[i] = static_cast<char>(i % 251);
+  // A writer that never pauses, in the pieces a board's USB side hands over.
+  std::thread writer([&] {
+    constexpr qsizetype kPiece = 512;
+    for (qsizetype at = 0; at < flood.size(); at += kPiece) peer_.Write(flood.mid(at, kPiece));
+  });
+  const bool whole = receive(flood.size());
+  writer.join();
+  ASSERT_TRUE(whole) << got.size() << " of " << flood.size();
+  EXPECT_TRUE(got == flood) << "every byte once, in order";
+  EXPECT_TRUE(comm_.LineOutrunsItsSpeed());
+  // The first catch-up may wait for the timer; that one read tells the line for what it is.
+  EXPECT_LE(deferrals, 2) << "deferred again while the line outran its speed";
+
+  // The board keeps to 115200 baud now: 40 bytes every 10 ms, 4 KB a second.
+  deferrals = 0;
+  got.clear();
+  std::thread steady([&] {
+    for (int i = 0; i < 60; ++i) {
+      peer_.Write(flood.mid(i * 40, 40));
+      std::this_thread::sleep_for(10ms);
+    }
+  });
+  const bool calm = receive(60 * 40);
+  steady.join();
+  ASSERT_TRUE(calm);
+  EXPECT_TRUE(got == flood.left(60 * 40));
+  EXPECT_FALSE(comm_.LineOutrunsItsSpeed());
+  EXPECT_GT(deferrals, 0) << "a line keeping to its speed is read on the timer again";
 }
 
 // However fast the line, deferred bytes never fill the line discipline's 4 KB buffer,
