@@ -109,7 +109,12 @@ std::string FormatDecodedLine(const DecodedLine& line) {
   } else {
     text += *line.direction == wire::Direction::Sent ? " → " : " ← ";
   }
-  return text + line.text;
+  return text + DecodedText(line);
+}
+
+std::string DecodedText(const DecodedLine& line) {
+  if (const auto* item = std::get_if<ExchangeItem>(&line.content)) return DescribeItem(*item);
+  return std::get<std::string>(line.content);
 }
 
 std::string DescribeItem(const ExchangeItem& item) {
@@ -167,18 +172,23 @@ std::optional<CommandOutcome> ExchangeSession::ReceivedOutcome(wire::ByteView pa
 std::vector<DecodedLine> ExchangeSession::Decode(std::vector<ExchangeItem> items) {
   std::vector<DecodedLine> lines;
   lines.reserve(items.size());
-  for (const ExchangeItem& item : items) {
-    DecodedLine line{item.at, item.direction, Severity::Normal, DescribeItem(item)};
+  for (ExchangeItem& item : items) {
+    Severity severity = Severity::Normal;
     if (item.kind == ExchangeItemKind::Packet && item.direction == wire::Direction::Sent &&
         item.bytes.size() >= wire::kCommandHeaderSize) {
       tracker_.Sent(wire::ReadLe16(item.bytes, kOpcodeAt), item.at);
     } else if (item.kind == ExchangeItemKind::Packet) {
       if (auto outcome = ReceivedOutcome(item.bytes)) {
-        line.severity = outcome->severity;
+        severity = outcome->severity;
         last_ = std::move(outcome);
       }
     }
-    lines.push_back(std::move(line));
+    const microseconds at = item.at;
+    const wire::Direction direction = item.direction;
+    DecodedContent content = item.bytes.size() <= kLazyWordingLimit
+                                 ? DecodedContent(std::move(item))
+                                 : DecodedContent(DescribeItem(item));
+    lines.push_back({at, direction, severity, std::move(content)});
   }
   if (!items.empty()) NoteCaptureFailure(lines, items.back().at);
   return lines;

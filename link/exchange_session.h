@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "link/command_tracker.h"
@@ -14,13 +15,24 @@
 
 namespace rf {
 
+// What a line says: words given with it (the tool's notes, a command gone
+// unanswered, 2-wire words), or an item of the exchange, worded only when the
+// line is read. A flood gives far more lines than anyone reads, and wording
+// every one was most of what decoding cost. Items longer than
+// kLazyWordingLimit are worded at once, so that kept lines stay small.
+using DecodedContent = std::variant<std::string, ExchangeItem>;
+inline constexpr std::size_t kLazyWordingLimit = 512;
+
 struct DecodedLine {
   microseconds at;
   std::optional<wire::Direction> direction;  // none for the tool's own notes
   Severity severity;
-  std::string text;
+  DecodedContent content;
   friend bool operator==(const DecodedLine&, const DecodedLine&) = default;
 };
+
+// The line's words, without its time and direction.
+std::string DecodedText(const DecodedLine& line);
 
 // "    1234 ms  → HCI_Reset (0x0C03)"; rejected, unanswered and notable lines
 // carry a symbol, so they stand out without colour.

@@ -3,7 +3,6 @@
 // would cut it still reads back whole records, and a failed write says so
 // instead of dropping packets in silence.
 #include "link/capture_file.h"
-#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -23,6 +22,7 @@
 
 #include "link/exchange_recorder.h"
 #include "link/exchange_session.h"
+#include "support/scratch_dir.h"
 #include "wire/btsnoop.h"
 
 namespace rf {
@@ -276,10 +276,11 @@ TEST(CaptureFile, AFailedWriteStopsTheFileAtAWholeRecordAndTheSessionSaysSo) {
 
   ASSERT_EQ(notes.size(), 1U) << "told once, not per lost packet";
   EXPECT_EQ(notes[0].severity, Severity::Notice);
-  EXPECT_EQ(notes[0].text, "capture stopped after " + std::to_string(capture.FilePackets()) +
-                               " packets: " + capture.Error());
+  EXPECT_EQ(DecodedText(notes[0]), "capture stopped after " +
+                                       std::to_string(capture.FilePackets()) +
+                                       " packets: " + capture.Error());
   ASSERT_TRUE(session.LastOutcome());
-  EXPECT_EQ(session.LastOutcome()->text, notes[0].text) << "the status line shows it";
+  EXPECT_EQ(session.LastOutcome()->text, DecodedText(notes[0])) << "the status line shows it";
 
   const Bytes file = ReadAll(path);
   EXPECT_EQ(file.size(), kRoom) << "the limit cut the last write";
@@ -295,7 +296,7 @@ TEST(CaptureFile, ACaptureThatCannotBeCreatedSaysWhyAndCountsWhatItMisses) {
   session.Open(kOpened, "/nonexistent-dir/session.btsnoop");
   const auto lines = session.Sent(kTestEnd, 1ms);
   ASSERT_EQ(lines.size(), 2U);
-  EXPECT_EQ(lines[1].text,
+  EXPECT_EQ(DecodedText(lines[1]),
             "no capture of this session: cannot create /nonexistent-dir/session.btsnoop: "
             "No such file or directory");
   EXPECT_EQ(session.Recorder().Capture().LostPackets(), 1U);

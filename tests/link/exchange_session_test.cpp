@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 namespace rf {
 namespace {
 
@@ -15,7 +14,7 @@ using wire::Direction;
 
 std::vector<std::string> Texts(const std::vector<DecodedLine>& lines) {
   std::vector<std::string> texts;
-  for (const DecodedLine& l : lines) texts.push_back(l.text);
+  for (const DecodedLine& l : lines) texts.push_back(DecodedText(l));
   return texts;
 }
 

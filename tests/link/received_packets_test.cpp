@@ -33,7 +33,7 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 
 std::vector<std::string> Texts(const std::vector<DecodedLine>& lines) {
   std::vector<std::string> texts;
-  for (const DecodedLine& l : lines) texts.push_back(l.text);
+  for (const DecodedLine& l : lines) texts.push_back(DecodedText(l));
   return texts;
 }
 
@@ -48,6 +48,36 @@ std::vector<DecodedLine> ArriveInPieces(ExchangeSession& s, const Bytes& stream,
     lines.insert(lines.end(), got.begin(), got.end());
   }
   return lines;
+}
+
+// A line is worded when it is read, but a long item is worded at once: kept lines stay
+// small however long the packets and junk runs a board sends.
+TEST(ReceivedPackets, LongItemsAreKeptAsTheirWordsNotTheirBytes) {
+  const test::ScratchDir dir;
+  ExchangeSession s;
+  s.Open(1'700'000'000s, dir.File("session.btsnoop"));
+  // An ACL packet of 60,000 bytes, then 3,000 bytes of junk.
+  constexpr std::uint16_t kLong = 60'000;
+  Bytes acl{0x02, 0x01, 0x20, kLong & 0xFF, kLong >> 8};
+  acl.resize(acl.size() + kLong, 0xAB);
+  const Bytes junk(3'000, 0xF0);
+  std::vector<DecodedLine> lines = s.Received(Cat({kAcl, acl, junk}), 1ms);
+  const auto rest = s.EndBurst(2ms);
+  lines.insert(lines.end(), rest.begin(), rest.end());
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(
+      Texts(lines),
+      (std::vector<std::string>{
+          "HCI ACL Data packet: Connection_Handle 0x0001, PB_Flag 0b10, BC_Flag 0b00, "
+          "Data_Total_Length 2: AA BB",
+          "HCI ACL Data packet: Connection_Handle 0x0001, PB_Flag 0b10, BC_Flag 0b00, "
+          "Data_Total_Length 60000: AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB ...",
+          "3000 bytes skipped (not H4): F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 ..."}));
+  for (const DecodedLine& line : lines) {
+    const auto* item = std::get_if<ExchangeItem>(&line.content);
+    EXPECT_TRUE(item == nullptr || item->bytes.size() <= kLazyWordingLimit)
+        << DecodedText(line).substr(0, 40);
+  }
 }
 
 TEST(ReceivedPackets, AResetAnsweredAfterFiveOtherPacketsInPiecesKeepsThemAll) {
