@@ -117,7 +117,8 @@ void H4StreamParser::Step(std::uint8_t byte, std::vector<H4Item>& out) {
     case Header::Known:
       if (pending_.size() < total) return;
       FlushSkipped(out);
-      out.push_back({H4ItemKind::Packet, std::move(pending_)});
+      // Copied at its size, so the candidate keeps the room it has grown to for the next.
+      out.push_back({H4ItemKind::Packet, Bytes(pending_.begin(), pending_.end())});
       pending_.clear();
       return;
   }
