@@ -18,7 +18,7 @@
 
 struct RefreshDelays {
   std::chrono::milliseconds first{30};
-  std::chrono::milliseconds steady{200};
+  std::chrono::milliseconds steady{300};
 };
 
 class RefreshPacer {
