@@ -1,16 +1,55 @@
 #include "app/desktop_identity.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
 
 namespace app {
+namespace {
 
-void ApplyDesktopIdentity(QGuiApplication& application) {
-  const QString id = QStringLiteral(RFTEST_APP_ID);
-  QGuiApplication::setDesktopFileName(id);
+void ApplyIcon(QGuiApplication& application) {
   // Built in, so the window has its icon also when run from the build tree.
-  application.setWindowIcon(QIcon(QStringLiteral(":/icons/") + id + QStringLiteral(".svg")));
+  application.setWindowIcon(
+      QIcon(QStringLiteral(":/icons/") + QStringLiteral(RFTEST_APP_ID) + QStringLiteral(".svg")));
+}
+
+// Waits for the window's first paint, then lets the frame reach the display
+// before the icon is drawn.
+class FirstPaintWatch : public QObject {
+ public:
+  FirstPaintWatch(QGuiApplication& application, QWidget& window)
+      : QObject(&window), application_(application) {
+    window.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !done_) {
+      done_ = true;
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] {
+        ApplyIcon(application_);
+        deleteLater();
+      });
+    }
+    return false;
+  }
+
+ private:
+  QGuiApplication& application_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+void ApplyDesktopIdentity() {
+  QGuiApplication::setDesktopFileName(QStringLiteral(RFTEST_APP_ID));
+}
+
+void ApplyIconAfterFirstPaint(QGuiApplication& application, QWidget& window) {
+  new FirstPaintWatch(application, window);
 }
 
 }  // namespace app

@@ -95,17 +95,19 @@ int main(int argc, char* argv[]) {
   std::unique_ptr<app::ErrorReportingApplication> application;
   try {
     application = std::make_unique<app::ErrorReportingApplication>(argc, argv);
-    app::ApplyDesktopIdentity(*application);
+    app::ApplyDesktopIdentity();
     app::QuitOnTerminationSignals();
     const app::CommandLine line = app::ParseCommandLine(QCoreApplication::arguments());
     if (line.action == app::CommandLine::Action::kUsageError) {
       Print(stderr, line.message);
       return kUsageErrorExit;
     }
-    app::InstallTranslation(*application, app::ChooseLanguage(line.language, app::ProcessLocaleEnvironment()));
+    app::InstallTranslation(*application,
+                            app::ChooseLanguage(line.language, app::ProcessLocaleEnvironment()));
     TForm2 Form2;
     app::RememberPortSettings(Form2, line.port);
     app::RememberSessionLog(Form2);
+    app::ApplyIconAfterFirstPaint(*application, Form2);
     Form2.show();
     application->exec();
   } catch (const std::exception& error) {

@@ -47,7 +47,13 @@ wanted_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p')
 [ "$class" = "$wanted_class" ] || { echo "WM_CLASS class is '$class', StartupWMClass '$wanted_class'"; failures=$((failures + 1)); }
 # xprop draws each size of the icon it finds ("Icon (32 x 32):").
-icon_sizes=$(xprop -id "$window" _NET_WM_ICON | grep -oE 'Icon \([0-9]+ x [0-9]+\)' | grep -oE '[0-9]+ x [0-9]+' | tr '\n' ',' || true)
+# The icon follows the window's first frame.
+icon_sizes=
+for _ in $(seq 50); do
+  icon_sizes=$(xprop -id "$window" _NET_WM_ICON | grep -oE 'Icon \([0-9]+ x [0-9]+\)' | grep -oE '[0-9]+ x [0-9]+' | tr '\n' ',' || true)
+  [ -n "$icon_sizes" ] && break
+  sleep 0.1
+done
 [ -n "$icon_sizes" ] || { echo "the window has no icon: $(xprop -id "$window" _NET_WM_ICON | head -2)"; failures=$((failures + 1)); }
 
 [ "$failures" = 0 ] && echo "ok: window class '$class' matches StartupWMClass, icon in sizes $icon_sizes"
