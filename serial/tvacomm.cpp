@@ -473,9 +473,6 @@ void TVaComm::DeferReading() {
   deferring_ = true;
   pace_.SetSpeed(LineBytesPerSecond());
   deferred_at_ = Now();
-  if (qEnvironmentVariableIsSet("XP_COUNT"))
-    fprintf(stderr, "defer at %lld after %lld\n", (long long)Now().count(),
-            (long long)last_delivery_);
   deferred_read_->start(DeferredReadPeriod());
 }
 
