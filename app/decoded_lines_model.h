@@ -11,9 +11,10 @@
 #include "app/decoded_words.h"
 #include "link/exchange_session.h"
 
-// An item costs the pane some 270 bytes; 100,000 of them grew the window by
-// 27 MB during a long junk flood, long after the hex log had reached its cap.
-// The whole session stays in the capture ("Save capture...").
+// A kept line holds its item (at most rf::kLazyWordingLimit bytes) or its
+// words; 100,000 list items once grew the window by 27 MB during a long junk
+// flood, long after the hex log had reached its cap. The whole session stays
+// in the capture ("Save capture...").
 inline constexpr int kDecodedLineCap = 10'000;
 
 // Text colour of a severity; invalid (the view's own) for normal lines.
