@@ -26,8 +26,7 @@ class FirstPaintWatch : public QObject {
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !done_) {
-      done_ = true;
+    if (event->type() == QEvent::Paint) {
       watched->removeEventFilter(this);
       QTimer::singleShot(0, this, [this] {
         ApplyIcon(application_);
@@ -39,7 +38,6 @@ class FirstPaintWatch : public QObject {
 
  private:
   QGuiApplication& application_;
-  bool done_ = false;
 };
 
 }  // namespace

@@ -86,8 +86,7 @@ H4StreamParser::Header H4StreamParser::Examine(std::size_t& total) const {
 }
 
 void H4StreamParser::Skip(std::uint8_t byte, std::vector<H4Item>& out) {
-  skipped_.push_back(byte);
-  if (skipped_.size() == kMaxSkippedRun) FlushSkipped(out);
+  SkipRun(ByteView(&byte, 1), out);
 }
 
 void H4StreamParser::FlushSkipped(std::vector<H4Item>& out) {
