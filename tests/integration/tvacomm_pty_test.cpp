@@ -549,12 +549,18 @@ TEST_F(DeferredReading, ALineOutrunningItsSpeedIsReadAsItComesUntilItKeepsToIt) 
     if (got.size() < wanted) loop.exec();
     return got.size() >= wanted;
   };
-  QByteArray flood(1 << 22, 0);
+  QByteArray flood(1 << 19, 0);
   for (qsizetype i = 0; i < flood.size(); ++i) flood[i] = static_cast<char>(i % 251);
-  // A writer that never pauses, in the pieces a board's USB side hands over.
+  // A board at about a hundred times its speed, handed over by its USB side each
+  // millisecond: the program catches up between pieces, and each catch-up asks to defer,
+  // as the window does. (A writer with no pause at all keeps every read large, so it
+  // never asks: it cannot show a flood held back by the timer.)
   std::thread writer([&] {
-    constexpr qsizetype kPiece = 512;
-    for (qsizetype at = 0; at < flood.size(); at += kPiece) peer_.Write(flood.mid(at, kPiece));
+    constexpr qsizetype kPiece = 1024;
+    for (qsizetype at = 0; at < flood.size(); at += kPiece) {
+      peer_.Write(flood.mid(at, kPiece));
+      std::this_thread::sleep_for(1ms);
+    }
   });
   const bool whole = receive(flood.size());
   writer.join();
